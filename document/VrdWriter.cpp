@@ -1,0 +1,197 @@
+// Writing .vrd files (always the current format version). The file is built
+// beside the target and replaces it only once it is complete: a failed save
+// leaves the previous file as it was.
+
+#include "document/VocoraData.h"
+#include "document/em.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+namespace vocora {
+namespace {
+
+class tWriter {
+public:
+    tWriter(tVocoraData &doc, tAtomicFile &out, const std::filesystem::path &path)
+        : doc_(doc), out_(out), session_(true, path.string())
+    {
+    }
+
+    // 0, or kWriteError when a write failed or the file grew past what its
+    // 32-bit positions can address.
+    int Run();
+
+private:
+    template <typename T>
+    void Put(const T &record)
+    {
+        out_.Write(BytesOf(record), sizeof record);
+    }
+    int32_t Here();
+    void WriteLines(tLyricsData &part);
+
+    tVocoraData &doc_;
+    tAtomicFile &out_;
+    tEmbedSession session_;
+    bool tooLarge_ = false;
+};
+
+int32_t tWriter::Here()
+{
+    const int64_t position = out_.Position();
+    if (position > INT32_MAX) {
+        tooLarge_ = true;
+        return 0;
+    }
+    return static_cast<int32_t>(position);
+}
+
+void tWriter::WriteLines(tLyricsData &part)
+{
+    for (auto &line : part.Lines) {
+        line->TimingCount = static_cast<uint8_t>(std::min(line->Count(), kMaxTimingsPerLine));
+        Put(line->Record());
+        out_.Write(line->Timings.data(), kTimingSize * line->TimingCount);
+    }
+}
+
+int tWriter::Run()
+{
+    for (auto &part : doc_.Parts)
+        part->LegacyStyle = part->ComputeLegacyStyle();
+
+    tFileHeader header{};
+    std::memcpy(header.Signature, "VRDF", 4);
+    header.Version = kFormatVersion;
+    header.Part0LinesPosition = static_cast<int32_t>(kHeaderSize + kSongRecordSize);
+    header.SongRecordPosition = static_cast<int32_t>(kHeaderSize);
+    header.LineRecordSize = kLineRecordSize;
+    header.SongRecordSize = kSongRecordSize;
+    Put(header);
+
+    tLyricsData &part0 = *doc_.GetPart(0);
+    doc_.Reserved.Clear();
+    doc_.Part0LineCount = static_cast<int16_t>(part0.Count());
+    doc_.PartCount = static_cast<int16_t>(doc_.Count());
+
+    if (doc_.EmbedMedia && doc_.MediaIsFile) {
+        const std::filesystem::path media(std::string(doc_.MediaFileName.View()));
+        std::error_code ec;
+        const auto size = std::filesystem::is_regular_file(media, ec) ? std::filesystem::file_size(media, ec) : 0;
+        if (!ec && size > static_cast<uintmax_t>(INT32_MAX))
+            tooLarge_ = true;
+        doc_.EmbeddedMediaPosition = Here();
+        // The size stored is what was copied, should the file shrink meanwhile.
+        doc_.EmbeddedMediaSize = tooLarge_ || ec ? 0
+                                                 : static_cast<int32_t>(CopyFileIntoDocument(
+                                                       out_, media, static_cast<int64_t>(size), session_));
+    }
+
+    header.SongRecordPosition = Here();
+    Put(doc_.Record());
+
+    header.Part0LinesPosition = Here();
+    part0.LineCount = static_cast<int16_t>(part0.Count());
+    WriteLines(part0);
+
+    doc_.PicturesPosition = Here();
+    doc_.PictureCount = doc_.Pictures.Count();
+    for (auto &picture : doc_.Pictures.Items) {
+        picture->EmbeddedSize = doc_.EmbedPics ? static_cast<int32_t>(picture->Stream.size()) : 0;
+        Put(picture->Record());
+        if (doc_.EmbedPics)
+            CopyStreamIntoDocument(out_, picture->Stream, session_);
+    }
+
+    doc_.SlidesPosition = Here();
+    doc_.SlideCount = doc_.Slides.Count();
+    doc_.LegacyTextFormat = part0.TextFormat;
+    if (part0.Count() > 0)
+        part0.FormattingColour = part0.GetLine(0)->FormattingColour;
+    doc_.LegacyFormattingColour = part0.FormattingColour;
+    doc_.LegacyTextSpacing = part0.TextSpacing;
+    for (const auto &slide : doc_.Slides.Items)
+        Put(slide);
+
+    doc_.EmbeddedBackgroundPosition = Here();
+    if (doc_.EmbedBackground) {
+        doc_.EmbeddedBackgroundSize = static_cast<int32_t>(doc_.BackgroundStream.size());
+        if (doc_.BackgroundEnabled)
+            CopyStreamIntoDocument(out_, doc_.BackgroundStream, session_);
+    }
+
+    doc_.PartRecordsPosition = Here();
+    doc_.Part0LineCount = part0.LineCount;
+    doc_.LegacyTimingsRecorded = part0.TimingsRecorded;
+    doc_.LegacyPartStyle = part0.LegacyStyle;
+    doc_.LegacyStartOffset = part0.StartOffset;
+    doc_.LegacyLyricsFont = part0.LyricsFont;
+    doc_.LegacyBallIndex = part0.BallIndex;
+    doc_.LegacyBallIndexHigh = part0.BallIndexHigh;
+    doc_.LegacyBallSpinForward = part0.BallSpinForward;
+    doc_.LegacyBallNoBounce = part0.BallNoBounce;
+    doc_.LegacyBallNoAnimation = part0.BallNoAnimation;
+    Put(part0.Header());
+
+    for (int i = 1; i < doc_.Count(); ++i) {
+        tLyricsData &part = *doc_.GetPart(i);
+        part.LineCount = static_cast<int16_t>(part.Count());
+        Put(part.Header());
+        WriteLines(part);
+    }
+
+    for (auto &part : doc_.Parts) {
+        if (part->CustomBall.Enabled && part->CustomBall.Embedded) {
+            part->CustomBall.EmbeddedPosition = Here();
+            part->CustomBall.EmbeddedSize = static_cast<int32_t>(part->BallStream.size());
+            CopyStreamIntoDocument(out_, part->BallStream, session_);
+        }
+    }
+    for (auto &part : doc_.Parts) {
+        if (part->CustomAnimation.Enabled && part->CustomAnimation.Embedded) {
+            part->CustomAnimation.EmbeddedPosition = Here();
+            part->CustomAnimation.EmbeddedSize = static_cast<int32_t>(part->AnimationStream.size());
+            CopyStreamIntoDocument(out_, part->AnimationStream, session_);
+        }
+    }
+
+    doc_.PartStyleRecordsPosition = Here();
+    doc_.PartStyleRecordSize = kPartStyleRecordSize;
+    for (auto &part : doc_.Parts)
+        Put(part->Style());
+
+    doc_.LegacyLyricsPosition = part0.LyricsPosition;
+    doc_.Part0CustomBall = part0.CustomBall;
+
+    doc_.PartBallRecordsPosition = Here();
+    for (int i = 1; i < doc_.Count(); ++i)
+        Put(doc_.GetPart(i)->CustomBall);
+    doc_.PartAnimationRecordsPosition = Here();
+    for (auto &part : doc_.Parts)
+        Put(part->CustomAnimation);
+
+    // Here() also checks the end of the file against the 32-bit positions.
+    Here();
+    out_.WriteAt(0, &header, sizeof header);
+    const tSongRecord &record = doc_.Record();
+    out_.WriteAt(header.SongRecordPosition, BytesOf(record), sizeof record);
+    return out_.LastError() || tooLarge_ ? kWriteError : 0;
+}
+
+} // namespace
+
+int tVocoraData::SaveToFile(const std::filesystem::path &path)
+{
+    tAtomicFile out;
+    if (const int err = out.Open(path))
+        return err;
+    if (tWriter(*this, out, path).Run() != 0) {
+        out.Abort();
+        return kWriteError;
+    }
+    return out.Commit() == 0 ? 0 : kWriteError;
+}
+
+} // namespace vocora

@@ -1,0 +1,69 @@
+#pragma once
+// Embedded data: the byte copies between a document file and memory streams,
+// files on disk and the temporary media file, with progress for long copies.
+
+#include "document/DocumentInput.h"
+#include "document/VocoraData.h"
+#include "platform/AtomicFile.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace vocora {
+
+inline constexpr size_t kEmbedChunkSize = 4096;
+
+// The progress window of a load or a save (a form of the window layer).
+class tEmbedProgress {
+public:
+    virtual ~tEmbedProgress() = default;
+    // Bytes done of the block being copied; called after every chunk.
+    virtual void Update(int64_t done, int64_t total) = 0;
+};
+// Makes the progress window on a load's or save's first copy; may answer
+// nullptr (no window: batch conversion, command-line tools).
+using tEmbedProgressFactory =
+    std::function<std::unique_ptr<tEmbedProgress>(bool saving, const std::string &documentPath)>;
+void SetEmbedProgressFactory(tEmbedProgressFactory factory);
+
+// The copies of one load or one save share a progress window, made when the
+// first copy starts and freed with the session.
+class tEmbedSession {
+public:
+    tEmbedSession(bool saving, std::string documentPath);
+    void Report(int64_t done, int64_t total);
+
+private:
+    bool saving_;
+    bool asked_ = false;
+    std::string documentPath_;
+    std::unique_ptr<tEmbedProgress> progress_;
+};
+
+// Writer side: append `size` bytes of a file (or all of a stream). Answer the
+// bytes written; a file that ends early ends the copy. A write error shows in
+// the output's LastError.
+int64_t CopyFileIntoDocument(tAtomicFile &out, const std::filesystem::path &file, int64_t size,
+                             tEmbedSession &session);
+int64_t CopyStreamIntoDocument(tAtomicFile &out, const tStream &stream, tEmbedSession &session);
+
+// Reader side: fill `stream` with the next `size` bytes of the document. A
+// block larger than what is left of the file is cut there (and the input fails).
+void ReadBlockIntoStream(tDocumentInput &in, int64_t size, tStream &stream, tEmbedSession &session);
+
+// A new temporary media file name: temp folder, "~", hhnnssddmmyy, the tick
+// count, a counter, and the extension of the stored media name. Creates the
+// file (so no other can take the name) and answers its path; empty on failure.
+std::filesystem::path CreateTempMediaFile(std::string_view storedName);
+
+// Copies `size` bytes at `position` of the document into a new temporary media
+// file. Errors while writing are swallowed (the file may be short or missing).
+std::filesystem::path ExtractMediaToTempFile(tDocumentInput &in, int64_t position, int64_t size,
+                                             std::string_view storedName, tEmbedSession &session);
+
+// Loads a picture, ball or background file named by a song into a stream.
+// Only regular files are read; a missing or unreadable one leaves it empty.
+void LoadExternalFile(const std::filesystem::path &file, tStream &stream, int64_t &budget);
+
+} // namespace vocora

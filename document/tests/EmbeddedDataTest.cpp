@@ -1,0 +1,166 @@
+#include "SongFileBuilder.h"
+#include "document/VocoraData.h"
+#include "document/em.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace vocora;
+using namespace vocora::test;
+namespace fs = std::filesystem;
+
+namespace {
+void SaveSongWithMedia(const tTempDir &dir, const std::string &mediaName, const std::string &mediaBytes)
+{
+    std::ofstream(dir / mediaName, std::ios::binary) << mediaBytes;
+    tVocoraData doc;
+    doc.MediaIsFile = doc.EmbedMedia = true;
+    doc.MediaFileName.Set((dir / mediaName).string());
+    ASSERT_EQ(doc.SaveToFile(dir / "song.vrd"), 0);
+}
+} // namespace
+
+TEST(EmbeddedData, TwoLoadsInTheSameSecondGetTheirOwnTemporaryMedia)
+{
+    tTempDir dir;
+    SaveSongWithMedia(dir, "track.mp3", "MP3 bytes");
+    tVocoraData a, b;
+    ASSERT_EQ(a.LoadFromFile(dir / "song.vrd", true), 0);
+    ASSERT_EQ(b.LoadFromFile(dir / "song.vrd", true), 0);
+    ASSERT_TRUE(a.HasTempMediaFile());
+    ASSERT_TRUE(b.HasTempMediaFile());
+    EXPECT_NE(a.TempMediaFile, b.TempMediaFile);
+    EXPECT_EQ(a.TempMediaFile.parent_path(), TempFolderForTests());
+    EXPECT_EQ(a.TempMediaFile.filename().string().front(), '~');
+    EXPECT_EQ(a.TempMediaFile.extension(), ".mp3");
+    EXPECT_EQ(ReadFileBytes(b.TempMediaFile), "MP3 bytes");
+}
+
+TEST(EmbeddedData, TheTemporaryMediaGoesWithResetReplacementAndTheDocument)
+{
+    tTempDir dir;
+    SaveSongWithMedia(dir, "track.ogg", "OGG");
+    fs::path first, second;
+    {
+        tVocoraData doc;
+        ASSERT_EQ(doc.LoadFromFile(dir / "song.vrd", true), 0);
+        first = doc.TempMediaFile;
+        ASSERT_TRUE(fs::exists(first));
+        doc.Reset();
+        EXPECT_FALSE(fs::exists(first));
+        EXPECT_FALSE(doc.HasTempMediaFile());
+
+        ASSERT_EQ(doc.LoadFromFile(dir / "song.vrd", true), 0);
+        first = doc.TempMediaFile;
+        const fs::path other = CreateTempMediaFile("x.ogg");
+        doc.SetTempMediaFile(other);
+        EXPECT_FALSE(fs::exists(first)) << "a new temporary file replaces the old one";
+        second = other;
+    }
+    EXPECT_FALSE(fs::exists(second)) << "freeing the document deletes its media copy";
+}
+
+TEST(EmbeddedData, TheStoredNameCanOnlyGiveAnExtension)
+{
+    struct Case {
+        const char *Stored;
+        const char *Extension;
+    } cases[] = {
+        {"C:\\Karaoke\\song.MP3", ".MP3"},
+        {"/music/a.b/track", ""},
+        {"C:\\x.y\\..\\..\\evil", ""},
+        {"song.ogg/../../../etc/passwd", ""},
+        {"noext", ""},
+        {"trailing.", ""},
+    };
+    for (const auto &c : cases) {
+        const fs::path p = CreateTempMediaFile(c.Stored);
+        ASSERT_FALSE(p.empty()) << c.Stored;
+        EXPECT_EQ(p.parent_path(), TempFolderForTests()) << c.Stored;
+        EXPECT_EQ(p.extension().string(), c.Extension) << c.Stored;
+        fs::remove(p);
+    }
+}
+
+TEST(EmbeddedData, AMediaFileThatCanNotBeOpenedIsStoredEmpty)
+{
+    tTempDir dir;
+    tVocoraData doc;
+    doc.MediaIsFile = doc.EmbedMedia = true;
+    doc.MediaFileName.Set((dir / "gone.wav").string());
+    ASSERT_EQ(doc.SaveToFile(dir / "song.vrd"), 0);
+    EXPECT_EQ(doc.EmbeddedMediaSize, 0);
+    tVocoraData loaded;
+    ASSERT_EQ(loaded.LoadFromFile(dir / "song.vrd", true), 0);
+    ASSERT_TRUE(loaded.HasTempMediaFile());
+    EXPECT_EQ(fs::file_size(loaded.TempMediaFile), 0u);
+}
+
+TEST(EmbeddedData, CopiesReportProgressInChunksOf4096Bytes)
+{
+    struct tRecorder : tEmbedProgress {
+        std::vector<std::pair<int64_t, int64_t>> *Calls;
+        void Update(int64_t done, int64_t total) override { Calls->push_back({done, total}); }
+    };
+    std::vector<std::pair<int64_t, int64_t>> calls;
+    int windows = 0;
+    SetEmbedProgressFactory([&](bool, const std::string &) {
+        ++windows;
+        auto r = std::make_unique<tRecorder>();
+        r->Calls = &calls;
+        return r;
+    });
+    tTempDir dir;
+    SaveSongWithMedia(dir, "m.wav", std::string(10000, 'w'));
+    EXPECT_EQ(windows, 1) << "one progress window for the whole save";
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].first, 4096);
+    EXPECT_EQ(calls[0].second, 10000);
+    EXPECT_EQ(calls[2].first, 10000);
+
+    tVocoraData plain;
+    calls.clear();
+    ASSERT_EQ(plain.SaveToFile(dir / "plain.vrd"), 0);
+    EXPECT_EQ(windows, 1) << "a song without embedded data shows no window";
+    SetEmbedProgressFactory(nullptr);
+}
+
+TEST(EmbeddedData, AnInterruptedSaveLeavesTheOldFileByteIdentical)
+{
+    tTempDir dir;
+    SaveSongWithMedia(dir, "small.wav", "small");
+    const std::string before = ReadFileBytes(dir / "song.vrd");
+    std::ofstream(dir / "big.wav", std::ios::binary) << std::string(400000, 'B');
+
+    // The process's file size limit makes the write fail for real.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{200000, 200000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        tVocoraData doc;
+        doc.MediaIsFile = doc.EmbedMedia = true;
+        doc.MediaFileName.Set((dir / "big.wav").string());
+        ::_exit(doc.SaveToFile(dir / "song.vrd") == kWriteError ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save reports the write error";
+    EXPECT_EQ(ReadFileBytes(dir / "song.vrd"), before);
+    size_t files = 0;
+    for ([[maybe_unused]] auto &e : fs::directory_iterator(dir.Path))
+        ++files;
+    EXPECT_EQ(files, 3u) << "no temporary file is left behind";
+}
+
+TEST(EmbeddedData, SavingWhereNoFileCanBeCreatedAnswersTheSystemError)
+{
+    tTempDir dir;
+    tVocoraData doc;
+    EXPECT_EQ(doc.SaveToFile(dir / "missing-folder" / "song.vrd"), ENOENT);
+}

@@ -1,0 +1,78 @@
+#pragma once
+// Builds .vrd files byte by byte for tests: any version, record size and
+// layout, including the oldest ones no current writer produces.
+
+#include "document/Records.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace vocora::test {
+
+struct tSongFileBuilder {
+    std::vector<uint8_t> Bytes;
+
+    int32_t Here() const { return static_cast<int32_t>(Bytes.size()); }
+
+    // Appends the first `size` bytes of a record (all of it by default).
+    template <typename T>
+    int32_t Add(const T &record, size_t size = sizeof(T))
+    {
+        const int32_t at = Here();
+        const auto *p = BytesOf(record);
+        Bytes.insert(Bytes.end(), p, p + size);
+        return at;
+    }
+    int32_t AddBytes(const std::string &s)
+    {
+        const int32_t at = Here();
+        Bytes.insert(Bytes.end(), s.begin(), s.end());
+        return at;
+    }
+    template <typename T>
+    void Patch(int32_t at, const T &record, size_t size = sizeof(T))
+    {
+        std::memcpy(Bytes.data() + at, BytesOf(record), size);
+    }
+
+    static tFileHeader Header(int16_t version, uint16_t lineRecordSize = kLineRecordSize,
+                              uint16_t songRecordSize = kSongRecordSize)
+    {
+        tFileHeader h{};
+        std::memcpy(h.Signature, "VRDF", 4);
+        h.Version = version;
+        h.LineRecordSize = lineRecordSize;
+        h.SongRecordSize = songRecordSize;
+        return h;
+    }
+
+    void Save(const std::filesystem::path &path) const
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char *>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
+    }
+};
+
+tLineRecord MakeLine(const char *text, int32_t start, uint8_t timings);
+std::string ReadFileBytes(const std::filesystem::path &path);
+
+// A temporary folder removed at the end of the test.
+struct tTempDir {
+    std::filesystem::path Path;
+    tTempDir();
+    ~tTempDir();
+    std::filesystem::path operator/(const std::string &name) const { return Path / name; }
+};
+
+} // namespace vocora::test
+
+namespace vocora::test {
+// Where temporary media files go during the tests.
+inline std::filesystem::path TempFolderForTests()
+{
+    return std::filesystem::temp_directory_path();
+}
+} // namespace vocora::test

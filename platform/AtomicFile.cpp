@@ -1,0 +1,184 @@
+#include "platform/AtomicFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vocora {
+namespace {
+constexpr size_t kBufferSize = 1 << 16;
+
+bool WriteAll(int fd, const uint8_t *data, size_t size, int64_t offset, int &err)
+{
+    while (size > 0) {
+        const ssize_t n = offset < 0 ? ::write(fd, data, size) : ::pwrite(fd, data, size, offset);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            err = errno;
+            return false;
+        }
+        if (n == 0) {
+            err = EIO;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+        if (offset >= 0)
+            offset += n;
+    }
+    return true;
+}
+} // namespace
+
+tAtomicFile::~tAtomicFile()
+{
+    Abort();
+}
+
+int tAtomicFile::Open(const std::filesystem::path &target)
+{
+    Abort();
+    error_ = 0;
+    position_ = 0;
+    buffer_.clear();
+    buffer_.reserve(kBufferSize);
+
+    // Write beside the file a link points to, so that the link stays a link.
+    std::error_code ec;
+    target_ = target;
+    if (std::filesystem::is_symlink(target, ec)) {
+        auto real = std::filesystem::canonical(target, ec);
+        if (!ec)
+            target_ = real;
+    }
+
+    std::string pattern = (target_.parent_path().empty() ? std::filesystem::path(".") : target_.parent_path()) /
+                          ("." + target_.filename().string() + ".XXXXXX");
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+        error_ = errno;
+        return error_;
+    }
+    temp_ = name.data();
+
+    // Keep the permissions of the file being replaced, else the usual ones.
+    struct stat st {};
+    mode_t mode;
+    if (::stat(target_.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(fd_, mode);
+    return 0;
+}
+
+bool tAtomicFile::Fail(int err)
+{
+    if (error_ == 0)
+        error_ = err;
+    return false;
+}
+
+bool tAtomicFile::Flush()
+{
+    if (error_)
+        return false;
+    if (buffer_.empty())
+        return true;
+    int err = 0;
+    if (!WriteAll(fd_, buffer_.data(), buffer_.size(), -1, err))
+        return Fail(err);
+    buffer_.clear();
+    return true;
+}
+
+bool tAtomicFile::Write(const void *data, size_t size)
+{
+    if (fd_ < 0)
+        return Fail(EBADF);
+    if (error_)
+        return false;
+    const auto *bytes = static_cast<const uint8_t *>(data);
+    if (buffer_.size() + size > kBufferSize) {
+        if (!Flush())
+            return false;
+        if (size >= kBufferSize) {
+            int err = 0;
+            if (!WriteAll(fd_, bytes, size, -1, err))
+                return Fail(err);
+            position_ += static_cast<int64_t>(size);
+            return true;
+        }
+    }
+    buffer_.insert(buffer_.end(), bytes, bytes + size);
+    position_ += static_cast<int64_t>(size);
+    return true;
+}
+
+bool tAtomicFile::WriteAt(int64_t offset, const void *data, size_t size)
+{
+    if (fd_ < 0)
+        return Fail(EBADF);
+    if (!Flush())
+        return false;
+    int err = 0;
+    if (!WriteAll(fd_, static_cast<const uint8_t *>(data), size, offset, err))
+        return Fail(err);
+    return true;
+}
+
+int tAtomicFile::Commit()
+{
+    if (fd_ < 0)
+        return error_ ? error_ : EBADF;
+    if (!Flush() || ::fsync(fd_) != 0) {
+        if (!error_)
+            error_ = errno;
+        Abort();
+        return error_;
+    }
+    if (::close(fd_) != 0) {
+        fd_ = -1;
+        error_ = errno;
+        Abort();
+        return error_;
+    }
+    fd_ = -1;
+    if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+        error_ = errno;
+        Abort();
+        return error_;
+    }
+    temp_.clear();
+    // Make the rename itself durable.
+    const auto dir = target_.parent_path().empty() ? std::filesystem::path(".") : target_.parent_path();
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return 0;
+}
+
+void tAtomicFile::Abort()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temp_.empty()) {
+        ::unlink(temp_.c_str());
+        temp_.clear();
+    }
+    buffer_.clear();
+}
+
+} // namespace vocora

@@ -1,0 +1,51 @@
+#pragma once
+// Writes a file the user cares about without ever leaving it half written:
+// the bytes go to a new file beside the target, which replaces the target only
+// after a complete, flushed write. Until Commit succeeds the old file stays as
+// it was; a writer destroyed without Commit removes its temporary file.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+namespace vocora {
+
+class tAtomicFile {
+public:
+    tAtomicFile() = default;
+    ~tAtomicFile();
+    tAtomicFile(const tAtomicFile &) = delete;
+    tAtomicFile &operator=(const tAtomicFile &) = delete;
+
+    // Creates the temporary file beside `target`. Answers 0 or the errno.
+    int Open(const std::filesystem::path &target);
+
+    // Sequential writes go through a buffer. Answer false after any error;
+    // once a write failed every later call fails too.
+    bool Write(const void *data, size_t size);
+    int64_t Position() const { return position_; }
+
+    // Overwrites bytes already written (the final header), then goes on at the end.
+    bool WriteAt(int64_t offset, const void *data, size_t size);
+
+    // Flushes, syncs and renames over the target. Answers 0 or the errno.
+    int Commit();
+    // Removes the temporary file; the target is untouched.
+    void Abort();
+
+    int LastError() const { return error_; }
+
+private:
+    bool Flush();
+    bool Fail(int err);
+
+    int fd_ = -1;
+    int error_ = 0;
+    int64_t position_ = 0;
+    std::vector<uint8_t> buffer_;
+    std::filesystem::path target_;
+    std::filesystem::path temp_;
+};
+
+} // namespace vocora

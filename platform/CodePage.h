@@ -1,0 +1,33 @@
+#pragma once
+// Text conversions between the three encodings the program meets: the 8-bit
+// Windows-1252 code page of stored "ANSI" texts, UTF-16 code units of wide
+// texts, and UTF-8 at the edges (Qt, the command line, JSON, file names).
+
+#include <string>
+#include <string_view>
+
+namespace vocora {
+
+// Every byte maps to one code unit (bytes 0x81, 0x8D, 0x8F, 0x90 and 0x9D,
+// which the code page leaves undefined, map to the C1 control of that value,
+// as Windows does).
+std::u16string Cp1252ToUtf16(std::string_view bytes);
+
+// Code units without a Windows-1252 byte become '?'. When `lossy` is given it
+// tells whether that happened.
+std::string Utf16ToCp1252(std::u16string_view text, bool *lossy = nullptr);
+
+// Invalid sequences become U+FFFD; lone surrogates too.
+std::string Utf16ToUtf8(std::u16string_view text);
+std::u16string Utf8ToUtf16(std::string_view text);
+
+bool IsValidUtf8(std::string_view bytes);
+
+std::string Cp1252ToUtf8(std::string_view bytes);
+std::string Utf8ToCp1252(std::string_view text, bool *lossy = nullptr);
+
+// File names are stored as the file system's bytes; shown as UTF-8 when they
+// are valid UTF-8 and read as Windows-1252 otherwise (names written on Windows).
+std::string FileNameBytesToUtf8(std::string_view bytes);
+
+} // namespace vocora

@@ -1,0 +1,21 @@
+#pragma once
+// Small facts about the running system that the Windows program took from
+// its API: the temporary folder, the tick count and error texts.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace vocora {
+
+// The folder for temporary files ($TMPDIR, else /tmp).
+std::filesystem::path TempFolder();
+
+// Milliseconds since the system started, wrapping at 2^32 like GetTickCount.
+uint32_t TickCount();
+
+// The system's message for an error code (errno value). A negative code gives
+// "Unknown Error (code)", with "Unknown Error" passed through `translate`.
+std::string SystemErrorText(int code, std::string (*translate)(std::string_view) = nullptr);
+
+} // namespace vocora

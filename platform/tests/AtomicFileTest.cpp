@@ -1,0 +1,106 @@
+#include "platform/AtomicFile.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace vocora;
+namespace fs = std::filesystem;
+
+namespace {
+std::string ReadAll(const fs::path &p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct AtomicFileTest : testing::Test {
+    fs::path dir = fs::temp_directory_path() / ("vocora-atomic-" + std::to_string(::getpid()));
+    void SetUp() override { fs::create_directories(dir); }
+    void TearDown() override { fs::remove_all(dir); }
+    size_t FilesInDir() const { return static_cast<size_t>(std::distance(fs::directory_iterator(dir), {})); }
+};
+} // namespace
+
+TEST_F(AtomicFileTest, CommitReplacesTheTargetWithEverythingWritten)
+{
+    const fs::path target = dir / "song.vrd";
+    std::ofstream(target) << "old contents";
+    tAtomicFile f;
+    ASSERT_EQ(f.Open(target), 0);
+    std::string big(200000, 'x');
+    ASSERT_TRUE(f.Write("HEAD", 4));
+    ASSERT_TRUE(f.Write(big.data(), big.size()));
+    ASSERT_TRUE(f.WriteAt(0, "head", 4));
+    EXPECT_EQ(f.Position(), 200004);
+    EXPECT_EQ(ReadAll(target), "old contents") << "the target changes only at Commit";
+    ASSERT_EQ(f.Commit(), 0);
+    EXPECT_EQ(ReadAll(target), "head" + big);
+    EXPECT_EQ(FilesInDir(), 1u);
+}
+
+TEST_F(AtomicFileTest, AbortLeavesTheTargetAndNoTemporaryFile)
+{
+    const fs::path target = dir / "song.vrd";
+    std::ofstream(target) << "keep me";
+    {
+        tAtomicFile f;
+        ASSERT_EQ(f.Open(target), 0);
+        f.Write("partial", 7);
+    } // destroyed without Commit
+    EXPECT_EQ(ReadAll(target), "keep me");
+    EXPECT_EQ(FilesInDir(), 1u);
+}
+
+TEST_F(AtomicFileTest, AWriteErrorFailsTheCommitAndKeepsTheOldFile)
+{
+    const fs::path target = dir / "song.vrd";
+    std::ofstream(target) << "the user's song";
+    // A real write error: the file size limit of the process (in a child).
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{100000, 100000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        tAtomicFile f;
+        if (f.Open(target) != 0)
+            ::_exit(2);
+        std::string big(300000, 'y');
+        const bool wrote = f.Write(big.data(), big.size());
+        const int commit = f.Commit();
+        ::_exit(!wrote && commit == EFBIG ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadAll(target), "the user's song");
+    EXPECT_EQ(FilesInDir(), 1u);
+}
+
+TEST_F(AtomicFileTest, OpenInAMissingFolderReportsTheSystemError)
+{
+    tAtomicFile f;
+    EXPECT_EQ(f.Open(dir / "no-such-folder" / "x.vrd"), ENOENT);
+}
+
+TEST_F(AtomicFileTest, ALinkStaysALinkToTheNewContents)
+{
+    const fs::path real = dir / "real.vrd";
+    const fs::path link = dir / "link.vrd";
+    std::ofstream(real) << "old";
+    fs::create_symlink(real, link);
+    tAtomicFile f;
+    ASSERT_EQ(f.Open(link), 0);
+    f.Write("new", 3);
+    ASSERT_EQ(f.Commit(), 0);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadAll(real), "new");
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The main menu and the actions the command line starts.
+
+#include "document/VocoraData.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QGridLayout;
+class QLabel;
+class QTimer;
+class QToolButton;
+
+namespace vocora {
+
+class TMainCTRL : public QWidget {
+    Q_OBJECT
+public:
+    explicit TMainCTRL(QWidget *parent = nullptr);
+
+    QLabel *Version = nullptr;
+    QLabel *CopyLabel = nullptr;
+    QLabel *Status = nullptr;
+    QLabel *BetaShow = nullptr;
+    QToolButton *PlayButton = nullptr;
+    QToolButton *RegisterBatchButton = nullptr;
+    QToolButton *EditFileButton = nullptr;
+    QToolButton *BatchConvertButton = nullptr;
+    QToolButton *CodeGenButton = nullptr;
+    QToolButton *VoiceSupressorButton = nullptr;
+    QToolButton *TipOfDayButton = nullptr;
+    QToolButton *PrefsButton = nullptr;
+    QToolButton *AboutButton = nullptr;
+    QToolButton *HELP = nullptr;
+    QTimer *TipOfTheDayOnStartup = nullptr;
+
+    QString WelcomeText() const;
+    // The buttons in the order of the digit keys 1 to 9.
+    const std::vector<QToolButton *> &NumberedButtons() const { return numbered_; }
+
+    void Collapse();
+    void Restore();
+    bool IsCollapsed() const { return collapsed_; }
+
+    // What a drop of files does (only the first counts).
+    void FilesDropped(const QStringList &files);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    struct tButtonSpec;
+    QToolButton *AddButton(QGridLayout *grid, int column, const tButtonSpec &spec);
+    void HELPClicked();
+    void PlayDroppedSong(const QString &file);
+
+    std::vector<QToolButton *> numbered_;
+    QRect collapsedFrom_;
+    bool collapsed_ = false;
+};
+
+// Plays a loaded song (the playback window); answers false when this build
+// can not play songs, after telling the user so.
+bool PlayLoadedSong(tVocoraData &song, QWidget *parent);
+
+// The command-line action for /VIEW and /PLAY. Answers the process exit code.
+int PlaySongFromCommandLine(const QString &file);
+
+// Module initialisation that needs the application object (settings, screens,
+// the progress window of embedded copies).
+void InitialiseApplication();
+
+// The whole program after the application object exists: dispatch the
+// command line, save the settings. Answers the exit code.
+int RunVocora(const std::vector<std::string> &args);
+
+inline constexpr const char *kApplicationTitle = "Vocora - Karaoke for Windows Made Easy!";
+
+} // namespace vocora

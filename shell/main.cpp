@@ -1,0 +1,24 @@
+// vocora: the karaoke program.
+#include "shell/CommandLine.h"
+#include "shell/Main.h"
+#include "vocora_version.h"
+
+#include <QApplication>
+
+#include <iostream>
+
+int main(int argc, char **argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    // Help and version need no display.
+    const auto cl = vocora::ParseCommandLine(args);
+    if (cl.Action == vocora::tStartAction::Help || cl.Action == vocora::tStartAction::Version)
+        return vocora::RunVocora(args);
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("vocora");
+    QApplication::setOrganizationName("Morvane Software");
+    QApplication::setApplicationVersion(VOCORA_VERSION_STRING);
+    vocora::InitialiseApplication();
+    return vocora::RunVocora(args);
+}

@@ -1,0 +1,134 @@
+#include "shell/Main.h"
+#include "shell/messageboxes.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace vocora;
+
+namespace {
+
+struct tSeenMessage {
+    QString Text;
+    QString Caption;
+};
+
+// Answers the next message box with its default button and tells what it said.
+std::shared_ptr<std::vector<tSeenMessage>> AnswerMessageBoxes()
+{
+    auto seen = std::make_shared<std::vector<tSeenMessage>>();
+    auto *timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [seen, timer] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            seen->push_back({box->text(), box->windowTitle()});
+            box->done(box->standardButtons() & QMessageBox::Ok ? QMessageBox::Ok : QMessageBox::Cancel);
+        }
+        if (seen.use_count() == 1)
+            timer->deleteLater();
+    });
+    timer->start(20);
+    return seen;
+}
+
+} // namespace
+
+TEST(MainMenu, NineNumberedButtonsWithHintsInTheStatusLine)
+{
+    TMainCTRL menu;
+    menu.show();
+    EXPECT_EQ(menu.windowTitle(), "Vocora - Main Menu");
+    EXPECT_EQ(menu.size(), QSize(610, 147));
+    EXPECT_TRUE(menu.Version->text().startsWith("Version "));
+    EXPECT_EQ(menu.Status->text(), "Welcome to Vocora\nKaraoke for Windows Made Easy");
+    ASSERT_EQ(menu.NumberedButtons().size(), 9u);
+    EXPECT_EQ(menu.NumberedButtons()[0], menu.PlayButton);
+    EXPECT_EQ(menu.NumberedButtons()[8], menu.AboutButton);
+
+    // A window this build does not have is not offered.
+    for (QToolButton *b : menu.NumberedButtons()) {
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        EXPECT_TRUE(b->toolTip().contains("not available in this build"));
+    }
+    EXPECT_TRUE(menu.HELP->isEnabled());
+
+    QWidget *cell = menu.VoiceSupressorButton->parentWidget();
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(cell, &enter);
+    EXPECT_TRUE(menu.Status->text().startsWith("Click here to use the WAV voice supressor"));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(cell, &leave);
+    EXPECT_EQ(menu.Status->text(), menu.WelcomeText());
+}
+
+TEST(MainMenu, DigitKeysClickTheButtonsInOrder)
+{
+    TMainCTRL menu;
+    menu.show();
+    menu.TipOfDayButton->setEnabled(true); // as a window of its own would make it
+    QSignalSpy clicked(menu.TipOfDayButton, &QToolButton::clicked);
+    QTest::keyClick(&menu, Qt::Key_7);
+    EXPECT_EQ(clicked.count(), 1);
+    QTest::keyClick(&menu, Qt::Key_6); // disabled: nothing happens
+    EXPECT_EQ(clicked.count(), 1);
+}
+
+TEST(MainMenu, CollapseAndRestoreKeepTheGeometry)
+{
+    TMainCTRL menu;
+    menu.show();
+    menu.move(100, 100);
+    const QRect before(menu.pos(), menu.size());
+    menu.Collapse();
+    EXPECT_FALSE(menu.isEnabled());
+    EXPECT_EQ(menu.pos(), QPoint(before.left() + before.width() / 2, before.top() + before.height() / 2));
+    menu.Restore();
+    EXPECT_TRUE(menu.isEnabled());
+    EXPECT_EQ(QRect(menu.pos(), menu.size()), before);
+}
+
+TEST(MainMenu, DroppedFilesUseOnlyTheFirstAndReportWhatFails)
+{
+    const auto dir = std::filesystem::temp_directory_path() / "vocora-menu-drop";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "not-a-song.vrd") << "RIFF....WAVE";
+
+    TMainCTRL menu;
+    menu.show();
+    auto seen = AnswerMessageBoxes();
+    menu.FilesDropped({QString::fromStdString((dir / "x.wav").string()),
+                       QString::fromStdString((dir / "not-a-song.vrd").string())});
+    menu.FilesDropped({QString::fromStdString((dir / "not-a-song.vrd").string())});
+    ASSERT_EQ(seen->size(), 2u);
+    EXPECT_EQ((*seen)[0].Text, "Error loading specified file.");
+    EXPECT_EQ((*seen)[0].Caption, "Error");
+    EXPECT_EQ((*seen)[1].Text, "This is not a valid Vocora file...");
+    EXPECT_EQ((*seen)[1].Caption, "Please Note...");
+    EXPECT_TRUE(menu.isEnabled()) << "the menu is restored afterwards";
+    EXPECT_FALSE(menu.IsCollapsed());
+    std::filesystem::remove_all(dir);
+}
+
+TEST(MainMenu, PlayFromTheCommandLineReportsAFileThatIsNotASong)
+{
+    const auto dir = std::filesystem::temp_directory_path() / "vocora-cmdline";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "bad.vrd") << "nothing";
+    auto seen = AnswerMessageBoxes();
+    EXPECT_NE(RunVocora({(dir / "bad.vrd").string(), "/play"}), 0);
+    EXPECT_NE(RunVocora({(dir / "missing.vrd").string(), "/PLAY"}), 0);
+    ASSERT_EQ(seen->size(), 2u);
+    EXPECT_EQ((*seen)[0].Text, "This is not a valid Vocora file...");
+    EXPECT_EQ((*seen)[0].Caption, "Error");
+    EXPECT_EQ((*seen)[1].Text, "Error loading the specified file:\nNo such file or directory");
+    std::filesystem::remove_all(dir);
+}
