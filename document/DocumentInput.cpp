@@ -1,7 +1,10 @@
 #include "document/DocumentInput.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vocora {
 
@@ -35,17 +38,26 @@ bool tDocumentInput::Seek(int64_t position)
         failed_ = true;
         return false;
     }
-    if (position != position_ && ::fseeko(file_, position, SEEK_SET) != 0) {
+    if ((position != position_ || streamBehind_) && ::fseeko(file_, position, SEEK_SET) != 0) {
         failed_ = true;
         return false;
     }
     position_ = position;
+    streamBehind_ = false;
+    return true;
+}
+
+bool tDocumentInput::CatchUp()
+{
+    // A copy in the kernel moved past what the buffered stream knows.
+    if (streamBehind_ && !Seek(position_))
+        return false;
     return true;
 }
 
 bool tDocumentInput::Read(void *data, size_t size)
 {
-    if (failed_ || static_cast<int64_t>(size) > size_ - position_) {
+    if (failed_ || !CatchUp() || static_cast<int64_t>(size) > size_ - position_) {
         failed_ = true;
         return false;
     }
@@ -59,11 +71,53 @@ bool tDocumentInput::Read(void *data, size_t size)
 
 size_t tDocumentInput::ReadSome(void *data, size_t size)
 {
-    if (failed_)
+    if (failed_ || !CatchUp())
         return 0;
     const size_t n = std::fread(data, 1, size, file_);
     position_ += static_cast<int64_t>(n);
     return n;
+}
+
+size_t tDocumentInput::CopyTo(int fd, size_t size)
+{
+    if (failed_)
+        return 0;
+    // The stream's buffer may hold bytes already: start from the real position.
+    off_t from = position_;
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::sendfile(fd, ::fileno(file_), &from, size - done);
+        if (n <= 0) {
+            // Some file systems can not copy between files: go through memory.
+            if (n < 0 && done == 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP))
+                return CopyThroughBuffer(fd, size);
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    position_ += static_cast<int64_t>(done);
+    streamBehind_ = true;
+    return done;
+}
+
+size_t tDocumentInput::CopyThroughBuffer(int fd, size_t size)
+{
+    char buffer[4096];
+    size_t done = 0;
+    while (done < size) {
+        const size_t got = ReadSome(buffer, std::min(size - done, sizeof buffer));
+        size_t written = 0;
+        while (written < got) {
+            const ssize_t n = ::write(fd, buffer + written, got - written);
+            if (n <= 0)
+                return done + written;
+            written += static_cast<size_t>(n);
+        }
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return done;
 }
 
 bool tDocumentInput::TakeFromBudget(int64_t bytes)

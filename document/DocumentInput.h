@@ -4,6 +4,7 @@
 // fails, so the loader keeps what it read before and stops.
 
 #include <cstdint>
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 
@@ -34,17 +35,23 @@ public:
     bool Read(void *data, size_t size);
     // Reads at most `size` bytes without failing; answers how many came.
     size_t ReadSome(void *data, size_t size);
+    // Copies at most `size` bytes to the end of the file `fd`; answers how many.
+    size_t CopyTo(int fd, size_t size);
 
     // Bytes of embedded blocks that may still be held in memory: a file can
     // not name more embedded data than it holds, however its positions point.
     bool TakeFromBudget(int64_t bytes);
 
 private:
+    size_t CopyThroughBuffer(int fd, size_t size);
+    bool CatchUp();
+
     std::FILE *file_ = nullptr;
     int64_t size_ = 0;
     int64_t position_ = 0;
     int64_t budget_ = 0;
     bool failed_ = false;
+    bool streamBehind_ = false; // the file offset moved under the buffered stream
 };
 
 } // namespace vocora

@@ -72,22 +72,19 @@ void tEmbedSession::Report(int64_t done, int64_t total)
 int64_t CopyFileIntoDocument(tAtomicFile &out, const std::filesystem::path &file, int64_t size,
                              tEmbedSession &session)
 {
-    std::FILE *in = std::fopen(file.c_str(), "rbe");
-    if (!in)
+    const int in = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
         return 0;
-    uint8_t buffer[kEmbedChunkSize];
     int64_t done = 0;
     while (done < size) {
         const size_t want = static_cast<size_t>(std::min<int64_t>(kEmbedChunkSize, size - done));
-        const size_t got = std::fread(buffer, 1, want, in);
-        if (got > 0 && !out.Write(buffer, got))
-            break;
+        const size_t got = out.CopyFrom(in, want);
         done += static_cast<int64_t>(got);
         session.Report(done, size);
         if (got < want)
             break;
     }
-    std::fclose(in);
+    ::close(in);
     return done;
 }
 
@@ -156,22 +153,20 @@ std::filesystem::path ExtractMediaToTempFile(tDocumentInput &in, int64_t positio
     const int64_t available = std::min(size, in.Remaining());
     if (!in.TakeFromBudget(available))
         return path;
-    std::FILE *out = std::fopen(path.c_str(), "wbe");
-    if (!out)
+    const int out = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (out < 0)
         return path;
-    uint8_t buffer[kEmbedChunkSize];
+    // The copy stays in the kernel; chunks keep the progress steady.
     int64_t done = 0;
     while (done < available) {
         const size_t want = static_cast<size_t>(std::min<int64_t>(kEmbedChunkSize, available - done));
-        const size_t got = in.ReadSome(buffer, want);
-        if (got > 0 && std::fwrite(buffer, 1, got, out) != got)
-            break;
+        const size_t got = in.CopyTo(out, want);
         done += static_cast<int64_t>(got);
         session.Report(done, available);
         if (got < want)
             break;
     }
-    std::fclose(out);
+    ::close(out);
     if (done < size)
         in.MarkFailed();
     return path;

@@ -12,7 +12,10 @@
 
 namespace vocora {
 
-inline constexpr size_t kEmbedChunkSize = 4096;
+// Copies go in chunks with a progress report after each. A megabyte keeps the
+// progress bar moving several times a second while the copy runs at the speed
+// of the disk (4 KB chunks made loading take three times a plain copy).
+inline constexpr size_t kEmbedChunkSize = size_t{1} << 20;
 
 // The progress window of a load or a save (a form of the window layer).
 class tEmbedProgress {

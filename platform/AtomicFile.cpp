@@ -1,5 +1,6 @@
 #include "platform/AtomicFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -121,6 +122,43 @@ bool tAtomicFile::Write(const void *data, size_t size)
     buffer_.insert(buffer_.end(), bytes, bytes + size);
     position_ += static_cast<int64_t>(size);
     return true;
+}
+
+size_t tAtomicFile::CopyFrom(int fd, size_t size)
+{
+    if (fd_ < 0 || !Flush())
+        return 0;
+    size_t done = 0;
+    bool inKernel = true;
+    uint8_t buffer[1 << 16];
+    while (done < size) {
+        ssize_t n = -1;
+        if (inKernel) {
+            n = ::copy_file_range(fd, nullptr, fd_, nullptr, size - done, 0);
+            if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+                inKernel = false; // this pair of file systems can not copy in the kernel
+                continue;
+            }
+        } else {
+            n = ::read(fd, buffer, std::min(size - done, sizeof buffer));
+            int err = 0;
+            if (n > 0 && !WriteAll(fd_, buffer, static_cast<size_t>(n), -1, err)) {
+                Fail(err);
+                break;
+            }
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            Fail(errno);
+            break;
+        }
+        if (n == 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    position_ += static_cast<int64_t>(done);
+    return done;
 }
 
 bool tAtomicFile::WriteAt(int64_t offset, const void *data, size_t size)

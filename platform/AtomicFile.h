@@ -25,6 +25,9 @@ public:
     // once a write failed every later call fails too.
     bool Write(const void *data, size_t size);
     int64_t Position() const { return position_; }
+    // Appends at most `size` bytes read from the file `fd` at its current
+    // offset; answers how many came (fewer when that file ends or on error).
+    size_t CopyFrom(int fd, size_t size);
 
     // Overwrites bytes already written (the final header), then goes on at the end.
     bool WriteAt(int64_t offset, const void *data, size_t size);

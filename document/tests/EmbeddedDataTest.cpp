@@ -100,7 +100,7 @@ TEST(EmbeddedData, AMediaFileThatCanNotBeOpenedIsStoredEmpty)
     EXPECT_EQ(fs::file_size(loaded.TempMediaFile), 0u);
 }
 
-TEST(EmbeddedData, CopiesReportProgressInChunksOf4096Bytes)
+TEST(EmbeddedData, CopiesReportProgressAfterEveryChunk)
 {
     struct tRecorder : tEmbedProgress {
         std::vector<std::pair<int64_t, int64_t>> *Calls;
@@ -115,12 +115,13 @@ TEST(EmbeddedData, CopiesReportProgressInChunksOf4096Bytes)
         return r;
     });
     tTempDir dir;
-    SaveSongWithMedia(dir, "m.wav", std::string(10000, 'w'));
+    const int64_t size = 2 * kEmbedChunkSize + 100;
+    SaveSongWithMedia(dir, "m.wav", std::string(size, 'w'));
     EXPECT_EQ(windows, 1) << "one progress window for the whole save";
     ASSERT_EQ(calls.size(), 3u);
-    EXPECT_EQ(calls[0].first, 4096);
-    EXPECT_EQ(calls[0].second, 10000);
-    EXPECT_EQ(calls[2].first, 10000);
+    EXPECT_EQ(calls[0].first, static_cast<int64_t>(kEmbedChunkSize));
+    EXPECT_EQ(calls[0].second, size);
+    EXPECT_EQ(calls[2].first, size);
 
     tVocoraData plain;
     calls.clear();

@@ -1,0 +1,28 @@
+#pragma once
+// The subcommands of vocora-tool. Each takes the arguments after its name and
+// answers the process exit code; each lives in a file of its own.
+
+#include <string>
+#include <vector>
+
+namespace vocora::tool {
+
+using tArgs = std::vector<std::string>;
+
+struct tCommand {
+    const char *Name;
+    const char *Usage;
+    int (*Run)(const tArgs &args);
+};
+
+int RunDump(const tArgs &args);
+int RunInfo(const tArgs &args);
+int RunResave(const tArgs &args);
+
+// Exit codes shared by the subcommands.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitSystemError = 1;
+inline constexpr int kExitNotASong = 2;
+inline constexpr int kExitUsage = 64;
+
+} // namespace vocora::tool

@@ -1,0 +1,23 @@
+#include "tools/SongFile.h"
+
+#include "tools/Commands.h"
+#include "platform/SystemInfo.h"
+
+#include <iostream>
+
+namespace vocora::tool {
+
+int LoadSongOrExplain(tVocoraData &song, const std::string &path, bool withMedia)
+{
+    const int result = song.LoadFromFile(path, withMedia);
+    if (result == 0)
+        return kExitOk;
+    if (result < 0) {
+        std::cerr << path << ": This is not a valid Vocora file...\n";
+        return kExitNotASong;
+    }
+    std::cerr << path << ": " << SystemErrorText(result) << "\n";
+    return kExitSystemError;
+}
+
+} // namespace vocora::tool

@@ -1,0 +1,14 @@
+#pragma once
+// Loading a song for a subcommand, with the program's messages on failure.
+
+#include "document/VocoraData.h"
+
+#include <string>
+
+namespace vocora::tool {
+
+// Answers 0 when loaded, else prints why to stderr and answers the exit code:
+// 2 for a file that is not a song, 1 for an operating-system error.
+int LoadSongOrExplain(tVocoraData &song, const std::string &path, bool withMedia);
+
+} // namespace vocora::tool

@@ -1,0 +1,51 @@
+// vocora-tool: Vocora's command-line companion. Every subcommand calls the
+// same library code as the windows do.
+
+#include "tools/Commands.h"
+#include "vocora_version.h"
+
+#include <cstring>
+#include <iostream>
+
+using namespace vocora::tool;
+
+namespace {
+
+const tCommand kCommands[] = {
+    {"dump", "dump [--no-media] SONG.vrd        the whole song as JSON", RunDump},
+    {"info", "info SONG.vrd                     a short summary of a song", RunInfo},
+    {"resave", "resave IN.vrd OUT.vrd             load (with media) and save again", RunResave},
+};
+
+void PrintUsage(std::ostream &out)
+{
+    out << "Usage: vocora-tool COMMAND [ARGUMENTS]\n\nCommands:\n";
+    for (const auto &c : kCommands)
+        out << "  " << c.Usage << "\n";
+    out << "\n  --help, --version\n";
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2) {
+        PrintUsage(std::cerr);
+        return kExitUsage;
+    }
+    const std::string name = argv[1];
+    if (name == "--help" || name == "-h") {
+        PrintUsage(std::cout);
+        return kExitOk;
+    }
+    if (name == "--version") {
+        std::cout << "vocora-tool " << VOCORA_VERSION_STRING << "\n";
+        return kExitOk;
+    }
+    for (const auto &c : kCommands)
+        if (name == c.Name)
+            return c.Run(tArgs(argv + 2, argv + argc));
+    std::cerr << "vocora-tool: unknown command '" << name << "'\n";
+    PrintUsage(std::cerr);
+    return kExitUsage;
+}
