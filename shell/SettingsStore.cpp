@@ -1,0 +1,94 @@
+#include "shell/SettingsStore.h"
+
+#include <QStandardPaths>
+
+namespace vocora {
+namespace {
+
+QString Path(const QString &key, const QString &value)
+{
+    // Keys and values may hold blanks and backslashes ("Hide Taskbar");
+    // QSettings keeps them as they are inside a group.
+    return key + "/" + value;
+}
+
+} // namespace
+
+tSettingsStore::tSettingsStore()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    settings_ = std::make_unique<QSettings>(folder + "/Morvane Software/Vocora.ini", QSettings::IniFormat);
+}
+
+QString tSettingsStore::ReadText(const QString &key, const QString &value, const QString &def) const
+{
+    const QVariant v = settings_->value(Path(key, value));
+    return v.isValid() ? v.toString() : def;
+}
+
+int tSettingsStore::ReadInteger(const QString &key, const QString &value, int def) const
+{
+    bool ok = false;
+    const int n = ReadText(key, value, QString()).trimmed().toInt(&ok);
+    return ok ? n : def;
+}
+
+bool tSettingsStore::ReadFlag(const QString &key, const QString &value, bool def) const
+{
+    return ReadInteger(key, value, def ? 1 : 0) != 0;
+}
+
+QByteArray tSettingsStore::ReadBinary(const QString &key, const QString &value) const
+{
+    return settings_->value(Path(key, value)).toByteArray();
+}
+
+bool tSettingsStore::HasValue(const QString &key, const QString &value) const
+{
+    return settings_->contains(Path(key, value));
+}
+
+void tSettingsStore::WriteText(const QString &key, const QString &value, const QString &text)
+{
+    settings_->setValue(Path(key, value), text);
+}
+
+void tSettingsStore::WriteInteger(const QString &key, const QString &value, int number)
+{
+    WriteText(key, value, QString::number(number));
+}
+
+void tSettingsStore::WriteFlag(const QString &key, const QString &value, bool flag)
+{
+    WriteText(key, value, flag ? "1" : "0");
+}
+
+void tSettingsStore::WriteBinary(const QString &key, const QString &value, const QByteArray &bytes)
+{
+    settings_->setValue(Path(key, value), bytes);
+}
+
+void tSettingsStore::DeleteValue(const QString &key, const QString &value)
+{
+    settings_->remove(Path(key, value));
+}
+
+QStringList tSettingsStore::ValueNames(const QString &key) const
+{
+    settings_->beginGroup(key);
+    const QStringList names = settings_->childKeys();
+    settings_->endGroup();
+    return names;
+}
+
+void tSettingsStore::Flush()
+{
+    settings_->sync();
+}
+
+QString tSettingsStore::FileName() const
+{
+    return settings_->fileName();
+}
+
+} // namespace vocora
