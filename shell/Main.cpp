@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -64,6 +65,7 @@ struct TMainCTRL::tButtonSpec {
     const char *Hint;
     // The window it opens exists in this build.
     bool Available;
+    QStyle::StandardPixmap Icon;
 };
 
 TMainCTRL::TMainCTRL(QWidget *parent) : QWidget(parent)
@@ -73,6 +75,14 @@ TMainCTRL::TMainCTRL(QWidget *parent) : QWidget(parent)
     setFixedSize(kClientWidth, kClientHeight);
     setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
+    // Until the skins come: a stage-blue panel with light text.
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet("#MainCTRL { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #22286e, stop:1 #0a0c28); }"
+                  "QLabel { color: #e8e8ff; }"
+                  "QToolButton { background: #3a4296; border: 1px solid #6a72c6; border-radius: 8px; }"
+                  "QToolButton:hover { background: #5560c0; }"
+                  "QToolButton:disabled { background: #262a5a; border-color: #363a70; }"
+                  "#Status { color: #ffd866; }");
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(8, 6, 8, 4);
@@ -96,15 +106,21 @@ TMainCTRL::TMainCTRL(QWidget *parent) : QWidget(parent)
     outer->addLayout(top);
 
     static const tButtonSpec specs[] = {
-        {"PlayButton", "Play Karaoke", "Click to play a karaoke back", false},
-        {"RegisterBatchButton", "Batch Play", "Click to Batch Play a karaoke back", false},
-        {"EditFileButton", "Edit Karaoke", "Click here to edit a new/existing karaoke", false},
-        {"BatchConvertButton", "Batch Convert", "Click here to use the batch file converter", false},
-        {"CodeGenButton", "Codes Generate", "Click here to use the File Code Generator", false},
-        {"VoiceSupressorButton", "Voice Supressor", "Click here to use the WAV voice supressor", false},
-        {"TipOfDayButton", "Tip of   the day", "Click here for tip of the day", false},
-        {"PrefsButton", "Prefs", "Click for Vocora Preferences", false},
-        {"AboutButton", "About", "Click for more information about Vocora", false},
+        {"PlayButton", "Play Karaoke", "Click to play a karaoke back", false, QStyle::SP_MediaPlay},
+        {"RegisterBatchButton", "Batch Play", "Click to Batch Play a karaoke back", false,
+         QStyle::SP_FileDialogListView},
+        {"EditFileButton", "Edit Karaoke", "Click here to edit a new/existing karaoke", false,
+         QStyle::SP_FileDialogContentsView},
+        {"BatchConvertButton", "Batch Convert", "Click here to use the batch file converter", false,
+         QStyle::SP_BrowserReload},
+        {"CodeGenButton", "Codes Generate", "Click here to use the File Code Generator", false,
+         QStyle::SP_FileDialogDetailedView},
+        {"VoiceSupressorButton", "Voice Supressor", "Click here to use the WAV voice supressor", false,
+         QStyle::SP_MediaVolumeMuted},
+        {"TipOfDayButton", "Tip of   the day", "Click here for tip of the day", false,
+         QStyle::SP_MessageBoxInformation},
+        {"PrefsButton", "Prefs", "Click for Vocora Preferences", false, QStyle::SP_ComputerIcon},
+        {"AboutButton", "About", "Click for more information about Vocora", false, QStyle::SP_FileDialogInfoView},
     };
     auto *grid = new QGridLayout;
     grid->setSpacing(4);
@@ -115,7 +131,7 @@ TMainCTRL::TMainCTRL(QWidget *parent) : QWidget(parent)
         *fields[i] = AddButton(grid, i, specs[i]);
         numbered_.push_back(*fields[i]);
     }
-    HELP = AddButton(grid, 9, {"HELP", "Help", "Click here for On-Line Help...", true});
+    HELP = AddButton(grid, 9, {"HELP", "Help", "Click here for On-Line Help...", true, QStyle::SP_DialogHelpButton});
     connect(HELP, &QToolButton::clicked, this, &TMainCTRL::HELPClicked);
     outer->addLayout(grid);
 
@@ -149,8 +165,9 @@ QToolButton *TMainCTRL::AddButton(QGridLayout *grid, int column, const tButtonSp
     layout->setSpacing(0);
     auto *button = new QToolButton(cell);
     button->setObjectName(spec.Name);
-    button->setFixedSize(52, 52);
-    button->setText(QString::number(column + 1));
+    button->setFixedSize(44, 44);
+    button->setIcon(style()->standardIcon(spec.Icon));
+    button->setIconSize(QSize(28, 28));
     button->setEnabled(spec.Available);
     auto *caption = new QLabel(Tr(spec.Caption), cell);
     caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
