@@ -46,6 +46,23 @@ std::string TimeStamp()
     return text;
 }
 
+// Runs `copy(offset, want)` over `total` bytes in chunks, reporting progress
+// after each; a chunk that comes back short ends the copy. Answers the bytes done.
+template <typename TCopy>
+int64_t CopyInChunks(int64_t total, tEmbedSession &session, TCopy copy)
+{
+    int64_t done = 0;
+    while (done < total) {
+        const size_t want = static_cast<size_t>(std::min<int64_t>(kEmbedChunkSize, total - done));
+        const size_t got = copy(done, want);
+        done += static_cast<int64_t>(got);
+        session.Report(done, total);
+        if (got < want)
+            break;
+    }
+    return done;
+}
+
 } // namespace
 
 void SetEmbedProgressFactory(tEmbedProgressFactory factory)
@@ -75,31 +92,16 @@ int64_t CopyFileIntoDocument(tAtomicFile &out, const std::filesystem::path &file
     const int in = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return 0;
-    int64_t done = 0;
-    while (done < size) {
-        const size_t want = static_cast<size_t>(std::min<int64_t>(kEmbedChunkSize, size - done));
-        const size_t got = out.CopyFrom(in, want);
-        done += static_cast<int64_t>(got);
-        session.Report(done, size);
-        if (got < want)
-            break;
-    }
+    const int64_t done = CopyInChunks(size, session, [&](int64_t, size_t want) { return out.CopyFrom(in, want); });
     ::close(in);
     return done;
 }
 
 int64_t CopyStreamIntoDocument(tAtomicFile &out, const tStream &stream, tEmbedSession &session)
 {
-    const int64_t size = static_cast<int64_t>(stream.size());
-    int64_t done = 0;
-    while (done < size) {
-        const size_t n = static_cast<size_t>(std::min<int64_t>(kEmbedChunkSize, size - done));
-        if (!out.Write(stream.data() + done, n))
-            break;
-        done += static_cast<int64_t>(n);
-        session.Report(done, size);
-    }
-    return done;
+    return CopyInChunks(static_cast<int64_t>(stream.size()), session, [&](int64_t at, size_t want) {
+        return out.Write(stream.data() + at, want) ? want : 0;
+    });
 }
 
 void ReadBlockIntoStream(tDocumentInput &in, int64_t size, tStream &stream, tEmbedSession &session)
@@ -111,15 +113,8 @@ void ReadBlockIntoStream(tDocumentInput &in, int64_t size, tStream &stream, tEmb
     if (!in.TakeFromBudget(available))
         return;
     stream.resize(static_cast<size_t>(available));
-    int64_t done = 0;
-    while (done < available) {
-        const size_t want = static_cast<size_t>(std::min<int64_t>(kEmbedChunkSize, available - done));
-        const size_t got = in.ReadSome(stream.data() + done, want);
-        done += static_cast<int64_t>(got);
-        session.Report(done, available);
-        if (got < want)
-            break;
-    }
+    const int64_t done = CopyInChunks(available, session,
+                                      [&](int64_t at, size_t want) { return in.ReadSome(stream.data() + at, want); });
     stream.resize(static_cast<size_t>(done));
     if (done < size)
         in.MarkFailed(); // the block ran past the end of the file
@@ -156,16 +151,8 @@ std::filesystem::path ExtractMediaToTempFile(tDocumentInput &in, int64_t positio
     const int out = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (out < 0)
         return path;
-    // The copy stays in the kernel; chunks keep the progress steady.
-    int64_t done = 0;
-    while (done < available) {
-        const size_t want = static_cast<size_t>(std::min<int64_t>(kEmbedChunkSize, available - done));
-        const size_t got = in.CopyTo(out, want);
-        done += static_cast<int64_t>(got);
-        session.Report(done, available);
-        if (got < want)
-            break;
-    }
+    // The copy stays in the kernel.
+    const int64_t done = CopyInChunks(available, session, [&](int64_t, size_t want) { return in.CopyTo(out, want); });
     ::close(out);
     if (done < size)
         in.MarkFailed();

@@ -49,6 +49,16 @@ struct tSongFileBuilder {
         return h;
     }
 
+    // Writes the final header at `at` once the blocks are in place.
+    void PatchHeader(int32_t at, int16_t version, int32_t songAt, int32_t linesAt,
+                     uint16_t lineRecordSize = kLineRecordSize, uint16_t songRecordSize = kSongRecordSize)
+    {
+        tFileHeader h = Header(version, lineRecordSize, songRecordSize);
+        h.SongRecordPosition = songAt;
+        h.Part0LinesPosition = linesAt;
+        Patch(at, h);
+    }
+
     void Save(const std::filesystem::path &path) const
     {
         std::ofstream out(path, std::ios::binary);

@@ -119,10 +119,7 @@ TEST(VrdDamagedFile, HugeCountsAndSizesInASmallFileAreNotTrusted)
     record.EmbeddedMediaPosition = songAt;
     record.EmbeddedBackgroundPosition = songAt;
     f.Patch(songAt, record);
-    tFileHeader h = tSongFileBuilder::Header(320);
-    h.SongRecordPosition = songAt;
-    h.Part0LinesPosition = record.PartRecordsPosition;
-    f.Patch(header, h);
+    f.PatchHeader(header, 320, songAt, record.PartRecordsPosition);
 
     tTempDir dir;
     f.Save(dir / "huge.vrd");
@@ -161,10 +158,7 @@ TEST(VrdDamagedFile, ManyPartsNamingOneBlockCanNotMultiplyIt)
     for (int i = 0; i < kParts; ++i)
         f.Add(slot);
     f.Patch(songAt, record);
-    tFileHeader h = tSongFileBuilder::Header(320);
-    h.SongRecordPosition = songAt;
-    h.Part0LinesPosition = record.PartRecordsPosition;
-    f.Patch(header, h);
+    f.PatchHeader(header, 320, songAt, record.PartRecordsPosition);
 
     tTempDir dir;
     f.Save(dir / "many.vrd");
@@ -189,10 +183,7 @@ TEST(VrdDamagedFile, DamagedLineRecordSizeReadsNoLines)
     part.LineCount = 30000;
     record.PartRecordsPosition = f.Add(part);
     f.Patch(songAt, record);
-    tFileHeader h = tSongFileBuilder::Header(320, 0);
-    h.SongRecordPosition = songAt;
-    h.Part0LinesPosition = f.Here();
-    f.Patch(header, h);
+    f.PatchHeader(header, 320, songAt, f.Here(), 0);
     tTempDir dir;
     f.Save(dir / "zero.vrd");
     tVocoraData doc;

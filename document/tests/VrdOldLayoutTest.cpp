@@ -45,10 +45,7 @@ TEST(VrdOldLayout, TheOldestSinglePartLayoutWithShortRecordsAndThePalette)
     const int32_t linesAt = f.Add(line, 170);
     f.Add(tTimingMemoryData{5, 500});
     f.Add(tTimingMemoryData{11, 900});
-    tFileHeader h = tSongFileBuilder::Header(100, 170, 981);
-    h.SongRecordPosition = songAt;
-    h.Part0LinesPosition = linesAt;
-    f.Patch(header, h);
+    f.PatchHeader(header, 100, songAt, linesAt, 170, 981);
 
     tTempDir dir;
     f.Save(dir / "old.vrd");
@@ -112,10 +109,7 @@ TEST(VrdOldLayout, StoredSizesLargerThanKnownAreReadAsFarAsKnownAndSkipped)
     part.PartName.Set("Lead");
     record.PartRecordsPosition = f.Add(part);
     f.Patch(songAt, record);
-    tFileHeader h = tSongFileBuilder::Header(330, 400, 1800);
-    h.SongRecordPosition = songAt;
-    h.Part0LinesPosition = linesAt;
-    f.Patch(header, h);
+    f.PatchHeader(header, 330, songAt, linesAt, 400, 1800);
 
     tTempDir dir;
     f.Save(dir / "newer.vrd");
@@ -176,10 +170,7 @@ TEST(VrdOldLayout, VersionRulesOfPicturesSlidesStylesAndBalls)
         f.Add(style);
         record.PartStyleRecordSize = 12;
         f.Patch(songAt, record);
-        tFileHeader h = tSongFileBuilder::Header(c.Version);
-        h.SongRecordPosition = songAt;
-        h.Part0LinesPosition = linesAt;
-        f.Patch(header, h);
+        f.PatchHeader(header, c.Version, songAt, linesAt);
 
         tTempDir dir;
         f.Save(dir / "v.vrd");
@@ -214,10 +205,7 @@ TEST(VrdOldLayout, Version110StyleTenMeansStaticText)
     record.Part0LineCount = 0;
     record.LegacyPartStyle = 10;
     const int32_t songAt = f.Add(record);
-    tFileHeader h = tSongFileBuilder::Header(110);
-    h.SongRecordPosition = songAt;
-    h.Part0LinesPosition = f.Here();
-    f.Patch(header, h);
+    f.PatchHeader(header, 110, songAt, f.Here());
     tTempDir dir;
     f.Save(dir / "v110.vrd");
     tVocoraData doc;
