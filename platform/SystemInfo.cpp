@@ -31,3 +31,33 @@ std::string SystemErrorText(int code, std::string (*translate)(std::string_view)
 }
 
 } // namespace vocora
+
+#include <fstream>
+#include <sys/utsname.h>
+
+namespace vocora {
+
+std::string SystemVersionText()
+{
+    utsname u{};
+    if (::uname(&u) != 0)
+        return {};
+    return std::string(u.sysname) + "." + u.release;
+}
+
+std::string DistributionText()
+{
+    std::ifstream in("/etc/os-release");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("PRETTY_NAME=", 0) == 0) {
+            std::string value = line.substr(12);
+            if (value.size() >= 2 && (value.front() == '"' || value.front() == '\''))
+                value = value.substr(1, value.size() - 2);
+            return value;
+        }
+    }
+    return {};
+}
+
+} // namespace vocora

@@ -19,3 +19,12 @@ uint32_t TickCount();
 std::string SystemErrorText(int code, std::string (*translate)(std::string_view) = nullptr);
 
 } // namespace vocora
+
+namespace vocora {
+
+// The system's name and kernel version ("Linux.6.1.0-18-amd64") and the
+// distribution's name ("Debian GNU/Linux 12 (bookworm)").
+std::string SystemVersionText();
+std::string DistributionText();
+
+} // namespace vocora

@@ -1,0 +1,222 @@
+#include "tools/BugReportServer.h"
+
+#include <arpa/inet.h>
+#include <cstdlib>
+#include <cctype>
+#include <chrono>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace vocora {
+namespace {
+
+constexpr size_t kMaxRequest = 1 << 20;
+constexpr int kReadTimeoutMs = 5000;
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+bool Decode(const std::string &in, std::string &out)
+{
+    out.clear();
+    for (size_t i = 0; i < in.size(); ++i) {
+        if (in[i] == '+') {
+            out += ' ';
+        } else if (in[i] == '%') {
+            if (i + 2 >= in.size())
+                return false;
+            const int hi = HexDigit(in[i + 1]), lo = HexDigit(in[i + 2]);
+            if (hi < 0 || lo < 0)
+                return false;
+            out += static_cast<char>(hi * 16 + lo);
+            i += 2;
+        } else {
+            out += in[i];
+        }
+    }
+    return true;
+}
+
+std::string Lower(std::string s)
+{
+    for (auto &c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+void Send(int fd, const std::string &status, const std::string &body)
+{
+    const std::string reply = "HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\nContent-Length: " +
+                              std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    size_t done = 0;
+    while (done < reply.size()) {
+        const ssize_t n = ::send(fd, reply.data() + done, reply.size() - done, MSG_NOSIGNAL);
+        if (n <= 0)
+            return;
+        done += static_cast<size_t>(n);
+    }
+}
+
+} // namespace
+
+tReferenceBugServer::tReferenceBugServer(tOptions options) : options_(std::move(options)) {}
+
+tReferenceBugServer::~tReferenceBugServer()
+{
+    stop_ = true;
+    if (thread_.joinable())
+        thread_.join();
+    if (listener_ >= 0)
+        ::close(listener_);
+}
+
+bool tReferenceBugServer::Listen()
+{
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listener_ < 0)
+        return false;
+    const int yes = 1;
+    ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(options_.Port));
+    if (::bind(listener_, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || ::listen(listener_, 16) != 0)
+        return false;
+    socklen_t length = sizeof address;
+    ::getsockname(listener_, reinterpret_cast<sockaddr *>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    return true;
+}
+
+void tReferenceBugServer::Serve()
+{
+    while (!stop_) {
+        pollfd p{listener_, POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0)
+            continue;
+        const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0)
+            continue;
+        ++connections_;
+        // Each connection on its own: a client that only checks the server is
+        // there must not hold up the next one.
+        std::lock_guard lock(mutex_);
+        workers_.emplace_back([this, client] {
+            Handle(client);
+            ::close(client);
+        });
+    }
+    std::vector<std::thread> workers;
+    {
+        std::lock_guard lock(mutex_);
+        workers.swap(workers_);
+    }
+    for (auto &w : workers)
+        w.join();
+}
+
+void tReferenceBugServer::Start()
+{
+    thread_ = std::thread([this] { Serve(); });
+}
+
+void tReferenceBugServer::Handle(int client)
+{
+    std::string request;
+    size_t headerEnd = std::string::npos;
+    size_t contentLength = 0;
+    char buffer[4096];
+    while (request.size() < kMaxRequest) {
+        pollfd p{client, POLLIN, 0};
+        if (::poll(&p, 1, kReadTimeoutMs) <= 0)
+            return;
+        const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            return; // a connection that only checked the server is there
+        request.append(buffer, static_cast<size_t>(n));
+        if (headerEnd == std::string::npos && (headerEnd = request.find("\r\n\r\n")) != std::string::npos) {
+            const std::string headers = Lower(request.substr(0, headerEnd));
+            const size_t at = headers.find("\r\ncontent-length:");
+            if (at != std::string::npos)
+                contentLength = std::strtoul(headers.c_str() + at + 17, nullptr, 10);
+        }
+        if (headerEnd != std::string::npos && request.size() >= headerEnd + 4 + contentLength)
+            break;
+    }
+    if (headerEnd == std::string::npos)
+        return;
+    const std::string head = request.substr(0, headerEnd);
+    const std::string body = request.substr(headerEnd + 4, contentLength);
+    if (head.rfind("POST /errorreport.php ", 0) != 0)
+        return Send(client, "404 Not Found", "ERROR no such page");
+    if (Lower(head).find("\r\ncontent-type: application/x-www-form-urlencoded") == std::string::npos)
+        return Send(client, "400 Bad Request", "ERROR wrong content type");
+    tFields fields;
+    if (!DecodeForm(body, fields))
+        return Send(client, "400 Bad Request", "ERROR malformed form");
+    if (const std::string why = CheckReport(fields); !why.empty())
+        return Send(client, "400 Bad Request", "ERROR " + why);
+    {
+        std::lock_guard lock(mutex_);
+        reports_.push_back(fields);
+    }
+    if (options_.DelayMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(options_.DelayMs));
+    Send(client, "200 OK", options_.Answer);
+}
+
+bool tReferenceBugServer::DecodeForm(const std::string &body, tFields &fields)
+{
+    size_t start = 0;
+    while (start <= body.size()) {
+        size_t end = body.find('&', start);
+        if (end == std::string::npos)
+            end = body.size();
+        const std::string pair = body.substr(start, end - start);
+        const size_t eq = pair.find('=');
+        if (eq == std::string::npos)
+            return false;
+        std::string name, value;
+        if (!Decode(pair.substr(0, eq), name) || !Decode(pair.substr(eq + 1), value))
+            return false;
+        fields[name] = value;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::string tReferenceBugServer::CheckReport(const tFields &fields)
+{
+    for (const char *name : {"valid", "version", "msg", "class", "os", "sp", "windows"})
+        if (!fields.count(name))
+            return std::string("missing field ") + name;
+    if (fields.at("valid") != "2")
+        return "unknown report format";
+    char *end = nullptr;
+    const long windows = std::strtol(fields.at("windows").c_str(), &end, 10);
+    if (*end || windows < 0 || windows > 10000)
+        return "bad window count";
+    for (long i = 0; i < windows; ++i)
+        if (!fields.count("win" + std::to_string(i)))
+            return "missing window " + std::to_string(i);
+    return {};
+}
+
+std::vector<tReferenceBugServer::tFields> tReferenceBugServer::Reports() const
+{
+    std::lock_guard lock(mutex_);
+    return reports_;
+}
+
+} // namespace vocora
