@@ -4,6 +4,7 @@
 #include "shell/CommandLine.h"
 #include "shell/Settings.h"
 #include "shell/Translation.h"
+#include "shell/VocoraApplication.h"
 #include "shell/messageboxes.h"
 #include "vocora_version.h"
 
@@ -327,6 +328,8 @@ int PlaySongFromCommandLine(const QString &file)
 
 void InitialiseApplication()
 {
+    InstallExceptionHandler(true);
+    InstallCrashRecording();
     SetDocumentDefaultsProvider([] {
         const QSize screen = PrimaryScreenSize();
         return DocumentDefaultsFromSettings(Settings(), screen.width(), screen.height());
@@ -354,6 +357,8 @@ int NotInThisBuild(const char *what)
 int RunVocora(const std::vector<std::string> &args)
 {
     const tCommandLine cl = ParseCommandLine(args);
+    if (ExceptionHandler())
+        OfferReportOfPreviousCrash();
     switch (cl.Action) {
     case tStartAction::Help:
         std::cout << UsageText("vocora");

@@ -5,11 +5,21 @@
 namespace vocora {
 namespace {
 
+// Value names may hold any text (an error message names its ignore flag);
+// the separators of the INI file's groups are escaped in them.
+QString EscapeName(QString name)
+{
+    return name.replace("%", "%25").replace("/", "%2F").replace("\\", "%5C");
+}
+
+QString UnescapeName(QString name)
+{
+    return name.replace("%5C", "\\").replace("%2F", "/").replace("%25", "%");
+}
+
 QString Path(const QString &key, const QString &value)
 {
-    // Keys and values may hold blanks and backslashes ("Hide Taskbar");
-    // QSettings keeps them as they are inside a group.
-    return key + "/" + value;
+    return key + "/" + EscapeName(value);
 }
 
 } // namespace
@@ -76,8 +86,10 @@ void tSettingsStore::DeleteValue(const QString &key, const QString &value)
 QStringList tSettingsStore::ValueNames(const QString &key) const
 {
     settings_->beginGroup(key);
-    const QStringList names = settings_->childKeys();
+    QStringList names = settings_->childKeys();
     settings_->endGroup();
+    for (QString &name : names)
+        name = UnescapeName(name);
     return names;
 }
 

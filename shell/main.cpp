@@ -1,6 +1,7 @@
 // vocora: the karaoke program.
 #include "shell/CommandLine.h"
 #include "shell/Main.h"
+#include "shell/VocoraApplication.h"
 #include "vocora_version.h"
 
 #include <QApplication>
@@ -15,7 +16,7 @@ int main(int argc, char **argv)
     if (cl.Action == vocora::tStartAction::Help || cl.Action == vocora::tStartAction::Version)
         return vocora::RunVocora(args);
 
-    QApplication app(argc, argv);
+    vocora::TVocoraApplication app(argc, argv);
     QApplication::setApplicationName("vocora");
     QApplication::setOrganizationName("Morvane Software");
     QApplication::setApplicationVersion(VOCORA_VERSION_STRING);
