@@ -156,7 +156,7 @@ TMainCTRL::TMainCTRL(QWidget *parent) : QWidget(parent)
     CentreOnScreen(this);
 }
 
-QToolButton *TMainCTRL::AddButton(QGridLayout *grid, int column, const tButtonSpec &spec)
+QToolButton *TMainCTRL::AddButton(QGridLayout *grid, int column, const tButtonSpec &item)
 {
     // The cell holds the button and its caption and shows the hint even when
     // the button is disabled (disabled widgets get no hover events).
@@ -165,18 +165,18 @@ QToolButton *TMainCTRL::AddButton(QGridLayout *grid, int column, const tButtonSp
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto *button = new QToolButton(cell);
-    button->setObjectName(spec.Name);
+    button->setObjectName(item.Name);
     button->setFixedSize(44, 44);
-    button->setIcon(style()->standardIcon(spec.Icon));
+    button->setIcon(style()->standardIcon(item.Icon));
     button->setIconSize(QSize(28, 28));
-    button->setEnabled(spec.Available);
-    auto *caption = new QLabel(Tr(spec.Caption), cell);
+    button->setEnabled(item.Available);
+    auto *caption = new QLabel(Tr(item.Caption), cell);
     caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     caption->setWordWrap(true);
     layout->addWidget(button, 0, Qt::AlignHCenter);
     layout->addWidget(caption);
-    QString hint = Tr(spec.Hint);
-    if (!spec.Available)
+    QString hint = Tr(item.Hint);
+    if (!item.Available)
         hint += " (" + Tr("not available in this build") + ")";
     cell->setProperty("hint", hint);
     button->setToolTip(hint);

@@ -56,7 +56,7 @@ protected:
 
 private:
     struct tButtonSpec;
-    QToolButton *AddButton(QGridLayout *grid, int column, const tButtonSpec &spec);
+    QToolButton *AddButton(QGridLayout *grid, int column, const tButtonSpec &item);
     void HELPClicked();
     void PlayDroppedSong(const QString &file);
 
