@@ -73,6 +73,11 @@ void tSettingsStore::DeleteValue(const QString &key, const QString &value)
     settings_->remove(Path(key, value));
 }
 
+void tSettingsStore::DeleteKey(const QString &key)
+{
+    settings_->remove(key);
+}
+
 QStringList tSettingsStore::ValueNames(const QString &key) const
 {
     settings_->beginGroup(key);
