@@ -1,6 +1,8 @@
 #include "shell/Main.h"
 
+#include "document/FormServices.h"
 #include "document/TEmbed.h"
+#include "document/TemplateManager.h"
 #include "playback/PrefMonWindows.h"
 #include "shell/CommandLine.h"
 #include "shell/Settings.h"
@@ -312,6 +314,11 @@ void InitialiseApplication()
     MonitorList().RefreshMonitors();
     LoadSettings();
     ProgramStatus() = tProgramStatus();
+    SetTemplateStore(MakeTemplateStore());
+    SetFormServices({[](const char *text) { return Tr(text); },
+                     [](const QString &text, const QString &caption, unsigned flags, QWidget *parent) {
+                         return ShowMessageBox(text, caption, flags, parent);
+                     }});
     SetDocumentDefaultsProvider([] {
         const tMonitorList &monitors = MonitorList();
         return DocumentDefaultsFromSettings(Settings(), monitors.SlotWidth(kPlaybackSlot),

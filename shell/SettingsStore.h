@@ -14,6 +14,7 @@
 namespace vocora {
 
 class tSettingsClass;
+class tTemplateStore;
 struct tSettingsFont;
 
 class tSettingsStore {
@@ -68,6 +69,10 @@ QString TypesRegisteredKey();
 // only the low 4 style bits).
 tSettingsFont ReadFontRecord(const tSettingsStore &store, const QString &key);
 void WriteFontRecord(tSettingsStore &store, const QString &key, const tSettingsFont &font);
+
+// The import templates as binary values under the key Templates. Names are
+// kept whole: a "/" or "\\" in a name does not open another key.
+std::shared_ptr<tTemplateStore> MakeTemplateStore();
 
 // The tray program's start entry and its reload/close messages follow
 // ExternalControls\RemoteEnabled at every save; the tray remote installs

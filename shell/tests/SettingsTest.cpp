@@ -1,3 +1,4 @@
+#include "document/TemplateManager.h"
 #include "shell/FileTypes.h"
 #include "shell/Settings.h"
 #include "shell/SettingsStore.h"
@@ -253,4 +254,18 @@ TEST_F(SettingsFolders, FailedRegistrationIsTriedAgainAtTheNextStart)
     EXPECT_FALSE(RegisterFileTypes(store));
     EXPECT_FALSE(store.HasValue(TypesRegisteredKey(), "TypesRegistered"));
     EXPECT_EQ(store.ReadText("ExternalControls", "VocoraEXE", "").toStdString(), GetProgramPath().string());
+}
+
+TEST_F(SettingsFolders, TemplatesAreBinaryValuesOfTheStore)
+{
+    auto templates = MakeTemplateStore();
+    const tTemplateBytes record(kTemplateRecordSize, 0x5A);
+    templates->Write("Rock/Pop 100%", record);
+    templates->Write("Ballad", {1, 2, 3});
+    EXPECT_EQ(templates->Names(), (std::vector<std::string>{"Ballad", "Rock/Pop 100%"}));
+    EXPECT_EQ(MakeTemplateStore()->Read("Rock/Pop 100%"), record) << "kept in the user's store";
+    tSettingsStore store;
+    EXPECT_EQ(store.ValueNames("Templates").size(), 2) << "a / in a name opens no other key";
+    templates->Delete("Ballad");
+    EXPECT_FALSE(templates->Read("Ballad").has_value());
 }
