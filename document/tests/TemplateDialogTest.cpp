@@ -1,5 +1,6 @@
 #include "document/FormServices.h"
 #include "document/TemplateManager.h"
+#include "document/tests/MemoryTemplateStore.h"
 #include "document/Templateapplier.h"
 #include "document/stemplate.h"
 #include "platform/MessageBoxFlags.h"
@@ -17,25 +18,6 @@
 using namespace vocora;
 
 namespace {
-
-class tMemoryTemplateStore : public tTemplateStore {
-public:
-    std::vector<std::string> Names() const override
-    {
-        std::vector<std::string> names;
-        for (const auto &[name, bytes] : Values)
-            names.push_back(name);
-        return names;
-    }
-    std::optional<tTemplateBytes> Read(const std::string &name) const override
-    {
-        const auto it = Values.find(name);
-        return it == Values.end() ? std::nullopt : std::optional(it->second);
-    }
-    void Write(const std::string &name, const tTemplateBytes &bytes) override { Values[name] = bytes; }
-    void Delete(const std::string &name) override { Values.erase(name); }
-    std::map<std::string, tTemplateBytes> Values;
-};
 
 struct tAsked {
     QString Text;
