@@ -12,16 +12,20 @@ function(vocora_library name)
   endif()
 endfunction()
 
-# vocora_tests(NAME [QT] SOURCES ... DEPS ...)
+# vocora_tests(NAME [QT] [SCREENS file.json] SOURCES ... DEPS ...)
 # A GoogleTest binary whose tests CTest lists one by one. QT tests get a
-# QApplication on the offscreen platform (see tests/QtTestMain.cpp).
+# QApplication on the offscreen platform (see tests/QtTestMain.cpp); SCREENS
+# gives that platform the screens of a configuration file (several monitors).
 function(vocora_tests name)
-  cmake_parse_arguments(ARG "QT" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "SCREENS" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
   if(ARG_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
     target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/QtTestMain.cpp)
+    if(ARG_SCREENS)
+      target_compile_definitions(${name} PRIVATE VOCORA_TEST_SCREENS="${ARG_SCREENS}")
+    endif()
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock Qt6::Widgets Qt6::Test)
   else()
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest_main GTest::gmock)

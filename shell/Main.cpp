@@ -1,8 +1,12 @@
 #include "shell/Main.h"
 
+#include "document/FormServices.h"
 #include "document/TEmbed.h"
+#include "document/TemplateManager.h"
+#include "playback/PrefMonWindows.h"
 #include "shell/CommandLine.h"
 #include "shell/Settings.h"
+#include "shell/SettingsStore.h"
 #include "shell/Translation.h"
 #include "shell/VocoraApplication.h"
 #include "shell/messageboxes.h"
@@ -35,13 +39,6 @@ QString Tr(const char *text)
     return QString::fromStdString(Translate(text));
 }
 
-QSize PrimaryScreenSize()
-{
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        return screen->geometry().size();
-    return {1024, 768};
-}
-
 void CentreOnScreen(QWidget *w)
 {
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -52,7 +49,7 @@ void CentreOnScreen(QWidget *w)
 
 QString ProgramVersionText()
 {
-    return QString("%1.%2").arg(VOCORA_VERSION_MAJOR).arg(VOCORA_VERSION_MINOR, 2, 10, QChar('0'));
+    return QString::fromStdString(GetProgramVersion());
 }
 
 constexpr int kClientWidth = 610;
@@ -95,7 +92,7 @@ TMainCTRL::TMainCTRL(QWidget *parent) : QWidget(parent)
     BetaShow = new QLabel("BETA", this);
     BetaShow->setObjectName("BetaShow");
     BetaShow->setStyleSheet("color: red; font-weight: bold;");
-    BetaShow->setVisible(VOCORA_PRERELEASE);
+    BetaShow->setVisible(IsPreReleaseBuild());
     CopyLabel = new QLabel(Tr("Karaoke for Windows Made Easy") + "! " +
                                QString::fromUtf8("\u00A9 2026 the Vocora developers"),
                            this);
@@ -328,11 +325,25 @@ int PlaySongFromCommandLine(const QString &file)
 
 void InitialiseApplication()
 {
+    // The settings module: the monitor list first, then every setting (which
+    // may register the file types and sets the monitor slots).
+    InstallScreenEnumerator();
+    MonitorList().SetTranslator(Translate);
+    MonitorList().RefreshMonitors();
+    LoadSettings();
+    ProgramStatus() = tProgramStatus();
+    SetTemplateStore(MakeTemplateStore());
+    SetFormServices({[](const char *text) { return Tr(text); },
+                     [](const QString &text, const QString &caption, unsigned flags, QWidget *parent) {
+                         return ShowMessageBox(text, caption, flags, parent);
+                     }});
+    // The exception handler comes last in the settings module.
     InstallExceptionHandler(true);
     InstallCrashRecording();
     SetDocumentDefaultsProvider([] {
-        const QSize screen = PrimaryScreenSize();
-        return DocumentDefaultsFromSettings(Settings(), screen.width(), screen.height());
+        const tMonitorList &monitors = MonitorList();
+        return DocumentDefaultsFromSettings(Settings(), monitors.SlotWidth(kPlaybackSlot),
+                                            monitors.SlotHeight(kPlaybackSlot));
     });
     InstallEmbedProgressForm([] { return ProgramStatus().SuppressEmbedProgress; },
                              [](const char *text) { return Tr(text); }, CentreOnScreen);
@@ -352,20 +363,13 @@ int NotInThisBuild(const char *what)
                    MB_ICONINFORMATION);
     return 1;
 }
-} // namespace
 
-int RunVocora(const std::vector<std::string> &args)
+int RunAction(const tCommandLine &cl)
 {
-    const tCommandLine cl = ParseCommandLine(args);
-    if (ExceptionHandler())
-        OfferReportOfPreviousCrash();
     switch (cl.Action) {
     case tStartAction::Help:
-        std::cout << UsageText("vocora");
-        return 0;
     case tStartAction::Version:
-        std::cout << "vocora " << VOCORA_VERSION_STRING << (VOCORA_PRERELEASE ? " (pre-release)" : "") << "\n";
-        return 0;
+        break;
     case tStartAction::ShowPlaylist:
         return NotInThisBuild("Playing a playlist");
     case tStartAction::BatchConsole:
@@ -382,6 +386,26 @@ int RunVocora(const std::vector<std::string> &args)
         break;
     }
     return RunMainMenu();
+}
+} // namespace
+
+int RunVocora(const std::vector<std::string> &args)
+{
+    const tCommandLine cl = ParseCommandLine(args);
+    if (cl.Action == tStartAction::Help) {
+        std::cout << UsageText("vocora");
+        return 0;
+    }
+    if (cl.Action == tStartAction::Version) {
+        std::cout << "vocora " << VOCORA_VERSION_STRING << (IsPreReleaseBuild() ? " (pre-release)" : "") << "\n";
+        return 0;
+    }
+    if (ExceptionHandler())
+        OfferReportOfPreviousCrash();
+    const int result = RunAction(cl);
+    // Every run that did something ends by saving the settings, once.
+    SaveSettings();
+    return result;
 }
 
 } // namespace vocora

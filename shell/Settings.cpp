@@ -1,6 +1,19 @@
 #include "shell/Settings.h"
 
 #include "shell/Translation.h"
+#include "vocora_version.h"
+
+#include <dlfcn.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+extern char **environ;
 
 namespace vocora {
 
@@ -32,6 +45,234 @@ tDocumentDefaults DocumentDefaultsFromSettings(const tSettingsClass &s, int play
     d.PlayHeight = playHeight;
     d.MainPartName = Translate("Main Part");
     return d;
+}
+
+namespace {
+
+// Stored digit -> back-end code, index 0 unused.
+constexpr std::array<uint8_t, 6> kCodeOfDigit = {kPlayerNone, kPlayerWinamp, kPlayerMCI,
+                                                 kPlayerWMP,  kPlayerQuickTime, kPlayerDirectShow};
+constexpr std::string_view kAppendOrder = "14532";
+
+char DigitOfCode(uint8_t code)
+{
+    for (size_t digit = 1; digit < kCodeOfDigit.size(); ++digit)
+        if (kCodeOfDigit[digit] == code)
+            return static_cast<char>('0' + digit);
+    return '0';
+}
+
+} // namespace
+
+tPlayerOrder ParsePlayer2Order(std::string_view digits)
+{
+    std::string text(digits);
+    for (char d : kAppendOrder)
+        if (text.find(d) == std::string::npos)
+            text += d;
+    tPlayerOrder order{};
+    for (size_t i = 0; i < order.size() && i < text.size(); ++i) {
+        const char c = text[i];
+        order[i] = c >= '1' && c <= '5' ? kCodeOfDigit[static_cast<size_t>(c - '0')] : uint8_t{kPlayerNone};
+    }
+    return order;
+}
+
+std::string FormatPlayer2Order(const tPlayerOrder &order)
+{
+    std::string text;
+    for (uint8_t code : order)
+        text += DigitOfCode(code);
+    return text;
+}
+
+std::vector<std::string> SplitPipeList(std::string_view text)
+{
+    std::vector<std::string> list;
+    if (text.empty())
+        return list;
+    size_t start = 0;
+    while (true) {
+        const size_t bar = text.find('|', start);
+        list.emplace_back(text.substr(start, bar - start));
+        if (bar == std::string_view::npos)
+            break;
+        start = bar + 1;
+    }
+    return list;
+}
+
+std::string JoinPipeList(const std::vector<std::string> &list)
+{
+    std::string text;
+    for (size_t i = 0; i < list.size(); ++i)
+        text += (i ? "|" : "") + list[i];
+    return text;
+}
+
+std::string BuildMediaFileFilter(const tSettingsClass &s)
+{
+    struct tBackEnd {
+        bool Enabled;
+        const char *Name;
+        const std::string &Extensions;
+    };
+    const tBackEnd backEnds[] = {
+        {s.UseMediaPlayer, "MCI Player", s.UseFileExtensionsMCI},
+        {s.UseWindowsMediaPlayer, "Windows Media Player", s.UseFileExtensionsWMP},
+        {s.UseQuicktimePlayer, "Apple Quicktime", s.UseFileExtensionsQT},
+        {s.UseWinamp, "Nullsoft Winamp", s.UseFileExtensions},
+        {s.DirectShow, "DirectShow", s.UseFileExtensionsDS},
+    };
+    std::string filter = "All Files|*.*|";
+    for (const tBackEnd &b : backEnds) {
+        if (!b.Enabled || b.Extensions.empty())
+            continue;
+        std::string mask;
+        for (const std::string &ext : SplitPipeList(b.Extensions))
+            mask += (mask.empty() ? "*" : ";*") + ext;
+        filter += Translate(b.Name) + " " + Translate("Supported Files") + "|" + mask + "|";
+    }
+    return filter;
+}
+
+void AddRecentFile(tSettingsClass &s, const std::string &path)
+{
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::exists(path, ec))
+        return;
+    std::erase(s.RecentFiles, path);
+    s.RecentFiles.insert(s.RecentFiles.begin(), path);
+    if (s.RecentFiles.size() > kMaxRecentFiles)
+        s.RecentFiles.resize(kMaxRecentFiles);
+}
+
+void RenameRecentFile(tSettingsClass &s, const std::string &oldPath, const std::string &newPath)
+{
+    std::erase(s.RecentFiles, oldPath);
+    AddRecentFile(s, newPath);
+}
+
+std::string GetProgramVersion()
+{
+    std::string minor = std::to_string(VOCORA_VERSION_MINOR);
+    if (minor.size() < 2)
+        minor.insert(0, 2 - minor.size(), '0');
+    return std::to_string(VOCORA_VERSION_MAJOR) + "." + minor;
+}
+
+bool IsPreReleaseBuild()
+{
+    return VOCORA_PRERELEASE;
+}
+
+std::filesystem::path GetProgramPath()
+{
+    std::error_code ec;
+    return std::filesystem::read_symlink("/proc/self/exe", ec);
+}
+
+std::string GetProgramFolder()
+{
+    std::string folder = GetProgramPath().parent_path().string();
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+bool RunProgram(const std::string &path, const std::vector<std::string> &arguments, bool wait,
+                const std::function<void()> &pump)
+{
+    std::vector<std::string> argvText{path};
+    argvText.insert(argvText.end(), arguments.begin(), arguments.end());
+    std::vector<char *> argv;
+    for (std::string &a : argvText)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string folder = GetProgramFolder();
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        return false;
+    if (!wait) {
+        // Nobody waits for it: a helper thread reaps it so it leaves no zombie.
+        std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
+        return true;
+    }
+    int status = 0;
+    if (!pump) {
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        return true;
+    }
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        pump();
+    }
+    return true;
+}
+
+int ChoosePixelFormat(int graphicsMode, int screenDepth)
+{
+    switch (graphicsMode) {
+    case 1: return 16;
+    case 2: return 24;
+    case 3: return 32;
+    default: return screenDepth < 20 ? 16 : 24;
+    }
+}
+
+std::string FindFirstCDDrive(const std::filesystem::path &sysBlock)
+{
+    // SCSI peripheral type 5 is a CD/DVD drive.
+    std::vector<std::string> drives;
+    std::error_code ec;
+    for (const auto &entry : std::filesystem::directory_iterator(sysBlock, ec)) {
+        std::ifstream type(entry.path() / "device" / "type");
+        int kind = -1;
+        if (type >> kind && kind == 5)
+            drives.push_back(entry.path().filename().string());
+    }
+    if (drives.empty())
+        return {};
+    std::sort(drives.begin(), drives.end());
+    return "/dev/" + drives.front();
+}
+
+bool IsWMPInstalled()
+{
+    for (const char *name : {"libmpv.so.2", "libmpv.so.1"}) {
+        if (void *handle = ::dlopen(name, RTLD_LAZY | RTLD_LOCAL)) {
+            ::dlclose(handle);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string FindWinampExe(std::string_view pathVariable)
+{
+    // A program named winamp (a user's own wrapper) wins over the default mpv.
+    for (const char *name : {"winamp", "mpv"}) {
+        size_t start = 0;
+        while (start <= pathVariable.size()) {
+            const size_t colon = std::min(pathVariable.find(':', start), pathVariable.size());
+            const std::string_view dir = pathVariable.substr(start, colon - start);
+            start = colon + 1;
+            if (dir.empty())
+                continue;
+            const std::filesystem::path candidate = std::filesystem::path(dir) / name;
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(candidate, ec) && ::access(candidate.c_str(), X_OK) == 0)
+                return candidate.string();
+        }
+    }
+    return {};
 }
 
 } // namespace vocora

@@ -1,35 +1,160 @@
 #pragma once
 // The one settings record of the program, filled at start and saved at the
-// end of the run. Plain data: the store that reads and writes it stands apart.
+// end of the run, and the small routines many windows share. Plain C++: the
+// store that reads and writes the record stands apart (SettingsStore.h).
 
 #include "document/VocoraData.h"
 
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace vocora {
 
+// Back-end codes of the document's player numbering.
+enum : uint8_t {
+    kPlayerNone = 0,
+    kPlayerWinamp = 1,
+    kPlayerQuickTime = 2,
+    kPlayerWMP = 3,
+    kPlayerMCI = 4,
+    kPlayerDirectShow = 5,
+};
+inline constexpr int kPlayerCount = 5;
+using tPlayerOrder = std::array<uint8_t, kPlayerCount>;
+
+inline constexpr size_t kMaxRecentFiles = 16;
+inline constexpr int kExternalEventCount = 4;
+inline constexpr int kMinEarly = 100;
+inline constexpr int kDefaultBounceHeight = 80;
+
+struct tSoundEffect {
+    std::string Filename;
+    uint16_t Shortkey = 0; // key code
+    bool operator==(const tSoundEffect &) const = default;
+};
+
+// A font as the settings keep it (face name UTF-8, style bits in Attributes).
+struct tSettingsFont {
+    std::string Name = "Arial";
+    tColour Colour = 65535; // yellow
+    int Size = 19;
+    int Attributes = 0;
+    int Charset = 0;
+    bool operator==(const tSettingsFont &) const = default;
+};
+
+inline constexpr const char *kDefaultExtensionsMCI =
+    ".mid|.rmi|.mov|.mpg|.mpeg|.enc|.mpe|.m1v|.avi|.wav|.snd|.aif|.aiff|.aifc|.mp3";
+inline constexpr const char *kDefaultExtensionsWinamp =
+    ".mp3|.mp2|.mp1|.mpu|.wav|.pls|.mod|.mid|.rmi|.midi|.miz|.mdz|.stm|.stz|.s3m|.s3z|.it|.itz|.xm|.xmz|"
+    ".mtm|.ult|.669|.ogg|.voc|.au|.snd|.aif|.aiff|.wma";
+inline constexpr const char *kDefaultExtensionsWMP =
+    ".wav|.snd|.au|.aif|.aifc|.atff|.wma|.mid|.rmi|.wmv|.wm|.midi|.mp3|.m3u|.m1v|.mp2|.mpa|.mp3|.mpeg|.mpg|"
+    ".mov|.qt|.ra|.rm|.ram|.rmm|.avi|.asf|.asx|.wax|.wvx|.wmx|.mov|.ogg|.ogm";
+inline constexpr const char *kDefaultExtensionsDS = ".wmv|.mpeg|.mpg|.mov|.qt|.avi";
+inline constexpr const char *kDefaultExtensionsQT = ".qt|.mov|.flc|.fla|.mp3|.mpg|.dv|.movie|.avi|.au|.aiff|.wav";
+inline constexpr const char *kDefaultPlayer2Order = "15324";
+
 class tSettingsClass {
 public:
+    // customcolours: the colour dialog's custom colour entries, in order
+    std::vector<std::string> CustomColours;
+    // FileSelector
+    bool SortMethod = true;
+    std::string FileSelPath;
+    // eMultiMon
+    std::string CtrlMon;
+    std::string PlayMon;
+    bool FullScreen = true;
     // MiscSettings
     bool VocoraDoesTimings = true;
     bool R2LReading = false;
     bool AltDrawingMode = false;
     bool UseMultibyte = true;
-    bool FadeinPreview = true;
-    bool FLTL = true;
+    std::string UseFileExtensionsMCI = kDefaultExtensionsMCI;
+    std::string UseFileExtensions = kDefaultExtensionsWinamp;
+    std::string UseFileExtensionsWMP = kDefaultExtensionsWMP;
+    std::string UseFileExtensionsDS = kDefaultExtensionsDS;
+    std::string UseFileExtensionsQT = kDefaultExtensionsQT;
+    std::string WinampEXE;
+    bool UseWinamp = false;
+    bool UseWindowsMediaPlayer = false;
+    bool UseMediaPlayer = true;
+    bool DirectShow = true;
+    bool UseQuicktimePlayer = false;
+    bool MCIPlayCDs = true;
+    bool WMPPlayCDs = true;
+    bool WinampPlayCDs = true;
+    bool CDReject = true;
+    int WMPForce = 0;
+    tPlayerOrder Player2Order{kPlayerWinamp, kPlayerDirectShow, kPlayerWMP, kPlayerMCI, kPlayerQuickTime};
+    std::string DefaultCDROM; // the optical drive's device
+    bool ShrinkPlaybackControls = false;
     bool HideTaskbar = true;
     bool UseWinFS = false;
+    int Early = 800;
+    int EndEarlyMax = 50;
+    int EndEarlyMin = 30;
+    int AddPixels = 0;
+    bool SkipBlankLines = false;
+    bool ShowFirstLine = false;
+    bool RemoveLyricsAtSongEnd = true;
+    bool DelayWait = false;
+    int Bounce = 8;
+    int BounceHeightinPercent = kDefaultBounceHeight; // tenths of a percent
+    bool TrueBounce = true;
+    int LeadIN = 500;
+    int LeadOut = 500;
+    int ScrollTime = 2000;
+    int MinTimePlay = 2000;
+    bool MultiLineDisplay = true;
+    bool FadeinPreview = true;
+    bool FLTL = true;
+    bool Mode = true;
+    int Priority = 3;
+    bool AutoPause = false;
+    std::string BgScreenFileName;
+    int ScreenStretchMode = 0;
+    bool BgMaintainAspect = true;
     std::string Language = "default";
+    int LastStartTime = 0;
+    bool ShowKARImportResult = true;
+    bool ShowKOKImportResult = true;
+    bool ShowLRCImportResult = true;
+    // Timings Editor Font
+    tSettingsFont TimingsEditorFont;
+    tColour AltColor = 255;
     // PreviewMode
+    bool PreviewEnabled = false; // PreviewMode\Enabled
     bool HalfSize = true;
     bool BlendBG = false;
     int PrevAlign = 1;
-    // eMultiMon
-    std::string PlayMon;
-    std::string CtrlMon;
-    bool FullScreen = true;
+    bool PrevDefPos = true;
+    bool NiceWordwrap = true;
+    // Playback
+    bool Framerate = false;
+    int GraphicsMode = 0;
+    bool TitleClickWait = false;
     // Tips
     bool TipsEnabled = true;
+    int TipsIndex = 0;
+    // ExternalControls
+    bool EnableControls = false;
+    std::string EnablePort = "LPT1";
+    std::array<std::string, kExternalEventCount> SendData{"0F", "FF", "0F", "00"};
+    std::array<bool, kExternalEventCount> Enable{true, false, false, true};
+    bool RemoteEnabled = false;
+    // SoundEffects
+    std::vector<tSoundEffect> SoundEffects;
+    // Recent Loaded Files, newest first
+    std::vector<std::string> RecentFiles;
+
+    bool operator==(const tSettingsClass &) const = default;
 };
 
 tSettingsClass &Settings();
@@ -42,7 +167,51 @@ struct tProgramStatus {
 tProgramStatus &ProgramStatus();
 
 // The defaults of a new song from the settings record; the playback
-// monitor's size comes from the window layer.
+// monitor's size comes from the monitor list.
 tDocumentDefaults DocumentDefaultsFromSettings(const tSettingsClass &settings, int playWidth, int playHeight);
+
+// Player2Order: the stored digits ("1" Winamp, "2" MCI, "3" Windows Media
+// Player, "4" QuickTime, "5" DirectShow) <-> the back-end codes. Missing
+// digits are appended in the order 1, 4, 5, 3, 2; only the first five
+// characters count and any other character leaves its place 0.
+tPlayerOrder ParsePlayer2Order(std::string_view digits);
+std::string FormatPlayer2Order(const tPlayerOrder &order);
+
+std::vector<std::string> SplitPipeList(std::string_view text);
+std::string JoinPipeList(const std::vector<std::string> &list);
+
+// The open-dialog filter of every enabled back end with extensions.
+std::string BuildMediaFileFilter(const tSettingsClass &settings);
+
+// Recent files: only existing files are added, newest first, at most 16.
+void AddRecentFile(tSettingsClass &settings, const std::string &path);
+void RenameRecentFile(tSettingsClass &settings, const std::string &oldPath, const std::string &newPath);
+
+// "major.minor" of the build, minor with at least two digits.
+std::string GetProgramVersion();
+bool IsPreReleaseBuild();
+// The running program's folder, ending in "/".
+std::string GetProgramFolder();
+std::filesystem::path GetProgramPath();
+
+// Starts `path` with the arguments (an argument vector, never a shell) in the
+// program's folder. With `wait` it waits for the end, calling `pump` every
+// 3 ms while it waits when one is given. False when it could not start.
+bool RunProgram(const std::string &path, const std::vector<std::string> &arguments, bool wait,
+                const std::function<void()> &pump = {});
+
+// Playback bitmap depth from Playback\GraphicsMode and the screen's depth.
+int ChoosePixelFormat(int graphicsMode, int screenDepth);
+
+// The first optical drive of the system ("/dev/sr0"), empty when there is none.
+std::string FindFirstCDDrive(const std::filesystem::path &sysBlock = "/sys/block");
+
+// The engine of the Windows Media Player back end (libmpv) can be loaded.
+bool IsWMPInstalled();
+// The MPRIS player that the Winamp back end drives, found on PATH; empty when
+// there is none. `pathVariable` is PATH's value.
+std::string FindWinampExe(std::string_view pathVariable);
+
+inline constexpr const char *kMakerWebSite = "https://www.morvanesoftware.com/vocora/";
 
 } // namespace vocora

@@ -1,5 +1,7 @@
 #include "shell/SettingsStore.h"
 
+#include "document/TemplateManager.h"
+
 #include <QStandardPaths>
 
 namespace vocora {
@@ -83,6 +85,11 @@ void tSettingsStore::DeleteValue(const QString &key, const QString &value)
     settings_->remove(Path(key, value));
 }
 
+void tSettingsStore::DeleteKey(const QString &key)
+{
+    settings_->remove(key);
+}
+
 QStringList tSettingsStore::ValueNames(const QString &key) const
 {
     settings_->beginGroup(key);
@@ -101,6 +108,54 @@ void tSettingsStore::Flush()
 QString tSettingsStore::FileName() const
 {
     return settings_->fileName();
+}
+
+namespace {
+
+// The store escapes the key separators of any value name itself.
+QString EncodeName(const std::string &name)
+{
+    return QString::fromStdString(name);
+}
+
+class tSettingsTemplateStore : public tTemplateStore {
+public:
+    std::vector<std::string> Names() const override
+    {
+        std::vector<std::string> names;
+        for (const QString &name : store_.ValueNames(kKey))
+            names.push_back(name.toStdString());
+        return names;
+    }
+    std::optional<tTemplateBytes> Read(const std::string &name) const override
+    {
+        if (!store_.HasValue(kKey, EncodeName(name)))
+            return std::nullopt;
+        const QByteArray bytes = store_.ReadBinary(kKey, EncodeName(name));
+        return tTemplateBytes(bytes.begin(), bytes.end());
+    }
+    void Write(const std::string &name, const tTemplateBytes &bytes) override
+    {
+        store_.WriteBinary(kKey, EncodeName(name),
+                           QByteArray(reinterpret_cast<const char *>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+        store_.Flush();
+    }
+    void Delete(const std::string &name) override
+    {
+        store_.DeleteValue(kKey, EncodeName(name));
+        store_.Flush();
+    }
+
+private:
+    inline static const QString kKey = "Templates";
+    mutable tSettingsStore store_;
+};
+
+} // namespace
+
+std::shared_ptr<tTemplateStore> MakeTemplateStore()
+{
+    return std::make_shared<tSettingsTemplateStore>();
 }
 
 } // namespace vocora

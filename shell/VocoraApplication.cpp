@@ -2,16 +2,16 @@
 
 #include "platform/SystemInfo.h"
 #include "shell/CrashRecord.h"
+#include "shell/DesktopServices.h"
+#include "shell/Settings.h"
 #include "shell/SettingsStore.h"
 #include "shell/Translation.h"
 #include "shell/messageboxes.h"
-#include "vocora_version.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QProcess>
 #include <QStandardPaths>
 
 #include <cxxabi.h>
@@ -29,7 +29,7 @@ QString Tr(const char *text)
 
 std::string ProgramVersion()
 {
-    return VOCORA_VERSION_STRING ".0";
+    return GetProgramVersion();
 }
 
 std::string Demangle(const char *name)
@@ -164,16 +164,8 @@ tExHandler *ExceptionHandler()
 bool RunBugReporter(const std::string &message, const std::string &className, const std::string &version,
                     long processId)
 {
-    QProcess reporter;
-    reporter.setProgram(QDir(QCoreApplication::applicationDirPath()).filePath("VocoraBugReport"));
-    reporter.setArguments({QString::fromStdString(message), QString::fromStdString(className),
-                           QString::fromStdString(version), QString::number(processId)});
-    reporter.start();
-    if (!reporter.waitForStarted(5000))
-        return false;
-    while (!reporter.waitForFinished(50))
-        QCoreApplication::processEvents();
-    return true;
+    return RunProgramPumping(GetProgramFolder() + "VocoraBugReport",
+                             {message, className, version, std::to_string(processId)});
 }
 
 void InstallCrashRecording()

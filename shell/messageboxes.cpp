@@ -1,52 +1,126 @@
 #include "shell/messageboxes.h"
 
-#include <QMessageBox>
+#include "playback/PrefMonWindows.h"
+#include "shell/Settings.h"
+#include "shell/Translation.h"
+
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 
-#include <vector>
-
 namespace vocora {
+namespace {
+
+struct tButtonSet {
+    // B1, B2, B3: caption and answer; no caption = no button.
+    const char *Caption[3];
+    int Id[3];
+    int EscapeSlot;
+    int EnterSlot;
+};
+
+// Indexed by the low four bits of the flags.
+constexpr tButtonSet kButtonSets[] = {
+    {{nullptr, nullptr, "OK"}, {0, 0, IDOK}, 2, 2},
+    {{nullptr, "OK", "Cancel"}, {0, IDOK, IDCANCEL}, 2, 1},
+    {{"Abort", "Retry", "Ignore"}, {IDABORT, IDRETRY, IDIGNORE}, 0, 1},
+    {{"Yes", "No", "Cancel"}, {IDYES, IDNO, IDCANCEL}, 2, 0},
+    {{nullptr, "Yes", "No"}, {0, IDYES, IDNO}, 2, 1},
+    {{nullptr, "Retry", "Cancel"}, {0, IDRETRY, IDCANCEL}, 2, 1},
+};
+
+const tButtonSet &ButtonSetOf(unsigned flags)
+{
+    const unsigned set = flags & 0x0F;
+    return set < std::size(kButtonSets) ? kButtonSets[set] : kButtonSets[MB_OK];
+}
+
+QMessageBox::Icon IconOf(unsigned flags)
+{
+    switch (flags & 0xF0) {
+    case MB_ICONHAND: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONEXCLAMATION: return QMessageBox::Warning;
+    default: return QMessageBox::Information;
+    }
+}
+
+} // namespace
+
+TMessageBox::TMessageBox(const QString &text, const QString &caption, unsigned flags, QWidget *parent)
+    : QMessageBox(parent), flags_(flags)
+{
+    setWindowTitle(caption);
+    setText(text);
+    setIcon(IconOf(flags));
+    const tButtonSet &set = ButtonSetOf(flags);
+    const bool singleButton = (flags & 0x0F) == MB_OK || (flags & 0x0F) >= std::size(kButtonSets);
+    for (int i = 0; i < 3; ++i) {
+        if (!set.Caption[i])
+            continue;
+        // The designed "OK" of the single-button box is not translated.
+        const QString label = singleButton ? QString(set.Caption[i]) : QString::fromStdString(Translate(set.Caption[i]));
+        buttons_[i] = {addButton(label, QMessageBox::ActionRole), set.Id[i]};
+    }
+    if (auto *enter = qobject_cast<QPushButton *>(buttons_[set.EnterSlot].Button))
+        setDefaultButton(enter);
+    setEscapeButton(buttons_[set.EscapeSlot].Button);
+}
+
+int TMessageBox::Answer() const
+{
+    for (const tSlot &slot : buttons_)
+        if (slot.Button && slot.Button == clickedButton())
+            return slot.Id;
+    return (flags_ & 0x0F) == MB_OK ? IDOK : IDCANCEL;
+}
+
+void TMessageBox::keyPressEvent(QKeyEvent *event)
+{
+    const QString typed = event->text().toUpper();
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (plain && typed.size() == 1 && typed[0].isLetter()) {
+        for (const tSlot &slot : buttons_) {
+            if (slot.Button && slot.Button->isVisible() && slot.Button->text().toUpper().startsWith(typed)) {
+                slot.Button->click();
+                return;
+            }
+        }
+        return;
+    }
+    QMessageBox::keyPressEvent(event);
+}
+
+void TMessageBox::CentreWhilePlaying()
+{
+    if (!ProgramStatus().InPlaybackMode)
+        return;
+    tMonitorList &monitors = MonitorList();
+    monitors.RefreshMonitors();
+    monitors.SetPlaybackMonitor(Settings().PlayMon);
+    monitors.SetControlMonitor(Settings().CtrlMon);
+    CentreOnSlot(this, kControlSlot);
+}
+
+void TMessageBox::showEvent(QShowEvent *event)
+{
+    QMessageBox::showEvent(event);
+    CentreWhilePlaying();
+}
+
+bool TMessageBox::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        CentreWhilePlaying();
+    return QMessageBox::event(event);
+}
 
 int ShowMessageBox(const QString &text, const QString &caption, unsigned flags, QWidget *parent)
 {
-    QMessageBox box(parent);
-    box.setWindowTitle(caption);
-    box.setText(text);
-    switch (flags & 0xF0) {
-    case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
-    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
-    case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
-    default: box.setIcon(QMessageBox::NoIcon); break;
-    }
-    struct tButton {
-        QMessageBox::StandardButton Button;
-        int Id;
-    };
-    std::vector<tButton> buttons;
-    switch (flags & 0x0F) {
-    case MB_OKCANCEL: buttons = {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}}; break;
-    case MB_ABORTRETRYIGNORE:
-        buttons = {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
-        break;
-    case MB_YESNOCANCEL:
-        buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
-        break;
-    case MB_YESNO: buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}}; break;
-    case MB_RETRYCANCEL: buttons = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}}; break;
-    default: buttons = {{QMessageBox::Ok, IDOK}}; break;
-    }
-    QMessageBox::StandardButtons set;
-    for (const auto &b : buttons)
-        set |= b.Button;
-    box.setStandardButtons(set);
-    box.setDefaultButton(buttons.begin()->Button);
-    const auto answer = static_cast<QMessageBox::StandardButton>(box.exec());
-    for (const auto &b : buttons)
-        if (b.Button == answer)
-            return b.Id;
-    // Closed without a button: the cancel-like answer.
-    return (flags & 0x0F) == MB_OK ? IDOK : IDCANCEL;
+    TMessageBox box(text, caption, flags, parent);
+    QApplication::beep();
+    box.exec();
+    return box.Answer();
 }
 
 } // namespace vocora

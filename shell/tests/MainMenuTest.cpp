@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTemporaryDir>
+#include <QFile>
 #include <QTimer>
 #include <QToolButton>
 
@@ -123,6 +125,10 @@ TEST(MainMenu, PlayFromTheCommandLineReportsAFileThatIsNotASong)
     const auto dir = std::filesystem::temp_directory_path() / "vocora-cmdline";
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "bad.vrd") << "nothing";
+    // The run ends by saving the settings: into a folder of the test's own.
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
     auto seen = AnswerMessageBoxes();
     EXPECT_NE(RunVocora({(dir / "bad.vrd").string(), "/play"}), 0);
     EXPECT_NE(RunVocora({(dir / "missing.vrd").string(), "/PLAY"}), 0);
@@ -130,5 +136,8 @@ TEST(MainMenu, PlayFromTheCommandLineReportsAFileThatIsNotASong)
     EXPECT_EQ((*seen)[0].Text, "This is not a valid Vocora file...");
     EXPECT_EQ((*seen)[0].Caption, "Error");
     EXPECT_EQ((*seen)[1].Text, "Error loading the specified file:\nNo such file or directory");
+    EXPECT_TRUE(QFile::exists(home.path() + "/config/Morvane Software/Vocora.ini")) << "saved once at the end";
+    qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_DATA_HOME");
     std::filesystem::remove_all(dir);
 }

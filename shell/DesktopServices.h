@@ -1,0 +1,34 @@
+#pragma once
+// The shared routines that need the window system: the idle step of long
+// loops, the playback bitmap depth of this screen, the maker's web site, the
+// colour dialog's custom colours, and starting a program while the windows
+// keep working.
+
+#include <QString>
+
+#include <string>
+#include <vector>
+
+class QColorDialog;
+
+namespace vocora {
+
+// Processes pending events; in low-priority mode (MiscSettings\Mode) it then
+// sleeps 1 ms and processes events again, MiscSettings\Priority times in all
+// (once when Priority is below 2).
+void IdleStep();
+
+// ChoosePixelFormat for the primary screen's depth.
+int ChooseScreenPixelFormat();
+
+void OpenMakerWebSite();
+
+// The colour dialog's custom colours <-> the settings' list ("ColorA=BBGGRR",
+// one entry per custom colour slot, as the store keeps them).
+void LoadCustomColours(const std::vector<std::string> &list);
+std::vector<std::string> StoreCustomColours();
+
+// RunProgram waiting while the windows go on working.
+bool RunProgramPumping(const std::string &path, const std::vector<std::string> &arguments);
+
+} // namespace vocora
