@@ -5,6 +5,7 @@
 #include "shell/Settings.h"
 #include "shell/Translation.h"
 #include "shell/messageboxes.h"
+#include "voicesuppressor/TVoiceRem.h"
 #include "vocora_version.h"
 
 #include <QApplication>
@@ -101,7 +102,7 @@ TMainCTRL::TMainCTRL(QWidget *parent) : QWidget(parent)
         {"EditFileButton", "Edit Karaoke", "Click here to edit a new/existing karaoke", false},
         {"BatchConvertButton", "Batch Convert", "Click here to use the batch file converter", false},
         {"CodeGenButton", "Codes Generate", "Click here to use the File Code Generator", false},
-        {"VoiceSupressorButton", "Voice Supressor", "Click here to use the WAV voice supressor", false},
+        {"VoiceSupressorButton", "Voice Supressor", "Click here to use the WAV voice supressor", true},
         {"TipOfDayButton", "Tip of   the day", "Click here for tip of the day", false},
         {"PrefsButton", "Prefs", "Click for Vocora Preferences", false},
         {"AboutButton", "About", "Click for more information about Vocora", false},
@@ -117,6 +118,7 @@ TMainCTRL::TMainCTRL(QWidget *parent) : QWidget(parent)
     }
     HELP = AddButton(grid, 9, {"HELP", "Help", "Click here for On-Line Help...", true});
     connect(HELP, &QToolButton::clicked, this, &TMainCTRL::HELPClicked);
+    connect(VoiceSupressorButton, &QToolButton::clicked, this, [this] { TVoiceRem(this).exec(); });
     outer->addLayout(grid);
 
     Status = new QLabel(WelcomeText(), this);
