@@ -23,7 +23,7 @@ void Convert(tConverted &result, const tWaveSpec &spec, const tFrames &frames, c
     tTempDir dir;
     WriteBytes(dir / "in.wav", WaveBytes(spec, frames));
     result.Outcome = RemoveVoice(dir / "in.wav", dir / "out.wav", options, result.Client);
-    result.Bytes = ReadBytes(dir / "out.wav");
+    result.Bytes = ReadFileBytes(dir / "out.wav");
 }
 
 std::vector<int> ConvertedSamples(const tWaveSpec &spec, const tFrames &frames, const tVoiceRemOptions &options)
@@ -197,7 +197,7 @@ TEST(VoiceRemoval, StopLeavesOutTheWriteBufferAndAsksToDelete)
         EXPECT_EQ(RemoveVoice(dir / "in.wav", dir / "out.wav", Plain(100), client), tVoiceRemOutcome::Stopped);
         EXPECT_EQ(client.Questions, 1);
         EXPECT_TRUE(client.Errors.empty());
-        const std::string out = ReadBytes(dir / "out.wav");
+        const std::string out = ReadFileBytes(dir / "out.wav");
         if (answerDelete) {
             // The partial output goes; what stood there before is left alone.
             EXPECT_EQ(out, "an earlier file");
@@ -209,7 +209,7 @@ TEST(VoiceRemoval, StopLeavesOutTheWriteBufferAndAsksToDelete)
             EXPECT_EQ(OutputSamples(out, 16), std::vector<int>(4095, 2));
         }
     }
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Dir), {}), 2) << "no temporary file is left";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path), {}), 2) << "no temporary file is left";
 }
 
 TEST(RemainingTime, EstimateFromThePercentDoneWithoutJitter)

@@ -140,7 +140,7 @@ TEST_F(VoiceRemForm, ConvertsWithTheChosenOptionsAndSaysSo)
     EXPECT_EQ(boxes.Seen[0].Text, "Voice Supression completed sucessfully");
     EXPECT_EQ(boxes.Seen[0].Caption, "Finished!");
     EXPECT_EQ(boxes.Seen[0].Icon, QMessageBox::Information);
-    EXPECT_EQ(OutputSamples(ReadBytes(dir_ / "out.wav"), 16), std::vector<int>(70000, 4000));
+    EXPECT_EQ(OutputSamples(ReadFileBytes(dir_ / "out.wav"), 16), std::vector<int>(70000, 4000));
     EXPECT_TRUE(form.Reduce->isEnabled());
     EXPECT_TRUE(form.InputBrowse->isEnabled());
     EXPECT_EQ(form.StartButton->text(), "&Begin VoiceSupressor");
@@ -205,6 +205,6 @@ TEST_F(VoiceRemForm, ClosingWhileConvertingAsksThenStopsThenCloses)
     EXPECT_EQ(boxes.Seen[1].Caption, "Stopped");
     EXPECT_FALSE(form.isVisible());
     // The header and nothing more: the samples made were still in the buffer.
-    EXPECT_EQ(ReadBytes(dir_ / "out.wav").size(), 44u);
+    EXPECT_EQ(ReadFileBytes(dir_ / "out.wav").size(), 44u);
     EXPECT_EQ(tSettingsStore().ReadInteger("VoiceRem", "ReverbDelay", 0), 7) << "stored on close";
 }

@@ -1,9 +1,6 @@
 #include "voicesuppressor/tests/WaveFixture.h"
 
 #include <fstream>
-#include <iterator>
-#include <random>
-#include <unistd.h>
 
 namespace vocora::test {
 namespace {
@@ -64,12 +61,6 @@ void WriteBytes(const std::filesystem::path &file, const std::string &bytes)
     std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string ReadBytes(const std::filesystem::path &file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 uint16_t Le16At(const std::string &bytes, size_t offset)
 {
     return static_cast<uint16_t>(static_cast<uint8_t>(bytes.at(offset)) |
@@ -88,20 +79,6 @@ std::vector<int> OutputSamples(const std::string &bytes, int bits)
     for (size_t i = kOutputHeaderSize; i + step <= bytes.size(); i += step)
         samples.push_back(bits == 8 ? static_cast<uint8_t>(bytes[i]) : static_cast<int16_t>(Le16At(bytes, i)));
     return samples;
-}
-
-tTempDir::tTempDir()
-{
-    std::random_device random;
-    Dir = std::filesystem::temp_directory_path() /
-          ("vocora-vr-" + std::to_string(::getpid()) + "-" + std::to_string(random()));
-    std::filesystem::create_directories(Dir);
-}
-
-tTempDir::~tTempDir()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(Dir, ec);
 }
 
 } // namespace vocora::test

@@ -2,6 +2,7 @@
 // Wave files made for the voice suppressor's tests and benchmark, and a
 // client that records what the conversion reports.
 
+#include "document/tests/SongFileBuilder.h" // tTempDir
 #include "voicesuppressor/vr.h"
 
 #include <cstdint>
@@ -33,19 +34,11 @@ std::string WaveBytes(const tWaveSpec &spec, const tFrames &frames);
 std::string Chunk(const std::string &id, const std::string &bytes);
 
 void WriteBytes(const std::filesystem::path &file, const std::string &bytes);
-std::string ReadBytes(const std::filesystem::path &file);
 uint32_t Le32At(const std::string &bytes, size_t offset);
 uint16_t Le16At(const std::string &bytes, size_t offset);
 // The samples after the 44-byte header of a converted file (16 bits signed,
 // 8 bits as stored).
 std::vector<int> OutputSamples(const std::string &bytes, int bits);
-
-struct tTempDir {
-    std::filesystem::path Dir;
-    tTempDir();
-    ~tTempDir();
-    std::filesystem::path operator/(const std::string &name) const { return Dir / name; }
-};
 
 struct tRecordingClient : tVoiceRemClient {
     std::vector<std::string> Errors;

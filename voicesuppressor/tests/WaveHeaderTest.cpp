@@ -91,7 +91,7 @@ TEST(WaveHeader, ChunksTheScanStepsOverOrReads)
         ASSERT_EQ(RemoveVoice(dir / "in.wav", dir / "out.wav", {100, 0, 0, 0, false}, client),
                   tVoiceRemOutcome::Completed)
             << c.What << ": " << (client.Errors.empty() ? "" : client.Errors[0]);
-        const std::string out = ReadBytes(dir / "out.wav");
+        const std::string out = ReadFileBytes(dir / "out.wav");
         EXPECT_EQ(OutputSamples(out, 16), (std::vector<int>{400, 0})) << c.What;
         EXPECT_EQ(out.substr(12, 4), c.Spec.FormatId) << c.What;
     }
@@ -106,7 +106,7 @@ TEST(WaveHeader, ChunksTheScanStepsOverOrReads)
     tRecordingClient client;
     ASSERT_EQ(RemoveVoice(dir / "in.wav", dir / "out.wav", {100, 0, 0, 0, false}, client),
               tVoiceRemOutcome::Completed);
-    EXPECT_EQ(OutputSamples(ReadBytes(dir / "out.wav"), 8), std::vector<int>{255});
+    EXPECT_EQ(OutputSamples(ReadFileBytes(dir / "out.wav"), 8), std::vector<int>{255});
 }
 
 TEST(WaveHeader, FilesThatCanNotBeUsed)
@@ -120,7 +120,7 @@ TEST(WaveHeader, FilesThatCanNotBeUsed)
     } cases[] = {
         {"missing input", dir / "none.wav", dir / "out.wav", "Input file cannot be found"},
         {"same name", dir / "in.wav", dir / "IN.WAV", "Input file cannot be the same as the output file"},
-        {"same file by another path", dir / "in.wav", (dir.Dir / "." / "in.wav").string(),
+        {"same file by another path", dir / "in.wav", (dir.Path / "." / "in.wav").string(),
          "Input file cannot be the same as the output file"},
         {"a folder as input", dir / "folder.wav", dir / "out.wav", "Error opening input file"},
         {"output in a missing folder", dir / "in.wav", dir / "no" / "out.wav", "Error creating output file"},
@@ -131,5 +131,5 @@ TEST(WaveHeader, FilesThatCanNotBeUsed)
         EXPECT_EQ(client.Errors, std::vector<std::string>{c.Message}) << c.What;
         EXPECT_EQ(client.Questions, 0) << c.What;
     }
-    EXPECT_EQ(ReadBytes(dir / "in.wav"), Wave({})) << "the input is never touched";
+    EXPECT_EQ(ReadFileBytes(dir / "in.wav"), Wave({})) << "the input is never touched";
 }
