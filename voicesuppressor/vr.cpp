@@ -127,64 +127,6 @@ void ReadFormatChunk(tHeaderReader &in, const uint8_t *group, tWaveHeader &heade
     std::memcpy(header.FormatId, group, 4);
 }
 
-// The signal chain of one output sample. `tSample` is the stored width of the
-// delay line and the filter histories (int16_t or int8_t); the arithmetic in
-// between is in int, truncating toward zero.
-template <typename tSample>
-class tVoiceChain {
-public:
-    static constexpr int kMin = std::numeric_limits<tSample>::min();
-    static constexpr int kMax = std::numeric_limits<tSample>::max();
-
-    explicit tVoiceChain(const tVoiceRemOptions &o)
-        : reduce_(o.Reduce), treble_(o.TrebleCut), divisor_(o.Reverb > 0 ? 7 - o.Reverb : 0),
-          ringLength_((o.ReverbDelay + 1) * kDelayColumns), recursive_(o.Recursive)
-    {
-    }
-
-    int Next(int left, int right)
-    {
-        const int mid = (left + right) / 2;
-        const int side = 2 * (left - right);
-        int x = reduce_ == 100 ? side : ((100 - reduce_) * mid + reduce_ * side) / 100;
-        if (divisor_) {
-            if (recursive_) {
-                x = (delay_[read_] + x) / 2;
-                delay_[write_] = static_cast<tSample>(x / divisor_);
-            } else {
-                delay_[write_] = static_cast<tSample>(x / divisor_);
-                x = (delay_[read_] + x) / 2;
-            }
-            if (++write_ == ringLength_)
-                write_ = 0;
-            if (++read_ == ringLength_)
-                read_ = 0;
-        }
-        x = std::clamp(x, kMin, kMax);
-        for (int i = 0; i < treble_; ++i) {
-            int *h = history_[i];
-            h[0] = h[1];
-            h[1] = h[2];
-            h[2] = x;
-            x = (h[2] + 2 * h[1] + h[0]) / 4;
-        }
-        return x;
-    }
-
-private:
-    int reduce_;
-    int treble_;
-    int divisor_;
-    int ringLength_;
-    bool recursive_;
-    // Rows 0..D of 1001 columns, one after another: moving a column past the
-    // last moves to the next row, and past row D back to row 0.
-    std::array<tSample, kDelayRows * kDelayColumns> delay_{};
-    int write_ = 0;
-    int read_ = kReadAhead;
-    int history_[kTrebleFilters][3] = {};
-};
-
 struct tSample16 {
     using tStored = int16_t;
     static constexpr int kBytes = 2;
@@ -199,6 +141,99 @@ struct tSample8 {
     static void Write(uint8_t *p, int x) { *p = static_cast<uint8_t>(x + 128); }
 };
 
+// The signal chain, a run of frames at a time. Per frame, with all divisions
+// truncating toward zero: the mid/side mix by the strength, the reverb, the
+// clamp to the sample range, then the treble-cut passes. Each stage runs over
+// the whole run so that its state stays in registers. `kDivisor` is 7 less the
+// reverb level, 0 for none: a constant, so that dividing by it is a multiply.
+template <typename tFormat, int kDivisor>
+class tVoiceChain {
+public:
+    using tStored = typename tFormat::tStored; // the delay line's and the filters' width
+    static constexpr int kMin = std::numeric_limits<tStored>::min();
+    static constexpr int kMax = std::numeric_limits<tStored>::max();
+
+    explicit tVoiceChain(const tVoiceRemOptions &o)
+        : reduce_(o.Reduce), treble_(o.TrebleCut), ringLength_((o.ReverbDelay + 1) * kDelayColumns),
+          recursive_(o.Recursive)
+    {
+    }
+
+    // `n` interleaved frames in, `n` samples out.
+    void Process(const uint8_t *frames, int n, int *out)
+    {
+        for (int i = 0; i < n; ++i) {
+            const uint8_t *f = frames + i * 2 * tFormat::kBytes;
+            const int left = tFormat::Read(f), right = tFormat::Read(f + tFormat::kBytes);
+            const int mid = (left + right) / 2;
+            const int side = 2 * (left - right);
+            out[i] = reduce_ == 100 ? side : ((100 - reduce_) * mid + reduce_ * side) / 100;
+        }
+        if constexpr (kDivisor != 0)
+            Reverb(out, n);
+        for (int i = 0; i < n; ++i)
+            out[i] = std::clamp(out[i], kMin, kMax);
+        for (int t = 0; t < treble_; ++t)
+            TrebleCut(history_[t], out, n);
+    }
+
+private:
+    // One smoothing pass. Its history holds the inputs before this run, the
+    // last one at [2]; only the last two take part in the next output.
+    void TrebleCut(int *history, int *x, int n)
+    {
+        int *in = scratch_;
+        in[0] = history[1];
+        in[1] = history[2];
+        std::copy(x, x + n, in + 2);
+        for (int i = 0; i < n; ++i)
+            x[i] = (in[i + 2] + 2 * in[i + 1] + in[i]) / 4;
+        const int last = n + 1;
+        history[0] = in[last - 2];
+        history[1] = in[last - 1];
+        history[2] = in[last];
+    }
+
+    // Each sample mixes in the cell at the read position; the line keeps the
+    // low bits of the sample (recursive) or of the dry signal, divided.
+    void Reverb(int *x, int n)
+    {
+        for (int i = 0; i < n;) {
+            // A stretch in which neither position wraps.
+            const int run = std::min({n - i, ringLength_ - write_, ringLength_ - read_});
+            tStored *into = delay_.data() + write_;
+            const tStored *echo = delay_.data() + read_;
+            int *s = x + i;
+            if (recursive_) {
+                for (int k = 0; k < run; ++k) {
+                    s[k] = (echo[k] + s[k]) / 2;
+                    into[k] = static_cast<tStored>(s[k] / kDivisor);
+                }
+            } else {
+                for (int k = 0; k < run; ++k) {
+                    into[k] = static_cast<tStored>(s[k] / kDivisor);
+                    s[k] = (echo[k] + s[k]) / 2;
+                }
+            }
+            i += run;
+            write_ = (write_ + run) % ringLength_;
+            read_ = (read_ + run) % ringLength_;
+        }
+    }
+
+    int reduce_;
+    int treble_;
+    int ringLength_;
+    bool recursive_;
+    // Rows 0..D of 1001 columns, one after another: moving a column past the
+    // last moves to the next row, and past row D back to row 0.
+    std::array<tStored, kDelayRows * kDelayColumns> delay_{};
+    int write_ = 0;
+    int read_ = kReadAhead;
+    int history_[kTrebleFilters][3] = {};
+    int scratch_[2 + kFramesPerProgressStep];
+};
+
 class tConversion {
 public:
     tConversion(int in, tAtomicFile &out, tVoiceRemClient &client, const tWaveHeader &header, int64_t frames)
@@ -211,33 +246,67 @@ public:
     template <typename tFormat>
     tEnd Run(const tVoiceRemOptions &options)
     {
-        constexpr int frameSize = 2 * tFormat::kBytes;
-        tVoiceChain<typename tFormat::tStored> chain(options);
+        switch (options.Reverb) {
+        case 0: return RunWith<tFormat, 0>(options);
+        case 1: return RunWith<tFormat, 6>(options);
+        case 2: return RunWith<tFormat, 5>(options);
+        case 3: return RunWith<tFormat, 4>(options);
+        case 4: return RunWith<tFormat, 3>(options);
+        default: return RunWith<tFormat, 2>(options);
+        }
+    }
+
+private:
+    // Frame by frame as the user sees it: a stop asked for at the progress
+    // step of frame k ends the work after frame k; the input buffer is
+    // refilled from the current frame when the frame would reach its end; the
+    // output buffer is written out when a sample would not fit into 8191
+    // bytes. The frames between those events go through the chain in one run.
+    template <typename tFormat, int kDivisor>
+    tEnd RunWith(const tVoiceRemOptions &options)
+    {
+        constexpr int kFrameSize = 2 * tFormat::kBytes;
+        constexpr size_t kOutLimit = kBufferSize - 1;
+        tVoiceChain<tFormat, kDivisor> chain(options);
         const int maximum = static_cast<int>(frames_ / kFramesPerProgressUnit);
         start_ = std::chrono::steady_clock::now();
         size_t readPos = kBufferSize; // empty: the first frame fills it
         size_t fill = 0;
-        bool stop = false;
-        for (int64_t frame = 0; frame < frames_; ++frame) {
-            if (stop)
-                return tEnd::Stopped;
+        int64_t frame = 0;
+        while (frame < frames_) {
+            bool stop = false;
             if (frame % kFramesPerProgressStep == 0)
                 stop = Progress(frame, maximum);
-            if (readPos + frameSize >= kBufferSize) {
-                if (!Fill(header_.DataOffset + frame * frameSize))
+            if (readPos + kFrameSize >= kBufferSize) {
+                if (!Fill(header_.DataOffset + frame * kFrameSize))
                     return tEnd::ReadFailed;
                 readPos = 0;
             }
-            const uint8_t *f = inBuffer_ + readPos;
-            readPos += frameSize;
-            const int x = chain.Next(tFormat::Read(f), tFormat::Read(f + tFormat::kBytes));
-            if (fill + tFormat::kBytes > kBufferSize - 1) {
-                if (!out_.Write(outBuffer_, fill))
-                    return tEnd::WriteFailed;
-                fill = 0;
+            int64_t n = kFramesPerProgressStep - frame % kFramesPerProgressStep;
+            n = std::min<int64_t>(n, frames_ - frame);
+            n = std::min<int64_t>(n, static_cast<int64_t>((kBufferSize - 1 - readPos) / kFrameSize));
+            if (stop)
+                n = 1;
+            const int count = static_cast<int>(n);
+            chain.Process(inBuffer_ + readPos, count, samples_);
+            readPos += static_cast<size_t>(count) * kFrameSize;
+            for (int i = 0; i < count;) {
+                if (fill + tFormat::kBytes > kOutLimit) {
+                    if (!out_.Write(outBuffer_, fill))
+                        return tEnd::WriteFailed;
+                    fill = 0;
+                }
+                const int room = static_cast<int>((kOutLimit - fill) / tFormat::kBytes);
+                const int run = std::min(count - i, room);
+                uint8_t *to = outBuffer_ + fill;
+                for (int k = 0; k < run; ++k)
+                    tFormat::Write(to + k * tFormat::kBytes, samples_[i + k]);
+                fill += static_cast<size_t>(run) * tFormat::kBytes;
+                i += run;
             }
-            tFormat::Write(outBuffer_ + fill, x);
-            fill += tFormat::kBytes;
+            frame += n;
+            if (stop && frame < frames_)
+                return tEnd::Stopped;
         }
         if (!out_.Write(outBuffer_, fill))
             return tEnd::WriteFailed;
@@ -245,7 +314,6 @@ public:
         return tEnd::Completed;
     }
 
-private:
     bool Fill(int64_t offset)
     {
         const ssize_t n = ReadAt(in_, inBuffer_, kBufferSize, offset);
@@ -275,6 +343,7 @@ private:
     tRemainingTime remaining_;
     uint8_t inBuffer_[kBufferSize];
     uint8_t outBuffer_[kBufferSize];
+    int samples_[kFramesPerProgressStep];
 };
 
 struct tFd {
@@ -403,6 +472,9 @@ tVoiceRemOutcome RemoveVoice(const std::string &input, const std::string &output
         client.Error("Error creating output file");
         return tVoiceRemOutcome::Failed;
     }
+    // The output can always be made again from the input: it need not wait
+    // for the disk, which would take longer than the conversion itself.
+    out.SetSyncOnCommit(false);
 
     const auto keepOrDelete = [&](tVoiceRemOutcome outcome) {
         if (client.DeletePartialOutput())

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 using namespace vocora;
 using namespace vocora::test;
 
@@ -116,6 +119,69 @@ TEST(VoiceRemoval, ReverbRepeatsTheSignalAfterTheDelayLine)
     // Level 1 divides by 6.
     EXPECT_EQ(NonZero(ConvertedSamples({}, Impulse(2000), {100, 0, 1, 0, false})),
               (std::vector<std::pair<int, int>>{{0, 2000}, {991, 333}}));
+}
+
+// The chain frame by frame, written as plainly as it is described, to check
+// the conversion that runs it a buffer at a time.
+std::vector<int> ReferenceSamples(const tFrames &frames, const tVoiceRemOptions &o, int bits)
+{
+    const int lo = bits == 8 ? -128 : -32768, hi = bits == 8 ? 127 : 32767;
+    const auto stored = [bits](int v) { return bits == 8 ? int(int8_t(v)) : int(int16_t(v)); };
+    std::vector<int> line(10 * 1001, 0);
+    const int length = (o.ReverbDelay + 1) * 1001;
+    int write = 0, read = 10;
+    int history[5][3] = {};
+    std::vector<int> out;
+    for (const auto &[l8, r8] : frames) {
+        const int left = bits == 8 ? l8 - 128 : l8, right = bits == 8 ? r8 - 128 : r8;
+        const int mid = (left + right) / 2, side = 2 * (left - right);
+        int x = o.Reduce == 100 ? side : ((100 - o.Reduce) * mid + o.Reduce * side) / 100;
+        if (o.Reverb > 0) {
+            const int q = 7 - o.Reverb;
+            if (o.Recursive) {
+                x = (line[read] + x) / 2;
+                line[write] = stored(x / q);
+            } else {
+                line[write] = stored(x / q);
+                x = (line[read] + x) / 2;
+            }
+            write = (write + 1) % length;
+            read = (read + 1) % length;
+        }
+        x = std::clamp(x, lo, hi);
+        for (int t = 0; t < o.TrebleCut; ++t) {
+            int *h = history[t];
+            h[0] = h[1];
+            h[1] = h[2];
+            h[2] = x;
+            x = (h[2] + 2 * h[1] + h[0]) / 4;
+        }
+        out.push_back(bits == 8 ? x + 128 : x);
+    }
+    return out;
+}
+
+TEST(VoiceRemoval, BufferedRunsGiveWhatFrameByFrameGives)
+{
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> wide(-32768, 32767), byte(0, 255);
+    const tVoiceRemOptions options[] = {
+        {}, {100, 5, 5, 9, false}, {50, 0, 1, 0, true}, {73, 2, 3, 2, false}, {99, 3, 4, 5, true},
+    };
+    for (const int bits : {16, 8}) {
+        tWaveSpec spec;
+        spec.Bits = static_cast<uint16_t>(bits);
+        // Past several buffer refills, progress steps and turns of the delay line.
+        tFrames frames(70001);
+        for (auto &[l, r] : frames) {
+            l = bits == 8 ? byte(random) : wide(random);
+            r = bits == 8 ? byte(random) : wide(random) / 4 + l / 2;
+        }
+        for (const auto &o : options)
+            EXPECT_EQ(ConvertedSamples(spec, frames, o), ReferenceSamples(frames, o, bits))
+                << bits << "-bit, reduce " << o.Reduce << ", treble " << o.TrebleCut << ", reverb " << o.Reverb
+                << ", delay " << o.ReverbDelay << (o.Recursive ? ", recursive" : "");
+    }
 }
 
 TEST(VoiceRemoval, MonoOutputHeaderTakesTheInputsFormat)
