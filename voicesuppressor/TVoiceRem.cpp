@@ -160,6 +160,8 @@ void TVoiceRem::FormCreate()
     Progress->setTextVisible(false);
     TimeLeft = new QLabel(kUnknownTime, this);
     TimeLeft->setObjectName("TimeLeft");
+    TimeLeft->setMinimumWidth(TimeLeft->fontMetrics().horizontalAdvance("00:00:00"));
+    TimeLeft->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     progressRow->addWidget(Progress, 1);
     progressRow->addWidget(TimeLeft);
     outer->addLayout(progressRow);
