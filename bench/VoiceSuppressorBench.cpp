@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,6 +81,23 @@ tFixture &Fixture()
     return fixture;
 }
 
+// User and system time of this process or of its finished children.
+double CpuSeconds(int who)
+{
+    rusage usage{};
+    ::getrusage(who, &usage);
+    const auto seconds = [](const timeval &t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// On a machine shared with other work the clock on the wall also counts the
+// time spent waiting for a core; the processor time of each side is kept too.
+void SetFigures(benchmark::State &state, double cpuSeconds)
+{
+    state.SetBytesProcessed(state.iterations() * kDataBytes);
+    state.counters["cpu_ms"] = cpuSeconds * 1e3 / static_cast<double>(state.iterations());
+}
+
 class tQuietClient : public tVoiceRemClient {
 public:
     void Error(const std::string &text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
@@ -91,10 +109,11 @@ void BM_VoiceSuppressor(benchmark::State &state)
 {
     auto &f = Fixture();
     tQuietClient client;
+    const double cpu = CpuSeconds(RUSAGE_SELF);
     for (auto _ : state)
         if (RemoveVoice(f.In, f.Dir / "ours.wav", tVoiceRemOptions{}, client) != tVoiceRemOutcome::Completed)
             state.SkipWithError("conversion failed");
-    state.SetBytesProcessed(state.iterations() * kDataBytes);
+    SetFigures(state, CpuSeconds(RUSAGE_SELF) - cpu);
 }
 
 void BM_SoxRemix(benchmark::State &state)
@@ -106,6 +125,7 @@ void BM_SoxRemix(benchmark::State &state)
     for (auto &a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    const double cpu = CpuSeconds(RUSAGE_CHILDREN);
     for (auto _ : state) {
         pid_t pid;
         int status = 0;
@@ -115,20 +135,29 @@ void BM_SoxRemix(benchmark::State &state)
             break;
         }
     }
-    state.SetBytesProcessed(state.iterations() * kDataBytes);
+    SetFigures(state, CpuSeconds(RUSAGE_CHILDREN) - cpu);
 }
 
-// Keeps each benchmark's time so that the share can be printed at the end.
+struct tFigures {
+    double WallSeconds = 0;
+    double CpuSeconds = 0;
+};
+
+// Keeps each benchmark's figures so that the shares can be printed at the end.
 class tShareReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        for (const auto &run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                Seconds[run.benchmark_name()] = run.GetAdjustedRealTime() / 1e3;
+        for (const auto &run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration)
+                continue;
+            const auto cpu = run.counters.find("cpu_ms");
+            Figures[run.run_name.function_name] = {run.GetAdjustedRealTime() / 1e3,
+                                                   cpu == run.counters.end() ? 0 : cpu->second.value / 1e3};
+        }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> Seconds;
+    std::map<std::string, tFigures> Figures;
 };
 
 } // namespace
@@ -141,13 +170,18 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     tShareReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ours = reporter.Seconds.find("BM_VoiceSuppressor/min_time:2.000/real_time");
-    const auto sox = reporter.Seconds.find("BM_SoxRemix/min_time:2.000/real_time");
-    if (ours != reporter.Seconds.end() && sox != reporter.Seconds.end()) {
+    const auto ours = reporter.Figures.find("BM_VoiceSuppressor");
+    const auto sox = reporter.Figures.find("BM_SoxRemix");
+    if (ours != reporter.Figures.end() && sox != reporter.Figures.end()) {
         const double mb = static_cast<double>(kDataBytes) / 1e6;
-        std::printf("voice suppressor: %.1f ms for %.1f MB, %.0f MB/s; sox remix 1,2i: %.1f ms, %.0f MB/s\n",
-                    ours->second * 1e3, mb, mb / ours->second, sox->second * 1e3, mb / sox->second);
-        std::printf("our time is %.2f of sox's (goal: at most 0.50)\n", ours->second / sox->second);
+        const tFigures &o = ours->second, &x = sox->second;
+        std::printf("input: %.1f MB (3 minutes, 44.1 kHz stereo 16-bit)\n", mb);
+        std::printf("voice suppressor:  %6.1f ms (%4.0f MB/s), processor %6.1f ms\n", o.WallSeconds * 1e3,
+                    mb / o.WallSeconds, o.CpuSeconds * 1e3);
+        std::printf("sox remix 1,2i:    %6.1f ms (%4.0f MB/s), processor %6.1f ms\n", x.WallSeconds * 1e3,
+                    mb / x.WallSeconds, x.CpuSeconds * 1e3);
+        std::printf("ours / sox: %.2f of the time, %.2f of the processor time (goal: at most 0.50)\n",
+                    o.WallSeconds / x.WallSeconds, o.CpuSeconds / x.CpuSeconds);
     }
     benchmark::Shutdown();
     return 0;
