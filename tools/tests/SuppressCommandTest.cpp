@@ -1,32 +1,16 @@
+#include "tools/tests/ToolRun.h"
 #include "voicesuppressor/tests/WaveFixture.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
-#include <sys/wait.h>
 
 using namespace vocora;
 using namespace vocora::test;
 
 namespace {
 
-struct tRun {
-    int Exit;
-    std::string Out;
-};
-
 tRun Suppress(const std::string &arguments)
 {
-    const std::string command = std::string(VOCORA_TOOL) + " suppress " + arguments + " 2>&1";
-    FILE *p = ::popen(command.c_str(), "r");
-    tRun run{-1, {}};
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
-        run.Out.append(buffer, n);
-    const int status = ::pclose(p);
-    run.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return RunTool("suppress " + arguments);
 }
 
 } // namespace
@@ -35,7 +19,7 @@ TEST(SuppressCommand, ConvertsWithTheOptionsGiven)
 {
     tTempDir dir;
     WriteBytes(dir / "in.wav", WaveBytes({}, tFrames(1000, {1000, 0})));
-    const std::string files = "'" + (dir / "in.wav").string() + "' '" + (dir / "out.wav").string() + "' ";
+    const std::string files = Quote(dir / "in.wav") + " " + Quote(dir / "out.wav") + " ";
 
     const tRun plain = Suppress(files + "--reduce 50 --treble 0 --reverb 0 --no-recursive");
     ASSERT_EQ(plain.Exit, 0) << plain.Out;
@@ -55,15 +39,15 @@ TEST(SuppressCommand, RefusalsAndBadArgumentsExitNonZero)
     tWaveSpec mono;
     mono.Channels = 1;
     WriteBytes(dir / "mono.wav", WaveBytes(mono, tFrames(10, {1, 1})));
-    const std::string in = "'" + (dir / "mono.wav").string() + "' ";
-    const std::string out = "'" + (dir / "out.wav").string() + "'";
+    const std::string in = Quote(dir / "mono.wav") + " ";
+    const std::string out = Quote(dir / "out.wav");
 
     const tRun refused = Suppress(in + out);
     EXPECT_EQ(refused.Exit, 2);
     EXPECT_EQ(refused.Out, "vocora-tool: Input file MUST be stereo\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "out.wav")) << "nothing is left behind";
 
-    const tRun missing = Suppress("'" + (dir / "none.wav").string() + "' " + out);
+    const tRun missing = Suppress(Quote(dir / "none.wav") + " " + out);
     EXPECT_EQ(missing.Exit, 1);
     EXPECT_EQ(missing.Out, "vocora-tool: Input file cannot be found\n");
 

@@ -62,6 +62,15 @@ protected:
 
     QString Path(const std::string &name) const { return QString::fromStdString((dir_ / name).string()); }
 
+    // Shows the window set to convert in.wav, made of these frames, into out.wav.
+    void Prepare(TVoiceRem &form, const tFrames &frames)
+    {
+        WriteBytes(dir_ / "in.wav", WaveBytes({}, frames));
+        form.show();
+        form.Input->setText(Path("in.wav"));
+        form.Output->setText(Path("out.wav"));
+    }
+
     QTemporaryDir config_;
     tTempDir dir_;
 };
@@ -118,11 +127,8 @@ TEST_F(VoiceRemForm, ControlsTheirListsAndTheStoredOptions)
 
 TEST_F(VoiceRemForm, ConvertsWithTheChosenOptionsAndSaysSo)
 {
-    WriteBytes(dir_ / "in.wav", WaveBytes({}, tFrames(70000, {1000, -1000})));
     TVoiceRem form;
-    form.show();
-    form.Input->setText(Path("in.wav"));
-    form.Output->setText(Path("out.wav"));
+    Prepare(form, tFrames(70000, {1000, -1000}));
     form.Reduce->setValue(100);
     form.BB->setCurrentIndex(0);
     form.ReverbLevel->setCurrentIndex(0);
@@ -167,11 +173,8 @@ TEST_F(VoiceRemForm, ErrorsAreShownWithTheWarningIcon)
 
 TEST_F(VoiceRemForm, TheStopButtonStopsAndThePartialOutputMayGo)
 {
-    WriteBytes(dir_ / "in.wav", WaveBytes({}, tFrames(20000, {0, 0})));
     TVoiceRem form;
-    form.show();
-    form.Input->setText(Path("in.wav"));
-    form.Output->setText(Path("out.wav"));
+    Prepare(form, tFrames(20000, {0, 0}));
     // Clicked again during the first pump of events: the button now stops.
     QTimer::singleShot(0, form.StartButton, &QPushButton::click);
     tBoxAnswerer boxes({QMessageBox::Ok});
@@ -188,11 +191,8 @@ TEST_F(VoiceRemForm, TheStopButtonStopsAndThePartialOutputMayGo)
 
 TEST_F(VoiceRemForm, ClosingWhileConvertingAsksThenStopsThenCloses)
 {
-    WriteBytes(dir_ / "in.wav", WaveBytes({}, tFrames(20000, {0, 0})));
     TVoiceRem form;
-    form.show();
-    form.Input->setText(Path("in.wav"));
-    form.Output->setText(Path("out.wav"));
+    Prepare(form, tFrames(20000, {0, 0}));
     form.RD->setValue(7);
     // Closed during the first pump of events; OK to stop, then keep the partial output.
     QTimer::singleShot(0, &form, &QWidget::close);
