@@ -78,7 +78,9 @@ bool SameIgnoringCase(const uint8_t *group, const char *id, size_t n)
 bool SameNameIgnoringCase(const std::string &a, const std::string &b)
 {
     return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return std::tolower(x) == std::tolower(y); });
+           std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
 }
 
 // Reading the header in order, as a stream.
