@@ -143,6 +143,37 @@ struct tSample8 {
     static void Write(uint8_t *p, int x) { *p = static_cast<uint8_t>(x + 128); }
 };
 
+// The mid/side mix by the strength. On x86-64 it is built twice, for the
+// processors with AVX2 (wider vector multiplies) and for any other, and the
+// program takes the one the machine runs.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VOCORA_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define VOCORA_VECTOR_CLONES
+#endif
+
+template <typename tFormat>
+inline __attribute__((always_inline)) void MixFramesOf(const uint8_t *frames, int n, int reduce, int *out)
+{
+    for (int i = 0; i < n; ++i) {
+        const uint8_t *f = frames + i * 2 * tFormat::kBytes;
+        const int left = tFormat::Read(f), right = tFormat::Read(f + tFormat::kBytes);
+        const int mid = (left + right) / 2;
+        const int side = 2 * (left - right);
+        out[i] = reduce == 100 ? side : ((100 - reduce) * mid + reduce * side) / 100;
+    }
+}
+
+VOCORA_VECTOR_CLONES void MixFrames16(const uint8_t *frames, int n, int reduce, int *out)
+{
+    MixFramesOf<tSample16>(frames, n, reduce, out);
+}
+
+VOCORA_VECTOR_CLONES void MixFrames8(const uint8_t *frames, int n, int reduce, int *out)
+{
+    MixFramesOf<tSample8>(frames, n, reduce, out);
+}
+
 // The signal chain, a run of frames at a time. Per frame, with all divisions
 // truncating toward zero: the mid/side mix by the strength, the reverb, the
 // clamp to the sample range, then the treble-cut passes. Each stage runs over
@@ -164,13 +195,10 @@ public:
     // `n` interleaved frames in, `n` samples out.
     void Process(const uint8_t *frames, int n, int *out)
     {
-        for (int i = 0; i < n; ++i) {
-            const uint8_t *f = frames + i * 2 * tFormat::kBytes;
-            const int left = tFormat::Read(f), right = tFormat::Read(f + tFormat::kBytes);
-            const int mid = (left + right) / 2;
-            const int side = 2 * (left - right);
-            out[i] = reduce_ == 100 ? side : ((100 - reduce_) * mid + reduce_ * side) / 100;
-        }
+        if constexpr (tFormat::kBytes == 2)
+            MixFrames16(frames, n, reduce_, out);
+        else
+            MixFrames8(frames, n, reduce_, out);
         if constexpr (kDivisor != 0)
             Reverb(out, n);
         for (int i = 0; i < n; ++i)
