@@ -143,15 +143,16 @@ struct tSample8 {
     static void Write(uint8_t *p, int x) { *p = static_cast<uint8_t>(x + 128); }
 };
 
-// The mid/side mix by the strength. On x86-64 it is built twice, for the
-// processors with AVX2 (wider vector multiplies) and for any other, and the
-// program takes the one the machine runs.
+// The stages of the chain that run over whole buffers. On x86-64 each is
+// built twice, for processors with AVX2 (wider vector multiplies, minimum and
+// maximum) and for any other, and the program takes the one the machine runs.
 #if defined(__x86_64__) && defined(__GNUC__)
 #define VOCORA_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define VOCORA_VECTOR_CLONES
 #endif
 
+// The mid/side mix by the strength.
 template <typename tFormat>
 inline __attribute__((always_inline)) void MixFramesOf(const uint8_t *frames, int n, int reduce, int *out)
 {
@@ -172,6 +173,31 @@ VOCORA_VECTOR_CLONES void MixFrames16(const uint8_t *frames, int n, int reduce, 
 VOCORA_VECTOR_CLONES void MixFrames8(const uint8_t *frames, int n, int reduce, int *out)
 {
     MixFramesOf<tSample8>(frames, n, reduce, out);
+}
+
+VOCORA_VECTOR_CLONES void ClampRun(int *x, int n, int low, int high)
+{
+    for (int i = 0; i < n; ++i)
+        x[i] = std::clamp(x[i], low, high);
+}
+
+// One treble-cut pass: `in` holds the two inputs before the run, then the run.
+VOCORA_VECTOR_CLONES void SmoothRun(const int *in, int n, int *out)
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = (in[i + 2] + 2 * in[i + 1] + in[i]) / 4;
+}
+
+VOCORA_VECTOR_CLONES void StoreRun16(const int *x, int n, uint8_t *to)
+{
+    for (int i = 0; i < n; ++i)
+        tSample16::Write(to + 2 * i, x[i]);
+}
+
+VOCORA_VECTOR_CLONES void StoreRun8(const int *x, int n, uint8_t *to)
+{
+    for (int i = 0; i < n; ++i)
+        tSample8::Write(to + i, x[i]);
 }
 
 // The signal chain, a run of frames at a time. Per frame, with all divisions
@@ -201,8 +227,7 @@ public:
             MixFrames8(frames, n, reduce_, out);
         if constexpr (kDivisor != 0)
             Reverb(out, n);
-        for (int i = 0; i < n; ++i)
-            out[i] = std::clamp(out[i], kMin, kMax);
+        ClampRun(out, n, kMin, kMax);
         for (int t = 0; t < treble_; ++t)
             TrebleCut(history_[t], out, n);
     }
@@ -216,8 +241,7 @@ private:
         in[0] = history[1];
         in[1] = history[2];
         std::copy(x, x + n, in + 2);
-        for (int i = 0; i < n; ++i)
-            x[i] = (in[i + 2] + 2 * in[i + 1] + in[i]) / 4;
+        SmoothRun(in, n, x);
         const int last = n + 1;
         history[0] = in[last - 2];
         history[1] = in[last - 1];
@@ -328,9 +352,10 @@ private:
                 }
                 const int room = static_cast<int>((kOutLimit - fill) / tFormat::kBytes);
                 const int run = std::min(count - i, room);
-                uint8_t *to = outBuffer_ + fill;
-                for (int k = 0; k < run; ++k)
-                    tFormat::Write(to + k * tFormat::kBytes, samples_[i + k]);
+                if constexpr (tFormat::kBytes == 2)
+                    StoreRun16(samples_ + i, run, outBuffer_ + fill);
+                else
+                    StoreRun8(samples_ + i, run, outBuffer_ + fill);
                 fill += static_cast<size_t>(run) * tFormat::kBytes;
                 i += run;
             }
