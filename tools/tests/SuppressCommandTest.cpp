@@ -36,7 +36,7 @@ TEST(SuppressCommand, ConvertsWithTheOptionsGiven)
 TEST(SuppressCommand, RefusalsAndBadArgumentsExitNonZero)
 {
     tTempDir dir;
-    tWaveSpec mono;
+    tWaveLayout mono;
     mono.Channels = 1;
     WriteBytes(dir / "mono.wav", WaveBytes(mono, tFrames(10, {1, 1})));
     const std::string in = Quote(dir / "mono.wav") + " ";

@@ -21,21 +21,21 @@ tVoiceRemOptions Plain(int reduce)
     return {reduce, 0, 0, 0, false};
 }
 
-void Convert(tConverted &result, const tWaveSpec &spec, const tFrames &frames, const tVoiceRemOptions &options)
+void Convert(tConverted &result, const tWaveLayout &layout, const tFrames &frames, const tVoiceRemOptions &options)
 {
     tTempDir dir;
-    WriteBytes(dir / "in.wav", WaveBytes(spec, frames));
+    WriteBytes(dir / "in.wav", WaveBytes(layout, frames));
     result.Outcome = RemoveVoice(dir / "in.wav", dir / "out.wav", options, result.Client);
     result.Bytes = ReadFileBytes(dir / "out.wav");
 }
 
-std::vector<int> ConvertedSamples(const tWaveSpec &spec, const tFrames &frames, const tVoiceRemOptions &options)
+std::vector<int> ConvertedSamples(const tWaveLayout &layout, const tFrames &frames, const tVoiceRemOptions &options)
 {
     tConverted c;
-    Convert(c, spec, frames, options);
+    Convert(c, layout, frames, options);
     EXPECT_EQ(c.Outcome, tVoiceRemOutcome::Completed);
     EXPECT_TRUE(c.Client.Errors.empty());
-    return OutputSamples(c.Bytes, spec.Bits);
+    return OutputSamples(c.Bytes, layout.Bits);
 }
 
 // One loud frame, then silence.
@@ -84,17 +84,17 @@ TEST(VoiceRemoval, MidAndSideMixedByTheStrengthThenClampedThenSmoothed)
 
 TEST(VoiceRemoval, EightBitSamplesAreCentredOnTheByte128)
 {
-    tWaveSpec spec;
-    spec.Bits = 8;
+    tWaveLayout layout;
+    layout.Bits = 8;
     // (128, 128) is silence in both channels; (255, 0) gives a side of 510, clamped to 127.
-    EXPECT_EQ(ConvertedSamples(spec, {{128, 128}, {200, 200}, {255, 0}, {0, 255}, {138, 128}}, Plain(100)),
+    EXPECT_EQ(ConvertedSamples(layout, {{128, 128}, {200, 200}, {255, 0}, {0, 255}, {138, 128}}, Plain(100)),
               (std::vector<int>{128, 128, 255, 0, 148}));
     // The delay line keeps the low 8 bits: 510 / 2 = 255 is stored as -1, and
     // comes back 991 samples later into a side of 20: (-1 + 20) / 2 = 9.
     tFrames frames(992, {128, 128});
     frames[0] = {255, 0};
     frames[991] = {138, 128};
-    const std::vector<int> out = ConvertedSamples(spec, frames, {100, 0, 5, 0, false});
+    const std::vector<int> out = ConvertedSamples(layout, frames, {100, 0, 5, 0, false});
     ASSERT_EQ(out.size(), 992u);
     EXPECT_EQ(out[0], 255);
     EXPECT_EQ(out[1], 128);
@@ -169,8 +169,8 @@ TEST(VoiceRemoval, BufferedRunsGiveWhatFrameByFrameGives)
         {}, {100, 5, 5, 9, false}, {50, 0, 1, 0, true}, {73, 2, 3, 2, false}, {99, 3, 4, 5, true},
     };
     for (const int bits : {16, 8}) {
-        tWaveSpec spec;
-        spec.Bits = static_cast<uint16_t>(bits);
+        tWaveLayout layout;
+        layout.Bits = static_cast<uint16_t>(bits);
         // Past several buffer refills, progress steps and turns of the delay line.
         tFrames frames(70001);
         for (auto &[l, r] : frames) {
@@ -178,7 +178,7 @@ TEST(VoiceRemoval, BufferedRunsGiveWhatFrameByFrameGives)
             r = bits == 8 ? byte(random) : wide(random) / 4 + l / 2;
         }
         for (const auto &o : options)
-            EXPECT_EQ(ConvertedSamples(spec, frames, o), ReferenceSamples(frames, o, bits))
+            EXPECT_EQ(ConvertedSamples(layout, frames, o), ReferenceSamples(frames, o, bits))
                 << bits << "-bit, reduce " << o.Reduce << ", treble " << o.TrebleCut << ", reverb " << o.Reverb
                 << ", delay " << o.ReverbDelay << (o.Recursive ? ", recursive" : "");
     }
@@ -186,12 +186,12 @@ TEST(VoiceRemoval, BufferedRunsGiveWhatFrameByFrameGives)
 
 TEST(VoiceRemoval, MonoOutputHeaderTakesTheInputsFormat)
 {
-    tWaveSpec spec;
-    spec.Rate = 22050;
-    spec.FormatId = "FMT "; // kept as it was read
-    spec.FormatSize = 18;   // the two bytes beyond 16 are passed over
+    tWaveLayout layout;
+    layout.Rate = 22050;
+    layout.FormatId = "FMT "; // kept as it was read
+    layout.FormatSize = 18;   // the two bytes beyond 16 are passed over
     tConverted c;
-    Convert(c, spec, tFrames(5, {1, 2}), Plain(100));
+    Convert(c, layout, tFrames(5, {1, 2}), Plain(100));
     ASSERT_EQ(c.Outcome, tVoiceRemOutcome::Completed);
     const std::string &b = c.Bytes;
     ASSERT_EQ(b.size(), 44u + 10u);
@@ -215,10 +215,10 @@ TEST(VoiceRemoval, OnlyTheFramesTheFileHoldsAreConverted)
     // A recorder that never wrote the size, and a file cut short: the header
     // claims more than there is.
     for (const uint32_t claimed : {0xFFFFFFFFu, 4000u}) {
-        tWaveSpec spec;
-        spec.DataSize = claimed;
+        tWaveLayout layout;
+        layout.DataSize = claimed;
         tConverted c;
-        Convert(c, spec, tFrames(7, {300, 0}), Plain(100));
+        Convert(c, layout, tFrames(7, {300, 0}), Plain(100));
         ASSERT_EQ(c.Outcome, tVoiceRemOutcome::Completed) << claimed;
         EXPECT_EQ(Le32At(c.Bytes, 40), 14u);
         EXPECT_EQ(Le32At(c.Bytes, 4), 36u + 14u);

@@ -26,30 +26,30 @@ std::string Chunk(const std::string &id, const std::string &bytes)
     return out + bytes;
 }
 
-std::string WaveBytes(const tWaveSpec &spec, const tFrames &frames)
+std::string WaveBytes(const tWaveLayout &layout, const tFrames &frames)
 {
     std::string data;
     for (const auto &[left, right] : frames) {
-        for (int channel = 0; channel < spec.Channels; ++channel) {
+        for (int channel = 0; channel < layout.Channels; ++channel) {
             const int v = channel == 0 ? left : right;
-            if (spec.Bits == 8)
+            if (layout.Bits == 8)
                 data += static_cast<char>(v);
             else
                 Put16(data, static_cast<uint16_t>(v));
         }
     }
     std::string format;
-    const uint16_t blockAlign = static_cast<uint16_t>(spec.Channels * spec.Bits / 8);
-    Put16(format, spec.FormatTag);
-    Put16(format, spec.Channels);
-    Put32(format, spec.Rate);
-    Put32(format, spec.Rate * blockAlign);
+    const uint16_t blockAlign = static_cast<uint16_t>(layout.Channels * layout.Bits / 8);
+    Put16(format, layout.FormatTag);
+    Put16(format, layout.Channels);
+    Put32(format, layout.Rate);
+    Put32(format, layout.Rate * blockAlign);
     Put16(format, blockAlign);
-    Put16(format, spec.Bits);
-    format.resize(spec.FormatSize, '\0');
+    Put16(format, layout.Bits);
+    format.resize(layout.FormatSize, '\0');
 
-    std::string body = "WAVE" + Chunk(spec.FormatId, format) + spec.BeforeData + "data";
-    Put32(body, spec.DataSize.value_or(static_cast<uint32_t>(data.size())));
+    std::string body = "WAVE" + Chunk(layout.FormatId, format) + layout.BeforeData + "data";
+    Put32(body, layout.DataSize.value_or(static_cast<uint32_t>(data.size())));
     body += data;
     std::string out = "RIFF";
     Put32(out, static_cast<uint32_t>(body.size()));

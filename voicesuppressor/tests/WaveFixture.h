@@ -15,7 +15,7 @@
 
 namespace vocora::test {
 
-struct tWaveSpec {
+struct tWaveLayout {
     uint16_t FormatTag = 1;
     uint16_t Channels = 2;
     uint16_t Bits = 16;
@@ -29,7 +29,7 @@ struct tWaveSpec {
 // Frames of (left, right): signed for 16 bits, the raw bytes for 8 bits.
 using tFrames = std::vector<std::pair<int, int>>;
 
-std::string WaveBytes(const tWaveSpec &spec, const tFrames &frames);
+std::string WaveBytes(const tWaveLayout &layout, const tFrames &frames);
 // A chunk: its identifier, its size and its bytes.
 std::string Chunk(const std::string &id, const std::string &bytes);
 

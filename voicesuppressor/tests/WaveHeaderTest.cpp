@@ -8,16 +8,16 @@ using namespace std::string_literals;
 
 namespace {
 
-std::string Wave(const tWaveSpec &spec, int frames = 4)
+std::string Wave(const tWaveLayout &layout, int frames = 4)
 {
-    return WaveBytes(spec, tFrames(static_cast<size_t>(frames), {100, -100}));
+    return WaveBytes(layout, tFrames(static_cast<size_t>(frames), {100, -100}));
 }
 
-tWaveSpec With(void (*change)(tWaveSpec &))
+tWaveLayout With(void (*change)(tWaveLayout &))
 {
-    tWaveSpec spec;
-    change(spec);
-    return spec;
+    tWaveLayout layout;
+    change(layout);
+    return layout;
 }
 
 std::string Replaced(std::string bytes, size_t at, const std::string &with)
@@ -32,7 +32,7 @@ TEST(WaveHeader, EveryRefusalHasItsMessageAndOffersToDeleteTheOutput)
     const std::string good = Wave({});
     // A list chunk of 20 bytes: the data identifier lies beyond the seven
     // groups looked at ("LIST", its size, then five groups of its bytes).
-    tWaveSpec listed;
+    tWaveLayout listed;
     listed.BeforeData = Chunk("LIST", "INFOISFT\x08\0\0\0Vocora\0\0"s);
     const struct {
         const char *What;
@@ -44,10 +44,10 @@ TEST(WaveHeader, EveryRefusalHasItsMessageAndOffersToDeleteTheOutput)
         {"not WAVE", Replaced(good, 8, "AVI "), "Input file is not a WAVE file"},
         {"a chunk between format and data", Wave(listed), "Unable to find DATA block in wave file"},
         {"no format chunk", Replaced(good, 12, "JUNK"), "Input file does not contain wave format specifications"},
-        {"mono", Wave(With([](tWaveSpec &s) { s.Channels = 1; })), "Input file MUST be stereo"},
-        {"empty data", Wave(With([](tWaveSpec &s) { s.DataSize = 0; }), 10), "Wave file contains no sound data"},
-        {"24-bit", Wave(With([](tWaveSpec &s) { s.Bits = 24; })), "Input file MUST hold 8 or 16-bit samples"},
-        {"no sample size", Wave(With([](tWaveSpec &s) { s.FormatSize = 14; s.Channels = 3; })),
+        {"mono", Wave(With([](tWaveLayout &s) { s.Channels = 1; })), "Input file MUST be stereo"},
+        {"empty data", Wave(With([](tWaveLayout &s) { s.DataSize = 0; }), 10), "Wave file contains no sound data"},
+        {"24-bit", Wave(With([](tWaveLayout &s) { s.Bits = 24; })), "Input file MUST hold 8 or 16-bit samples"},
+        {"no sample size", Wave(With([](tWaveLayout &s) { s.FormatSize = 14; s.Channels = 3; })),
          "Input file MUST hold 8 or 16-bit samples"},
     };
     ASSERT_EQ(listed.BeforeData.size(), 28u);
@@ -75,29 +75,29 @@ TEST(WaveHeader, ChunksTheScanStepsOverOrReads)
 {
     const struct {
         const char *What;
-        tWaveSpec Spec;
+        tWaveLayout Layout;
     } cases[] = {
         // "fact", its size, its value: "data" is the fifth group.
-        {"a short chunk before the data", With([](tWaveSpec &s) { s.BeforeData = Chunk("fact", "\x04\0\0\0"s); })},
-        {"a loop group and its 8 bytes", With([](tWaveSpec &s) { s.BeforeData = "LOOP12345678"; })},
-        {"identifiers in any case", With([](tWaveSpec &s) { s.FormatId = "Fmt_"; s.BeforeData = ""; })},
+        {"a short chunk before the data", With([](tWaveLayout &s) { s.BeforeData = Chunk("fact", "\x04\0\0\0"s); })},
+        {"a loop group and its 8 bytes", With([](tWaveLayout &s) { s.BeforeData = "LOOP12345678"; })},
+        {"identifiers in any case", With([](tWaveLayout &s) { s.FormatId = "Fmt_"; s.BeforeData = ""; })},
         // An old format chunk without the sample size: 4 bytes a frame is 16-bit stereo.
-        {"sample size from the frame size", With([](tWaveSpec &s) { s.FormatSize = 14; })},
+        {"sample size from the frame size", With([](tWaveLayout &s) { s.FormatSize = 14; })},
     };
     tTempDir dir;
     for (const auto &c : cases) {
-        WriteBytes(dir / "in.wav", WaveBytes(c.Spec, {{100, -100}, {5, 5}}));
+        WriteBytes(dir / "in.wav", WaveBytes(c.Layout, {{100, -100}, {5, 5}}));
         tRecordingClient client;
         ASSERT_EQ(RemoveVoice(dir / "in.wav", dir / "out.wav", {100, 0, 0, 0, false}, client),
                   tVoiceRemOutcome::Completed)
             << c.What << ": " << (client.Errors.empty() ? "" : client.Errors[0]);
         const std::string out = ReadFileBytes(dir / "out.wav");
         EXPECT_EQ(OutputSamples(out, 16), (std::vector<int>{400, 0})) << c.What;
-        EXPECT_EQ(out.substr(12, 4), c.Spec.FormatId) << c.What;
+        EXPECT_EQ(out.substr(12, 4), c.Layout.FormatId) << c.What;
     }
 
     // "DATA" in capitals counts; so does 2 bytes a frame in stereo as 8-bit.
-    tWaveSpec eight;
+    tWaveLayout eight;
     eight.Bits = 8;
     eight.FormatSize = 14;
     std::string bytes = WaveBytes(eight, {{228, 28}});
