@@ -177,7 +177,7 @@ int tAtomicFile::Commit()
 {
     if (fd_ < 0)
         return error_ ? error_ : EBADF;
-    if (!Flush() || ::fsync(fd_) != 0) {
+    if (!Flush() || (sync_ && ::fsync(fd_) != 0)) {
         if (!error_)
             error_ = errno;
         Abort();
@@ -196,6 +196,8 @@ int tAtomicFile::Commit()
         return error_;
     }
     temp_.clear();
+    if (!sync_)
+        return 0;
     // Make the rename itself durable.
     const auto dir = target_.parent_path().empty() ? std::filesystem::path(".") : target_.parent_path();
     const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -34,6 +34,10 @@ public:
 
     // Flushes, syncs and renames over the target. Answers 0 or the errno.
     int Commit();
+    // Whether Commit waits for the bytes to reach the disk (it does unless
+    // told otherwise). A file that can be made again from its sources may
+    // skip the wait; it still replaces the target only when complete.
+    void SetSyncOnCommit(bool sync) { sync_ = sync; }
     // Removes the temporary file; the target is untouched.
     void Abort();
 
@@ -46,6 +50,7 @@ private:
     int fd_ = -1;
     int error_ = 0;
     int64_t position_ = 0;
+    bool sync_ = true;
     std::vector<uint8_t> buffer_;
     std::filesystem::path target_;
     std::filesystem::path temp_;

@@ -10,6 +10,7 @@
 #include "shell/Translation.h"
 #include "shell/VocoraApplication.h"
 #include "shell/messageboxes.h"
+#include "voicesuppressor/TVoiceRem.h"
 #include "vocora_version.h"
 
 #include <QApplication>
@@ -113,7 +114,7 @@ TMainCTRL::TMainCTRL(QWidget *parent) : QWidget(parent)
          QStyle::SP_BrowserReload},
         {"CodeGenButton", "Codes Generate", "Click here to use the File Code Generator", false,
          QStyle::SP_FileDialogDetailedView},
-        {"VoiceSupressorButton", "Voice Supressor", "Click here to use the WAV voice supressor", false,
+        {"VoiceSupressorButton", "Voice Supressor", "Click here to use the WAV voice supressor", true,
          QStyle::SP_MediaVolumeMuted},
         {"TipOfDayButton", "Tip of   the day", "Click here for tip of the day", false,
          QStyle::SP_MessageBoxInformation},
@@ -131,6 +132,7 @@ TMainCTRL::TMainCTRL(QWidget *parent) : QWidget(parent)
     }
     HELP = AddButton(grid, 9, {"HELP", "Help", "Click here for On-Line Help...", true, QStyle::SP_DialogHelpButton});
     connect(HELP, &QToolButton::clicked, this, &TMainCTRL::HELPClicked);
+    connect(VoiceSupressorButton, &QToolButton::clicked, this, [this] { TVoiceRem(this).exec(); });
     outer->addLayout(grid);
 
     Status = new QLabel(WelcomeText(), this);

@@ -18,11 +18,13 @@ struct tCommand {
 int RunDump(const tArgs &args);
 int RunInfo(const tArgs &args);
 int RunResave(const tArgs &args);
+int RunSuppress(const tArgs &args);
 
 // Exit codes shared by the subcommands.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitSystemError = 1;
 inline constexpr int kExitNotASong = 2;
+inline constexpr int kExitNotAWave = kExitNotASong; // the input is not of the kind the command reads
 inline constexpr int kExitUsage = 64;
 
 } // namespace vocora::tool

@@ -15,6 +15,7 @@ const tCommand kCommands[] = {
     {"dump", "dump [--no-media] SONG.vrd        the whole song as JSON", RunDump},
     {"info", "info SONG.vrd                     a short summary of a song", RunInfo},
     {"resave", "resave IN.vrd OUT.vrd             load (with media) and save again", RunResave},
+    {"suppress", "suppress IN.wav OUT.wav [OPTIONS]  reduce the vocals of a stereo wave into a mono one", RunSuppress},
 };
 
 void PrintUsage(std::ostream &out)

@@ -58,6 +58,8 @@ TEST(MainMenu, NineNumberedButtonsWithHintsInTheStatusLine)
 
     // A window this build does not have is not offered.
     for (QToolButton *b : menu.NumberedButtons()) {
+        if (b == menu.VoiceSupressorButton)
+            continue;
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
         EXPECT_TRUE(b->toolTip().contains("not available in this build"));
     }
@@ -80,8 +82,26 @@ TEST(MainMenu, DigitKeysClickTheButtonsInOrder)
     QSignalSpy clicked(menu.TipOfDayButton, &QToolButton::clicked);
     QTest::keyClick(&menu, Qt::Key_7);
     EXPECT_EQ(clicked.count(), 1);
-    QTest::keyClick(&menu, Qt::Key_6); // disabled: nothing happens
+    QTest::keyClick(&menu, Qt::Key_5); // disabled: nothing happens
     EXPECT_EQ(clicked.count(), 1);
+}
+
+TEST(MainMenu, TheVoiceSuppressorOpensModally)
+{
+    TMainCTRL menu;
+    menu.show();
+    EXPECT_TRUE(menu.VoiceSupressorButton->isEnabled());
+    QString opened;
+    QTimer::singleShot(0, &menu, [&opened] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        opened = modal->windowTitle();
+        modal->close();
+    });
+    QTest::keyClick(&menu, Qt::Key_6);
+    EXPECT_EQ(opened, "Vocora Voice Supressor");
+    EXPECT_FALSE(menu.IsCollapsed());
 }
 
 TEST(MainMenu, CollapseAndRestoreKeepTheGeometry)

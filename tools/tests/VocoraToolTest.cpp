@@ -1,43 +1,13 @@
 #include "document/VocoraData.h"
 #include "document/tests/SongFileBuilder.h"
+#include "tools/tests/ToolRun.h"
 
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <sys/wait.h>
-
 using namespace vocora;
 using namespace vocora::test;
-
-namespace {
-
-struct tRun {
-    int Exit;
-    std::string Out;
-};
-
-tRun RunTool(const std::string &arguments)
-{
-    const std::string command = std::string(VOCORA_TOOL) + " " + arguments + " 2>&1";
-    FILE *p = ::popen(command.c_str(), "r");
-    tRun run{-1, {}};
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
-        run.Out.append(buffer, n);
-    const int status = ::pclose(p);
-    run.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-std::string Quote(const std::filesystem::path &p)
-{
-    return "'" + p.string() + "'";
-}
-
-} // namespace
 
 TEST(VocoraTool, DumpShowsEveryFieldUnderItsName)
 {

@@ -1,0 +1,36 @@
+#pragma once
+// Runs the built vocora-tool as a script would and keeps what it printed.
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+
+namespace vocora::test {
+
+struct tRun {
+    int Exit;
+    std::string Out;
+};
+
+// `arguments` as a shell would take them; both output streams are kept.
+inline tRun RunTool(const std::string &arguments)
+{
+    const std::string command = std::string(VOCORA_TOOL) + " " + arguments + " 2>&1";
+    FILE *p = ::popen(command.c_str(), "r");
+    tRun run{-1, {}};
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
+        run.Out.append(buffer, n);
+    const int status = ::pclose(p);
+    run.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+inline std::string Quote(const std::filesystem::path &p)
+{
+    return "'" + p.string() + "'";
+}
+
+} // namespace vocora::test
