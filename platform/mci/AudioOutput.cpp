@@ -139,7 +139,8 @@ void tAudioOutput::SeekMs(int64_t ms)
 {
     tDeviceLock lock(Device_);
     Source_.Seek(ms);
-    BaseFrames_ = ms * Rate_ / 1000;
+    // Rounded up so that the position reads back as exactly `ms`.
+    BaseFrames_ = (ms * Rate_ + 999) / 1000;
     LastFrames_ = 0;
     Carry_.clear();
     CarryPos_ = 0;
