@@ -15,6 +15,9 @@ const tCommand kCommands[] = {
     {"dump", "dump [--no-media] SONG.vrd        the whole song as JSON", RunDump},
     {"info", "info SONG.vrd                     a short summary of a song", RunInfo},
     {"resave", "resave IN.vrd OUT.vrd             load (with media) and save again", RunResave},
+    {"media", "media FILE|--song SONG.vrd [--seconds N]\n"
+              "                                    open through the players, print length and size,\n"
+              "                                    play N seconds printing the position", RunMedia},
 };
 
 void PrintUsage(std::ostream &out)
