@@ -11,9 +11,12 @@
 namespace vocora::mci {
 namespace {
 
-// Small buffers keep the step between two device requests short (about 12 ms
-// at 44.1 kHz); the position is interpolated inside a buffer anyway.
-constexpr int kBufferFrames = 512;
+// SDL wants a power of two. 1024 frames (23 ms at 44.1 kHz) keeps the
+// position smooth because it is interpolated inside the buffer, and it is the
+// size that SDL's dummy driver, which sleeps whole milliseconds per buffer,
+// paces closest to real time (0.3 % fast; 512 frames run 5 % fast, and sizes
+// that are no power of two run far off).
+constexpr int kBufferFrames = 1024;
 
 int64_t NowNs()
 {
