@@ -119,7 +119,7 @@ void ClockAccuracy(const fs::path &wav, double seconds)
     const double median = Percentile(vsWall, 0.5);
     for (auto &x : spread)
         x -= median;
-    std::printf("clock: wall-clock offset at start %.2f ms (removed below)\n", median);
+    std::printf("clock: median offset from the wall clock %.2f ms (removed below)\n", median);
     report("the wall clock", spread);
 }
 

@@ -5,21 +5,19 @@
 
 namespace vocora {
 
-TVideoPanelWidget::TVideoPanelWidget()
+TVideoPanelWidget::TVideoPanelWidget(std::shared_ptr<tFrameBox> box) : Box_(std::move(box))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
     resize(0, 0);
+    std::lock_guard lock(Box_->Lock);
+    Box_->Widget = this;
 }
 
-void TVideoPanelWidget::SetFrame(const QImage &image, const QRect &destination)
+TVideoPanelWidget::~TVideoPanelWidget()
 {
-    {
-        std::lock_guard lock(Lock_);
-        Frame_ = image;
-        Destination_ = destination;
-    }
-    QMetaObject::invokeMethod(this, qOverload<>(&QWidget::update), Qt::QueuedConnection);
+    std::lock_guard lock(Box_->Lock);
+    Box_->Widget = nullptr;
 }
 
 void TVideoPanelWidget::SetBackground(const QColor &colour)
@@ -32,10 +30,10 @@ void TVideoPanelWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Background_);
-    std::lock_guard lock(Lock_);
-    if (!Frame_.isNull() && Destination_.isValid()) {
+    std::lock_guard lock(Box_->Lock);
+    if (!Box_->Frame.isNull() && Box_->Destination.isValid()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(Destination_, Frame_);
+        painter.drawImage(Box_->Destination, Box_->Frame);
     }
 }
 
@@ -45,7 +43,7 @@ void TVideoPanelWidget::resizeEvent(QResizeEvent *)
         Resized();
 }
 
-TVideoPanel::TVideoPanel() : Widget_(new TVideoPanelWidget)
+TVideoPanel::TVideoPanel() : Box_(std::make_shared<tFrameBox>()), Widget_(new TVideoPanelWidget(Box_))
 {
     Widget_->Resized = [this] {
         if (OnResize)
@@ -60,10 +58,14 @@ TVideoPanel::~TVideoPanel()
 
 void TVideoPanel::Present(const mci::tVideoFrame &frame, const mci::tMciRect &destination)
 {
-    const QImage image(frame.Pixels.data(), frame.Width, frame.Height, frame.Width * 4, QImage::Format_RGB32);
     // QImage::Format_RGB32 is B, G, R, X in memory on little-endian machines, as the frame is.
-    if (QPointer<TVideoPanelWidget> w = Widget_)
-        w->SetFrame(image.copy(), QRect(destination.Left, destination.Top, destination.Width(), destination.Height()));
+    const QImage image =
+        QImage(frame.Pixels.data(), frame.Width, frame.Height, frame.Width * 4, QImage::Format_RGB32).copy();
+    std::lock_guard lock(Box_->Lock);
+    Box_->Frame = image;
+    Box_->Destination = QRect(destination.Left, destination.Top, destination.Width(), destination.Height());
+    if (Box_->Widget)
+        QMetaObject::invokeMethod(Box_->Widget, qOverload<>(&QWidget::update), Qt::QueuedConnection);
 }
 
 void TVideoPanel::SetParent(tVideoParent *parent)

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <mutex>
 
 namespace vocora {
@@ -20,11 +21,24 @@ public:
     QPointer<QWidget> Widget;
 };
 
+class TVideoPanelWidget;
+
+// The last frame, shared by the panel (written from the device's video
+// thread) and its widget (painted on the window thread). The widget may be
+// destroyed with its parent window while frames still arrive; it leaves the
+// box under the lock, so a frame never reaches a widget that is gone.
+struct tFrameBox {
+    std::mutex Lock;
+    QImage Frame;
+    QRect Destination;
+    TVideoPanelWidget *Widget = nullptr;
+};
+
 class TVideoPanelWidget : public QWidget {
     Q_OBJECT
 public:
-    TVideoPanelWidget();
-    void SetFrame(const QImage &image, const QRect &destination);
+    explicit TVideoPanelWidget(std::shared_ptr<tFrameBox> box);
+    ~TVideoPanelWidget() override;
     void SetBackground(const QColor &colour);
     std::function<void()> Resized;
 
@@ -33,9 +47,7 @@ protected:
     void resizeEvent(QResizeEvent *) override;
 
 private:
-    std::mutex Lock_; // frames arrive from the device's video thread
-    QImage Frame_;
-    QRect Destination_;
+    std::shared_ptr<tFrameBox> Box_;
     QColor Background_ = Qt::black;
 };
 
@@ -57,6 +69,7 @@ public:
     QWidget *Widget() const { return Widget_; }
 
 private:
+    std::shared_ptr<tFrameBox> Box_;
     QPointer<TVideoPanelWidget> Widget_;
 };
 
