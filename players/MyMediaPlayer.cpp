@@ -41,6 +41,12 @@ std::string ExtensionOf(const std::string &fileName)
 
 } // namespace
 
+const tPlayerSettings &DefaultPlayerSettings()
+{
+    static const tPlayerSettings defaults;
+    return defaults;
+}
+
 std::string NoTranslation(std::string_view text)
 {
     return std::string(text);

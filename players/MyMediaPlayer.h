@@ -94,7 +94,7 @@ private:
 
 // What the back ends are built with.
 struct tPlayerEnvironment {
-    const tPlayerSettings *Settings = nullptr; // lives as long as the players
+    const tPlayerSettings *Settings = &DefaultPlayerSettings(); // lives as long as the players
     tTranslate Translate = NoTranslation;
     tVideoPanelFactory PanelFactory;           // empty: off-screen panels
 };

@@ -39,6 +39,9 @@ struct tPlayerSettings {
     std::string SoundFont;
 };
 
+// The defaults, for players built before the settings are read (and tools).
+const tPlayerSettings &DefaultPlayerSettings();
+
 // "Player2Order": digits "1" Winamp, "2" MCI, "3" Windows Media Player,
 // "4" QuickTime, "5" DirectShow. Reading appends each of "1", "4", "5", "3",
 // "2" that is missing and takes the first five characters; a character

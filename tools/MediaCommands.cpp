@@ -44,8 +44,7 @@ int RunMedia(const tArgs &args)
     if (file.empty() == song.empty())
         return Usage();
 
-    const tPlayerSettings settings;
-    tMyMediaPlayer player({&settings, NoTranslation, {}});
+    tMyMediaPlayer player(tPlayerEnvironment{});
     tVocoraData document;
     bool opened;
     if (!song.empty()) {

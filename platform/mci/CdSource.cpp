@@ -17,6 +17,8 @@
 namespace vocora::mci {
 namespace {
 
+constexpr const char *kErrNoDisc = "There is no audio CD in the drive, or the drive cannot be read.";
+
 constexpr int kFramesPerSector = CDIO_CD_FRAMESIZE_RAW / 4; // 588 stereo 16-bit frames
 constexpr int kSectorsPerSecond = CDIO_CD_FRAMES_PER_SEC;   // 75
 constexpr char kFirstLetter = 'D';
@@ -117,12 +119,12 @@ tCdSource::tCdSource(char letter)
         throw tMciError("The drive named in the file name is not a CD drive of this system.");
     Cd_ = cdio_open(device.c_str(), DRIVER_UNKNOWN);
     if (!Cd_)
-        throw tMciError("There is no audio CD in the drive, or the drive cannot be read.");
+        throw tMciError(kErrNoDisc);
     const track_t first = cdio_get_first_track_num(Cd_);
     const track_t count = cdio_get_num_tracks(Cd_);
     if (first == CDIO_INVALID_TRACK || count == CDIO_INVALID_TRACK || count == 0) {
         cdio_destroy(Cd_);
-        throw tMciError("There is no audio CD in the drive, or the drive cannot be read.");
+        throw tMciError(kErrNoDisc);
     }
     LeadOutSector_ = cdio_get_track_lsn(Cd_, CDIO_CDROM_LEADOUT_TRACK);
     for (track_t t = first; t < first + count; ++t) {
@@ -135,9 +137,14 @@ tCdSource::tCdSource(char letter)
         if (Drive_)
             cdio_cddap_close_no_free_cdio(Drive_);
         cdio_destroy(Cd_);
-        throw tMciError("There is no audio CD in the drive, or the drive cannot be read.");
+        throw tMciError(kErrNoDisc);
     }
     Paranoia_ = cdio_paranoia_init(Drive_);
+    if (!Paranoia_) {
+        cdio_cddap_close_no_free_cdio(Drive_);
+        cdio_destroy(Cd_);
+        throw tMciError(kErrNoDisc);
+    }
     cdio_paranoia_modeset(Paranoia_, PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP);
     Seek(Tracks_.front().StartMs);
 }
