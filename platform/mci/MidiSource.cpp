@@ -142,6 +142,58 @@ void ReadTrack(std::span<const uint8_t> data, int &order, std::vector<tTickEvent
 
 } // namespace
 
+// A synthesizer with a SoundFont loaded. Loading takes most of the time of
+// opening a MIDI file, so the last one is kept for the next open.
+struct tLoadedSynth {
+    std::string Font;
+    fluid_settings_t *Settings = nullptr;
+    fluid_synth_t *Synth = nullptr;
+    ~tLoadedSynth()
+    {
+        if (Synth)
+            delete_fluid_synth(Synth);
+        if (Settings)
+            delete_fluid_settings(Settings);
+    }
+};
+
+namespace {
+
+std::mutex gSpareLock;
+std::unique_ptr<tLoadedSynth> gSpare;
+
+std::unique_ptr<tLoadedSynth> TakeSynth(const std::string &font)
+{
+    {
+        std::lock_guard lock(gSpareLock);
+        if (gSpare && gSpare->Font == font)
+            return std::move(gSpare);
+    }
+    static std::once_flag quiet;
+    std::call_once(quiet, [] {
+        fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+        fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
+        fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+    });
+    auto loaded = std::make_unique<tLoadedSynth>();
+    loaded->Font = font;
+    loaded->Settings = new_fluid_settings();
+    fluid_settings_setnum(loaded->Settings, "synth.sample-rate", tMidiSource::kRate);
+    loaded->Synth = new_fluid_synth(loaded->Settings);
+    if (!loaded->Synth || fluid_synth_sfload(loaded->Synth, font.c_str(), 1) == FLUID_FAILED)
+        throw tMciError("The sequencer could not load the SoundFont " + font + ".");
+    return loaded;
+}
+
+void GiveBackSynth(std::unique_ptr<tLoadedSynth> loaded)
+{
+    fluid_synth_system_reset(loaded->Synth); // silence, and the programs back to their defaults
+    std::lock_guard lock(gSpareLock);
+    gSpare = std::move(loaded);
+}
+
+} // namespace
+
 tMidiSong ParseMidiFile(std::span<const uint8_t> bytes)
 {
     tReader r(UnwrapRiff(bytes));
@@ -234,28 +286,14 @@ tMidiSource::tMidiSource(const std::string &path, const std::string &soundFont)
     if (font.empty())
         throw tMciError("The sequencer has no SoundFont to play with. Install a General MIDI SoundFont.");
 
-    static std::once_flag quiet;
-    std::call_once(quiet, [] {
-        fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
-        fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
-        fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
-    });
-    Settings_ = new_fluid_settings();
-    fluid_settings_setnum(Settings_, "synth.sample-rate", kRate);
-    Synth_ = new_fluid_synth(Settings_);
-    if (!Synth_ || fluid_synth_sfload(Synth_, font.c_str(), 1) == FLUID_FAILED) {
-        if (Synth_)
-            delete_fluid_synth(Synth_);
-        delete_fluid_settings(Settings_);
-        throw tMciError("The sequencer could not load the SoundFont " + font + ".");
-    }
+    Loaded_ = TakeSynth(font);
+    Synth_ = Loaded_->Synth;
     EndFrame_ = Song_.LastEventUs * kRate / 1000000;
 }
 
 tMidiSource::~tMidiSource()
 {
-    delete_fluid_synth(Synth_);
-    delete_fluid_settings(Settings_);
+    GiveBackSynth(std::move(Loaded_));
 }
 
 void tMidiSource::Send(const tMidiEvent &e)

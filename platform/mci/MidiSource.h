@@ -6,6 +6,7 @@
 #include "platform/mci/PcmSource.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@ tMidiSong ParseMidiFile(std::span<const uint8_t> bytes);
 // Empty when there is none.
 std::string FindSoundFont(const std::string &preferred);
 
+struct tLoadedSynth;
+
 class tMidiSource : public tPcmSource {
 public:
     static constexpr int kRate = 44100;
@@ -52,7 +55,7 @@ private:
     int64_t FrameOf(const tMidiEvent &e) const { return e.TimeUs * kRate / 1000000; }
 
     tMidiSong Song_;
-    fluid_settings_t *Settings_ = nullptr;
+    std::unique_ptr<tLoadedSynth> Loaded_; // the synthesizer with its SoundFont
     fluid_synth_t *Synth_ = nullptr;
     size_t Next_ = 0;      // next event to send
     int64_t Cursor_ = 0;   // frames rendered
