@@ -34,7 +34,9 @@ function(vocora_tests name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy"
+    # One variable a property: the list separator would split a longer value.
+    PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy"
+               ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen"
                TIMEOUT 300)
 endfunction()
 

@@ -19,6 +19,7 @@ int RunDump(const tArgs &args);
 int RunInfo(const tArgs &args);
 int RunResave(const tArgs &args);
 int RunSuppress(const tArgs &args);
+int RunMedia(const tArgs &args);
 
 // Exit codes shared by the subcommands.
 inline constexpr int kExitOk = 0;

@@ -16,6 +16,9 @@ const tCommand kCommands[] = {
     {"info", "info SONG.vrd                     a short summary of a song", RunInfo},
     {"resave", "resave IN.vrd OUT.vrd             load (with media) and save again", RunResave},
     {"suppress", "suppress IN.wav OUT.wav [OPTIONS]  reduce the vocals of a stereo wave into a mono one", RunSuppress},
+    {"media", "media FILE|--song SONG.vrd [--seconds N]\n"
+              "                                    open through the players, print length and size,\n"
+              "                                    play N seconds printing the position", RunMedia},
 };
 
 void PrintUsage(std::ostream &out)

@@ -1,10 +1,16 @@
 #include "document/VocoraData.h"
 #include "document/tests/SongFileBuilder.h"
 #include "tools/tests/ToolRun.h"
+#include "platform/mci/tests/MediaFixtures.h"
 
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+#include <sys/wait.h>
 
 using namespace vocora;
 using namespace vocora::test;
@@ -98,4 +104,47 @@ TEST(VocoraTool, ResaveAndInfo)
     EXPECT_NE(info.Out.find("Title:    My Song"), std::string::npos) << info.Out;
     EXPECT_NE(info.Out.find("embedded 5000 bytes"), std::string::npos) << info.Out;
     EXPECT_NE(info.Out.find("01:01.000 to 01:03.500"), std::string::npos) << info.Out;
+}
+
+TEST(VocoraTool, MediaOpensThroughThePlayersAndReportsThePosition)
+{
+    tTempDir dir;
+    mci::fixtures::WriteWav(dir / "tone.wav", 2.0);
+    tVocoraData song;
+    song.MediaIsFile = song.EmbedMedia = true;
+    song.MediaFileName.Set((dir / "tone.wav").string());
+    ASSERT_EQ(song.SaveToFile(dir / "s.vrd"), 0);
+    std::filesystem::remove(dir / "tone.wav"); // the song carries its own copy
+
+    const tRun run = RunTool("media --song " + Quote(dir / "s.vrd") + " --seconds 1");
+    ASSERT_EQ(run.Exit, 0) << run.Out;
+    std::istringstream lines(run.Out);
+    std::string line;
+    std::vector<std::string> head(3);
+    for (auto &h : head)
+        std::getline(lines, h);
+    EXPECT_EQ(head, (std::vector<std::string>{"backend MCI Player", "length 2000", "video 0x0"}));
+    std::vector<int> positions;
+    while (std::getline(lines, line)) {
+        ASSERT_EQ(line.rfind("position ", 0), 0u) << line;
+        positions.push_back(std::stoi(line.substr(9)));
+    }
+    ASSERT_EQ(positions.size(), 10u);
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+    EXPECT_NEAR(positions.back(), 1000, 150);
+
+    const struct {
+        std::string Args;
+        int Exit;
+        const char *Says;
+    } failures[] = {
+        {"media " + Quote(dir / "song.xyz"), 1, "Unable to find a suitable player for files of type .xyz"},
+        {"media " + Quote(dir / "gone.wav"), 1, "Error opening file: The specified file was not found."},
+        {"media", 64, "Usage: vocora-tool media"},
+    };
+    for (const auto &c : failures) {
+        const tRun r = RunTool(c.Args);
+        EXPECT_EQ(r.Exit, c.Exit) << c.Args;
+        EXPECT_NE(r.Out.find(c.Says), std::string::npos) << c.Args << ": " << r.Out;
+    }
 }

@@ -1,0 +1,65 @@
+#pragma once
+// The sequencer device: a Standard MIDI File (or one wrapped in RIFF, .rmi)
+// played on FluidSynth with a General MIDI SoundFont. The song ends at the
+// file's last event.
+
+#include "platform/mci/PcmSource.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <fluidsynth.h>
+
+namespace vocora::mci {
+
+struct tMidiEvent {
+    int64_t TimeUs = 0;
+    uint8_t Status = 0; // channel message status, or 0xF0 for a system-exclusive message
+    uint8_t Data1 = 0, Data2 = 0;
+    std::vector<uint8_t> SysEx; // without the leading 0xF0 and trailing 0xF7
+};
+
+struct tMidiSong {
+    std::vector<tMidiEvent> Events; // channel and system-exclusive messages in time order
+    int64_t LastEventUs = 0;        // the time of the file's last event of any kind
+};
+
+// Reads an SMF (format 0, 1 or 2) or RIFF RMID image; throws tMciError when
+// the bytes are not such a file or a length runs past the end.
+tMidiSong ParseMidiFile(std::span<const uint8_t> bytes);
+
+// The SoundFont to use: `preferred` when it names an existing file, else the
+// largest General MIDI SoundFont installed in the system's SoundFont folder.
+// Empty when there is none.
+std::string FindSoundFont(const std::string &preferred);
+
+struct tLoadedSynth;
+
+class tMidiSource : public tPcmSource {
+public:
+    static constexpr int kRate = 44100;
+    // Throws tMciError when the file cannot be read or no SoundFont loads.
+    tMidiSource(const std::string &path, const std::string &soundFont);
+    ~tMidiSource() override;
+
+    int SampleRate() const override { return kRate; }
+    int64_t LengthMs() const override { return Song_.LastEventUs / 1000; }
+    size_t Read(float *out, size_t frames) override;
+    void Seek(int64_t ms) override;
+
+private:
+    void Send(const tMidiEvent &e);
+    int64_t FrameOf(const tMidiEvent &e) const { return e.TimeUs * kRate / 1000000; }
+
+    tMidiSong Song_;
+    std::unique_ptr<tLoadedSynth> Loaded_; // the synthesizer with its SoundFont
+    fluid_synth_t *Synth_ = nullptr;
+    size_t Next_ = 0;      // next event to send
+    int64_t Cursor_ = 0;   // frames rendered
+    int64_t EndFrame_ = 0;
+};
+
+} // namespace vocora::mci

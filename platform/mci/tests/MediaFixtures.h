@@ -1,0 +1,33 @@
+#pragma once
+// Media that tests and benchmarks make for themselves: nothing is downloaded.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vocora::mci::fixtures {
+
+// A stereo 16-bit tone.
+void WriteWav(const std::filesystem::path &path, double seconds, int rate = 44100);
+
+// A format-1 MIDI file of two tracks with a tempo change halfway: 120 beats a
+// minute for two beats, then 60 for two beats. Its last event is at 3000 ms.
+inline constexpr int kMidiLengthMs = 3000;
+void WriteMidi(const std::filesystem::path &path);
+
+// A .cue and .bin pair with audio tracks of the given lengths in seconds
+// (whole CD sectors); answers the .cue path.
+std::filesystem::path WriteCdImage(const std::filesystem::path &folder, const std::vector<double> &trackSeconds);
+
+// Encodes a tone (and, with width > 0, a moving picture) with libav*'s
+// encoders; the container follows the file name (.ogg, .mp3, .avi, ...).
+// audioCodec empty gives a file without sound.
+struct tEncodeSpec {
+    double Seconds = 2;
+    std::string AudioCodec = "libvorbis";
+    std::string VideoCodec = "mpeg4";
+    int Width = 0, Height = 0, Fps = 25;
+};
+void EncodeMedia(const std::filesystem::path &path, const tEncodeSpec &spec);
+
+} // namespace vocora::mci::fixtures

@@ -1,0 +1,182 @@
+// The MCI back end on real media, through the chooser as the program uses it.
+#include "document/VocoraData.h"
+#include "platform/mci/AudioOutput.h"
+#include "platform/mci/CdSource.h"
+#include "platform/mci/tests/MediaFixtures.h"
+#include "players/MCIPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace vocora {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+class MCIPlayerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        Dir = fs::temp_directory_path() / ("vocora_mciplayer_" + std::to_string(::getpid()));
+        fs::create_directories(Dir);
+        mci::fixtures::WriteWav(Dir / "long.wav", 12.0);
+        mci::fixtures::EncodeMedia(Dir / "clip.avi",
+                                   {.Seconds = 3.0, .AudioCodec = "pcm_s16le", .Width = 320, .Height = 160, .Fps = 25});
+        mci::fixtures::EncodeMedia(Dir / "tone.mp3", {.Seconds = 2.0, .AudioCodec = "libmp3lame"});
+        Cue = mci::fixtures::WriteCdImage(Dir, {2.0, 3.0});
+    }
+    static void TearDownTestSuite() { fs::remove_all(Dir); }
+    static std::string Path(const char *name) { return (Dir / name).string(); }
+
+    void SetUp() override
+    {
+        Settings.PlayerOrder = PlayerOrderFromText("2");
+        Chooser = std::make_unique<tMyMediaPlayer>(tPlayerEnvironment{&Settings, NoTranslation, {}});
+        Mci = static_cast<tMCIPlayer *>(Chooser->FindPlayer(kPlayerMCI));
+    }
+    tOffscreenVideoPanel &Panel() { return static_cast<tOffscreenVideoPanel &>(Mci->Panel()); }
+
+    static inline fs::path Dir, Cue;
+    tPlayerSettings Settings;
+    std::unique_ptr<tMyMediaPlayer> Chooser;
+    tMCIPlayer *Mci = nullptr;
+};
+
+TEST_F(MCIPlayerTest, VideoPlaysPausesSeeksAndStopsLikeTheDevice)
+{
+    tVideoParent parent;
+    ASSERT_TRUE(Chooser->OpenFile(Path("clip.avi"), &parent, 0x00FF0000)) << Chooser->TakeLastError();
+    EXPECT_EQ(PlayerName(Chooser->PlayerID()), "MCI Player");
+    EXPECT_EQ(Chooser->VideoWidth(), 320);
+    EXPECT_EQ(Chooser->VideoHeight(), 160);
+    EXPECT_NEAR(Chooser->GetLength(), 3000, 50);
+    EXPECT_EQ(Panel().Parent(), &parent);
+    EXPECT_EQ(Panel().Bounds(), (tRect{-10, -10, -5, -5})) << "off screen until placed";
+
+    // Placing the panel refits the picture, letter-boxed.
+    Chooser->SetVideoRect({0, 0, 400, 400});
+    EXPECT_EQ(Mci->Device()->WhereDestination(), (mci::tMciRect{0, 100, 400, 300}));
+
+    Chooser->Play();
+    std::this_thread::sleep_for(400ms);
+    EXPECT_TRUE(Chooser->IsPlaying());
+    EXPECT_FALSE(Chooser->IsPaused());
+    const int32_t moving = Chooser->GetPosition();
+    EXPECT_GT(moving, 250);
+    EXPECT_GT(Panel().FramesPresented(), 5);
+    const auto shot = Panel().Snapshot();
+    ASSERT_EQ(shot.size(), 400u * 400 * 4);
+    EXPECT_EQ(shot[2], 0) << "background above the picture is the colour (red 0)";
+    EXPECT_EQ(shot[0], 0xFF) << "(blue FF)";
+
+    Chooser->Pause();
+    EXPECT_TRUE(Chooser->IsPaused());
+    const int32_t held = Chooser->GetPosition();
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(Chooser->GetPosition(), held);
+    Chooser->Pause(); // resumes
+    EXPECT_FALSE(Chooser->IsPaused());
+    std::this_thread::sleep_for(150ms);
+    EXPECT_GT(Chooser->GetPosition(), held + 50);
+
+    // A seek during play leaves the device stopped there, reported as paused;
+    // Pause resumes from the new place.
+    Chooser->SetPosition(2000);
+    EXPECT_TRUE(Chooser->IsPaused());
+    EXPECT_EQ(Chooser->GetPosition(), 2000);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(Chooser->GetPosition(), 2000);
+    Chooser->Pause();
+    std::this_thread::sleep_for(200ms);
+    EXPECT_GT(Chooser->GetPosition(), 2100);
+
+    Chooser->Stop();
+    EXPECT_FALSE(Chooser->IsPaused());
+    EXPECT_FALSE(Chooser->IsPlaying());
+    EXPECT_EQ(Chooser->GetPosition(), 0);
+
+    Chooser->ActivateVideo();
+    Chooser->HideCursor();
+    EXPECT_GE(Panel().Repaints(), 1);
+    EXPECT_TRUE(Panel().CursorHidden());
+    Chooser->CloseCurrent();
+    EXPECT_EQ(Mci->Device(), nullptr);
+    EXPECT_EQ(Mci->GetPosition(), 0);
+}
+
+TEST_F(MCIPlayerTest, AudioOnlyFilesHaveNoPictureSize)
+{
+    ASSERT_TRUE(Chooser->OpenFile(Path("tone.mp3"), nullptr, 0));
+    EXPECT_EQ(Chooser->VideoWidth(), 0);
+    EXPECT_EQ(Chooser->VideoHeight(), 0);
+    EXPECT_EQ(Mci->TrackCount(), 1);
+    EXPECT_FALSE(Chooser->CanChangeRate());
+    Chooser->SetRate(2.0);
+    EXPECT_EQ(Chooser->GetRate(), 1.0);
+}
+
+TEST_F(MCIPlayerTest, AdjustmentFlagScalesSeeksAndReports)
+{
+    ASSERT_TRUE(Chooser->OpenFile(Path("long.wav"), nullptr, 0));
+    PlayerTimingFlags().AdjustOtherPlayers = true;
+    Chooser->SetPosition(10000);
+    EXPECT_EQ(Mci->Device()->Position(), 10037);
+    EXPECT_EQ(Chooser->GetPosition(), 9599);
+    PlayerTimingFlags().AdjustOtherPlayers = false;
+}
+
+TEST_F(MCIPlayerTest, OpenFailuresCarryTheDeviceText)
+{
+    EXPECT_FALSE(Chooser->OpenFile(Path("missing.wav"), nullptr, 0));
+    EXPECT_EQ(Chooser->TakeLastError(),
+              "Error opening file: The specified file was not found. Make sure the path and file name are correct.");
+    EXPECT_FALSE(Chooser->OpenFile(Path("song.xyz"), nullptr, 0));
+    EXPECT_EQ(Chooser->TakeLastError(), "Unable to find a suitable player for files of type .xyz");
+    Settings.UseMediaPlayer = false;
+    EXPECT_FALSE(Chooser->OpenFile(Path("long.wav"), nullptr, 0));
+    EXPECT_EQ(Chooser->TakeLastError(), "Unable to find a suitable player for files of type .wav");
+}
+
+TEST_F(MCIPlayerTest, CdTracksPlayFromTheirOwnStart)
+{
+    EXPECT_EQ(CDTrackFileName('E', 7), "E:\\track07.cda");
+    EXPECT_EQ(CDTrackFileName('E', 11), "E:\\track11.cda");
+
+    mci::ClearCDImageDrives();
+    mci::AddCDImageDrive(Cue.string());
+    Settings.DefaultCDROM = mci::ListCDDrives().back().Letter;
+    ASSERT_TRUE(Chooser->OpenCDTrack(2, nullptr, 0)) << Chooser->TakeLastError();
+    EXPECT_EQ(Chooser->GetLength(), 3000);
+    EXPECT_EQ(Chooser->GetPosition(), 0);
+    EXPECT_EQ(Mci->TrackCount(), 2);
+    Chooser->Play();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_GT(Chooser->GetPosition(), 150);
+    EXPECT_LT(Chooser->GetPosition(), 1000);
+
+    EXPECT_FALSE(Chooser->OpenCDTrack(3, nullptr, 0));
+    EXPECT_EQ(Chooser->TakeLastError(), "The track selected does not exist on this CD");
+    EXPECT_EQ(Mci->Device(), nullptr) << "the device is closed";
+    mci::ClearCDImageDrives();
+}
+
+TEST(CDReject, HoldsBackLeapsForTwentyReadings)
+{
+    tCDRejectFilter filter;
+    filter.Reset(1000, 50000);
+    // 5000 ms ahead, 1000 ms later: held twenty times, the 21st accepted.
+    for (int i = 0; i < tCDRejectFilter::kMaxHolds; ++i)
+        EXPECT_EQ(filter.Filter(6000, false, 51000), 1000) << i;
+    EXPECT_EQ(filter.Filter(6000, false, 51000), 6000);
+    // Progress within twice the elapsed time is taken as it comes.
+    EXPECT_EQ(filter.Filter(6300, false, 51200), 6300);
+    EXPECT_EQ(filter.Filter(9000, true, 60000), 6300) << "paused: the last accepted";
+    EXPECT_EQ(filter.Filter(100, false, 60000), 100) << "backwards is never held";
+    filter.Clear();
+    EXPECT_EQ(filter.Filter(500, true, 0), -1);
+}
+
+} // namespace
+} // namespace vocora

@@ -1,0 +1,79 @@
+// media: open a file (or a song's media) through the player chooser and play it.
+#include "tools/Commands.h"
+#include "tools/SongFile.h"
+
+#include "players/MyMediaPlayer.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <thread>
+
+namespace vocora::tool {
+namespace {
+
+constexpr auto kReportEvery = std::chrono::milliseconds(100);
+
+int Usage()
+{
+    std::cerr << "Usage: vocora-tool media FILE [--seconds N]\n"
+                 "       vocora-tool media --song SONG.vrd [--seconds N]\n";
+    return kExitUsage;
+}
+
+} // namespace
+
+int RunMedia(const tArgs &args)
+{
+    std::string file, song;
+    double seconds = 0;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--seconds" && i + 1 < args.size()) {
+            char *end = nullptr;
+            seconds = std::strtod(args[++i].c_str(), &end);
+            if (*end != '\0' || seconds < 0)
+                return Usage();
+        } else if (args[i] == "--song" && i + 1 < args.size()) {
+            song = args[++i];
+        } else if (file.empty() && args[i].rfind("--", 0) != 0) {
+            file = args[i];
+        } else {
+            return Usage();
+        }
+    }
+    if (file.empty() == song.empty())
+        return Usage();
+
+    tMyMediaPlayer player(tPlayerEnvironment{});
+    tVocoraData document;
+    bool opened;
+    if (!song.empty()) {
+        if (const int rc = LoadSongOrExplain(document, song, true))
+            return rc;
+        opened = player.OpenSong(&document, nullptr);
+    } else {
+        opened = player.OpenFile(file, nullptr, 0);
+    }
+    if (!opened) {
+        std::cerr << player.TakeLastError() << "\n";
+        return kExitSystemError;
+    }
+    std::cout << "backend " << PlayerName(player.PlayerID()) << "\n"
+              << "length " << player.GetLength() << "\n"
+              << "video " << player.VideoWidth() << "x" << player.VideoHeight() << std::endl;
+    if (seconds <= 0)
+        return kExitOk;
+
+    using clock = std::chrono::steady_clock;
+    player.Play();
+    const auto start = clock::now();
+    const auto end = start + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(seconds));
+    for (auto next = start + kReportEvery; next <= end; next += kReportEvery) {
+        std::this_thread::sleep_until(next);
+        std::cout << "position " << player.GetPosition() << std::endl;
+    }
+    player.CloseCurrent();
+    return kExitOk;
+}
+
+} // namespace vocora::tool
