@@ -300,7 +300,7 @@ void LoadSettings(tSettingsStore &store, tSettingsClass &s)
     }
 
     // 4. back-end order
-    s.Player2Order = ParsePlayer2Order(store.ReadText(kMisc, "Player2Order", kDefaultPlayer2Order).toStdString());
+    s.Player2Order = PlayerOrderFromText(store.ReadText(kMisc, "Player2Order", kDefaultPlayer2Order).toStdString());
 
     // 6. recent files up to the first empty one; only files that still exist
     s.RecentFiles.clear();
@@ -339,7 +339,7 @@ void SaveSettings(tSettingsStore &store, const tSettingsClass &settings)
     store.WriteFlag(kMisc, "Use Windows Media Player", s.UseWindowsMediaPlayer);
     store.WriteFlag(kMisc, "Use Quicktime Player", s.UseQuicktimePlayer);
     store.WriteText(kMisc, "DefaultCDROM", Q(s.DefaultCDROM));
-    store.WriteText(kMisc, "Player2Order", Q(FormatPlayer2Order(s.Player2Order)));
+    store.WriteText(kMisc, "Player2Order", Q(PlayerOrderToText(s.Player2Order)));
     store.WriteText(kExternal, "VocoraEXE", Q(GetProgramPath().string()));
 
     store.DeleteKey(kRecentFiles);

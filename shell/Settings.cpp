@@ -1,5 +1,7 @@
 #include "shell/Settings.h"
 
+#include <cctype>
+
 #include "shell/Translation.h"
 #include "vocora_version.h"
 
@@ -47,43 +49,19 @@ tDocumentDefaults DocumentDefaultsFromSettings(const tSettingsClass &s, int play
     return d;
 }
 
-namespace {
-
-// Stored digit -> back-end code, index 0 unused.
-constexpr std::array<uint8_t, 6> kCodeOfDigit = {kPlayerNone, kPlayerWinamp, kPlayerMCI,
-                                                 kPlayerWMP,  kPlayerQuickTime, kPlayerDirectShow};
-constexpr std::string_view kAppendOrder = "14532";
-
-char DigitOfCode(uint8_t code)
+tPlayerSettings PlayerSettingsFromSettings(const tSettingsClass &s)
 {
-    for (size_t digit = 1; digit < kCodeOfDigit.size(); ++digit)
-        if (kCodeOfDigit[digit] == code)
-            return static_cast<char>('0' + digit);
-    return '0';
-}
-
-} // namespace
-
-tPlayerOrder ParsePlayer2Order(std::string_view digits)
-{
-    std::string text(digits);
-    for (char d : kAppendOrder)
-        if (text.find(d) == std::string::npos)
-            text += d;
-    tPlayerOrder order{};
-    for (size_t i = 0; i < order.size() && i < text.size(); ++i) {
-        const char c = text[i];
-        order[i] = c >= '1' && c <= '5' ? kCodeOfDigit[static_cast<size_t>(c - '0')] : uint8_t{kPlayerNone};
-    }
-    return order;
-}
-
-std::string FormatPlayer2Order(const tPlayerOrder &order)
-{
-    std::string text;
-    for (uint8_t code : order)
-        text += DigitOfCode(code);
-    return text;
+    tPlayerSettings p;
+    p.PlayerOrder = s.Player2Order;
+    // The players know drives by letter; a device path leaves the choice to
+    // them (the first drive).
+    if (s.DefaultCDROM.size() == 1 && std::isalpha(static_cast<unsigned char>(s.DefaultCDROM[0])))
+        p.DefaultCDROM = static_cast<char>(std::toupper(static_cast<unsigned char>(s.DefaultCDROM[0])));
+    p.UseFileExtensionsMCI = s.UseFileExtensionsMCI;
+    p.UseMediaPlayer = s.UseMediaPlayer;
+    p.MCIPlayCDs = s.MCIPlayCDs;
+    p.CDReject = s.CDReject;
+    return p;
 }
 
 std::vector<std::string> SplitPipeList(std::string_view text)

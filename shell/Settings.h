@@ -4,6 +4,7 @@
 // store that reads and writes the record stands apart (SettingsStore.h).
 
 #include "document/VocoraData.h"
+#include "players/PlayerSettings.h"
 
 #include <array>
 #include <cstdint>
@@ -15,17 +16,7 @@
 
 namespace vocora {
 
-// Back-end codes of the document's player numbering.
-enum : uint8_t {
-    kPlayerNone = 0,
-    kPlayerWinamp = 1,
-    kPlayerQuickTime = 2,
-    kPlayerWMP = 3,
-    kPlayerMCI = 4,
-    kPlayerDirectShow = 5,
-};
 inline constexpr int kPlayerCount = 5;
-using tPlayerOrder = std::array<uint8_t, kPlayerCount>;
 
 inline constexpr size_t kMaxRecentFiles = 16;
 inline constexpr int kExternalEventCount = 4;
@@ -48,8 +39,6 @@ struct tSettingsFont {
     bool operator==(const tSettingsFont &) const = default;
 };
 
-inline constexpr const char *kDefaultExtensionsMCI =
-    ".mid|.rmi|.mov|.mpg|.mpeg|.enc|.mpe|.m1v|.avi|.wav|.snd|.aif|.aiff|.aifc|.mp3";
 inline constexpr const char *kDefaultExtensionsWinamp =
     ".mp3|.mp2|.mp1|.mpu|.wav|.pls|.mod|.mid|.rmi|.midi|.miz|.mdz|.stm|.stz|.s3m|.s3z|.it|.itz|.xm|.xmz|"
     ".mtm|.ult|.669|.ogg|.voc|.au|.snd|.aif|.aiff|.wma";
@@ -58,7 +47,6 @@ inline constexpr const char *kDefaultExtensionsWMP =
     ".mov|.qt|.ra|.rm|.ram|.rmm|.avi|.asf|.asx|.wax|.wvx|.wmx|.mov|.ogg|.ogm";
 inline constexpr const char *kDefaultExtensionsDS = ".wmv|.mpeg|.mpg|.mov|.qt|.avi";
 inline constexpr const char *kDefaultExtensionsQT = ".qt|.mov|.flc|.fla|.mp3|.mpg|.dv|.movie|.avi|.au|.aiff|.wav";
-inline constexpr const char *kDefaultPlayer2Order = "15324";
 
 class tSettingsClass {
 public:
@@ -170,12 +158,8 @@ tProgramStatus &ProgramStatus();
 // monitor's size comes from the monitor list.
 tDocumentDefaults DocumentDefaultsFromSettings(const tSettingsClass &settings, int playWidth, int playHeight);
 
-// Player2Order: the stored digits ("1" Winamp, "2" MCI, "3" Windows Media
-// Player, "4" QuickTime, "5" DirectShow) <-> the back-end codes. Missing
-// digits are appended in the order 1, 4, 5, 3, 2; only the first five
-// characters count and any other character leaves its place 0.
-tPlayerOrder ParsePlayer2Order(std::string_view digits);
-std::string FormatPlayer2Order(const tPlayerOrder &order);
+// What the media players read from the settings record.
+tPlayerSettings PlayerSettingsFromSettings(const tSettingsClass &settings);
 
 std::vector<std::string> SplitPipeList(std::string_view text);
 std::string JoinPipeList(const std::vector<std::string> &list);

@@ -47,8 +47,8 @@ TEST(Player2Order, StoredDigitsAndBackEndCodes)
         {"543211", {kPlayerDirectShow, kPlayerQuickTime, kPlayerWMP, kPlayerMCI, kPlayerWinamp}, "54321"},
     };
     for (const tCase &c : cases) {
-        EXPECT_EQ(ParsePlayer2Order(c.Stored), c.Codes) << c.Stored;
-        EXPECT_EQ(FormatPlayer2Order(ParsePlayer2Order(c.Stored)), c.Saved) << c.Stored;
+        EXPECT_EQ(PlayerOrderFromText(c.Stored), c.Codes) << c.Stored;
+        EXPECT_EQ(PlayerOrderToText(PlayerOrderFromText(c.Stored)), c.Saved) << c.Stored;
     }
 }
 

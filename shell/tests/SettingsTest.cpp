@@ -64,7 +64,7 @@ tSettingsClass NonDefaultSettings(const std::string &existingFile)
     s.UseMediaPlayer = s.DirectShow = false;
     s.MCIPlayCDs = s.WMPPlayCDs = s.WinampPlayCDs = s.CDReject = false;
     s.WMPForce = 9;
-    s.Player2Order = ParsePlayer2Order("31452");
+    s.Player2Order = PlayerOrderFromText("31452");
     s.DefaultCDROM = "/dev/sr3";
     s.ShrinkPlaybackControls = true;
     s.HideTaskbar = s.UseWinFS = false;
@@ -190,7 +190,7 @@ TEST_F(SettingsFolders, ResetKeepsTemplatesAndLoadsDefaults)
     EXPECT_EQ(s.Early, 800);
     EXPECT_EQ(s.Language, "default");
     EXPECT_TRUE(s.RecentFiles.empty());
-    EXPECT_EQ(FormatPlayer2Order(s.Player2Order), kDefaultPlayer2Order);
+    EXPECT_EQ(PlayerOrderToText(s.Player2Order), kDefaultPlayer2Order);
     EXPECT_FALSE(store.HasValue("VoiceRem", "ReverbLevel"));
     EXPECT_EQ(store.ReadBinary("Templates", "Party").size(), 914);
 }
