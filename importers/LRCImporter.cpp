@@ -213,13 +213,23 @@ void tLrcReader::Build()
     tLyricsData &part = *song_.GetPart(0);
     part.PartName.Set("Imported .LRC Lyrics");
     part.TimingsRecorded = 1;
-    int64_t lastTime = -1;
+    // A line is lit by the next later entry; entries at its own time make no
+    // line of their own.
     const int count = static_cast<int>(entries_.size());
+    std::vector<int64_t> nextTimes(entries_.size());
+    for (int i = count - 1; i >= 0; --i) {
+        const auto at = static_cast<size_t>(i);
+        const bool hasLater = i + 1 < count;
+        nextTimes[at] = !hasLater                                      ? entries_[at].Time + kLastLineLength
+                        : entries_[at + 1].Time > entries_[at].Time ? entries_[at + 1].Time
+                                                                     : nextTimes[at + 1];
+    }
+    int64_t lastTime = -1;
     for (int i = 0; i < count; ++i) {
         if (progress_)
             progress_(song_, 2, kStageCount, i, count);
         const tEntry &entry = entries_[static_cast<size_t>(i)];
-        const int64_t next = i + 1 < count ? entries_[static_cast<size_t>(i) + 1].Time : entry.Time + kLastLineLength;
+        const int64_t next = nextTimes[static_cast<size_t>(i)];
         if (entry.Time <= lastTime || entry.Text.empty())
             continue;
         const auto text = std::u16string_view(entry.Text).substr(0, kLineTextCapacity);
