@@ -18,6 +18,9 @@ struct tCommand {
 int RunDump(const tArgs &args);
 int RunInfo(const tArgs &args);
 int RunResave(const tArgs &args);
+int RunImport(const tArgs &args);
+int RunExportLrc(const tArgs &args);
+int RunConvert(const tArgs &args);
 
 // Exit codes shared by the subcommands.
 inline constexpr int kExitOk = 0;

@@ -15,6 +15,9 @@ const tCommand kCommands[] = {
     {"dump", "dump [--no-media] SONG.vrd        the whole song as JSON", RunDump},
     {"info", "info SONG.vrd                     a short summary of a song", RunInfo},
     {"resave", "resave IN.vrd OUT.vrd             load (with media) and save again", RunResave},
+    {"import", "import FILE -o OUT.vrd            a MIDI/KAR, LRC or KOK file (or a song) as a song", RunImport},
+    {"export-lrc", "export-lrc SONG.vrd [--part N] -o OUT.lrc   one part (from 0) as an LRC file", RunExportLrc},
+    {"convert", "convert -o DIR FILES...           the batch converter: each file as DIR/name.vrd", RunConvert},
 };
 
 void PrintUsage(std::ostream &out)
