@@ -87,4 +87,15 @@ int ReadImportFile(const std::filesystem::path &file, std::string &bytes)
     return err;
 }
 
+tImportResult ImportTextFile(const std::filesystem::path &file, tVocoraData &song, const tImportProgress &progress,
+                             tImportForm *form, tBytesImporter importer)
+{
+    std::string bytes;
+    if (const int err = ReadImportFile(file, bytes)) {
+        song.Reset();
+        return {tImportError::CannotRead, err};
+    }
+    return importer(bytes, file, song, progress, form);
+}
+
 } // namespace vocora

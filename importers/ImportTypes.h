@@ -72,4 +72,12 @@ inline constexpr int64_t kMaxImportFileSize = int64_t{256} << 20;
 // Reads a whole regular file; answers 0 or the errno (EFBIG past the limit).
 int ReadImportFile(const std::filesystem::path &file, std::string &bytes);
 
+// An importer of a text format working on the file's bytes.
+using tBytesImporter = tImportResult (*)(std::string_view bytes, const std::filesystem::path &fileName,
+                                         tVocoraData &song, const tImportProgress &progress, tImportForm *form);
+// Reads the file and hands it to `importer`; a file that cannot be read
+// resets the song and fails with CannotRead, showing nothing.
+tImportResult ImportTextFile(const std::filesystem::path &file, tVocoraData &song, const tImportProgress &progress,
+                             tImportForm *form, tBytesImporter importer);
+
 } // namespace vocora

@@ -134,12 +134,7 @@ tImportResult ImportKokBytes(std::string_view bytes, const std::filesystem::path
 tImportResult ImportKokFile(const std::filesystem::path &file, tVocoraData &song, const tImportProgress &progress,
                             tImportForm *form)
 {
-    std::string bytes;
-    if (const int err = ReadImportFile(file, bytes)) {
-        song.Reset();
-        return {tImportError::CannotRead, err};
-    }
-    return ImportKokBytes(bytes, file, song, progress, form);
+    return ImportTextFile(file, song, progress, form, ImportKokBytes);
 }
 
 } // namespace vocora

@@ -285,12 +285,7 @@ tImportResult ImportLrcBytes(std::string_view bytes, const std::filesystem::path
 tImportResult ImportLrcFile(const std::filesystem::path &file, tVocoraData &song, const tImportProgress &progress,
                             tImportForm *form)
 {
-    std::string bytes;
-    if (const int err = ReadImportFile(file, bytes)) {
-        song.Reset();
-        return {tImportError::CannotRead, err};
-    }
-    return ImportLrcBytes(bytes, file, song, progress, form);
+    return ImportTextFile(file, song, progress, form, ImportLrcBytes);
 }
 
 int ExportLrcFile(const std::filesystem::path &file, const tVocoraData &song, int partIndex,

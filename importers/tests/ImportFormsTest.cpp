@@ -1,7 +1,7 @@
 #include "importers/TBatchImport.h"
 #include "importers/TImpSuc.h"
 #include "importers/tests/MidiBuilder.h"
-#include "importers/tests/RecordingForm.h"
+#include "importers/tests/ImportTestSupport.h"
 
 #include "shell/SettingsStore.h"
 

@@ -1,6 +1,6 @@
 #include "importers/KOKImporter.h"
 #include "importers/tests/MidiBuilder.h"
-#include "importers/tests/RecordingForm.h"
+#include "importers/tests/ImportTestSupport.h"
 
 #include "document/tests/SongFileBuilder.h"
 
@@ -10,16 +10,6 @@ using namespace vocora;
 using namespace vocora::test;
 
 namespace {
-
-using tTimings = std::vector<std::pair<int, int>>;
-
-tTimings TimingsOf(const tTimingsLineType &line)
-{
-    tTimings out;
-    for (const auto &t : line.Timings)
-        out.emplace_back(t.RevealCount, t.Offset);
-    return out;
-}
 
 struct Kok : ::testing::Test {
     tTempDir dir;

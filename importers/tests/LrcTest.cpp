@@ -1,6 +1,6 @@
 #include "importers/LRCImporter.h"
 #include "importers/tests/MidiBuilder.h"
-#include "importers/tests/RecordingForm.h"
+#include "importers/tests/ImportTestSupport.h"
 
 #include "document/tests/SongFileBuilder.h"
 

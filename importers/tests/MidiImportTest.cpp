@@ -1,6 +1,6 @@
 #include "importers/MIDIImport.h"
 #include "importers/tests/MidiBuilder.h"
-#include "importers/tests/RecordingForm.h"
+#include "importers/tests/ImportTestSupport.h"
 
 #include "document/tests/SongFileBuilder.h"
 #include "platform/CodePage.h"
@@ -11,16 +11,6 @@ using namespace vocora;
 using namespace vocora::test;
 
 namespace {
-
-using tTimings = std::vector<std::pair<int, int>>;
-
-tTimings TimingsOf(const tTimingsLineType &line)
-{
-    tTimings out;
-    for (const auto &t : line.Timings)
-        out.emplace_back(t.RevealCount, t.Offset);
-    return out;
-}
 
 std::string TextOf(const tVocoraData &song, int part, int line)
 {

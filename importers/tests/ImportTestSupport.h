@@ -1,5 +1,6 @@
 #pragma once
-// A form that remembers what the importers asked it to show.
+// What the importer tests share: a form that remembers what the importers
+// asked it to show, a progress counter and the timings of a line.
 
 #include "importers/ImportTypes.h"
 
@@ -34,5 +35,15 @@ struct tProgressCounter {
         };
     }
 };
+
+using tTimings = std::vector<std::pair<int, int>>;
+
+inline tTimings TimingsOf(const tTimingsLineType &line)
+{
+    tTimings out;
+    for (const auto &t : line.Timings)
+        out.emplace_back(t.RevealCount, t.Offset);
+    return out;
+}
 
 } // namespace vocora::test
