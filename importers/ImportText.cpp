@@ -164,10 +164,10 @@ std::u16string FoldCase(std::u16string_view text)
     return out;
 }
 
-void AddImportTiming(tTimingsLineType &line, tTimingMemoryData timing)
+void AddImportTiming(std::vector<tTimingMemoryData> &timings, tTimingMemoryData timing)
 {
-    if (!line.Timings.empty()) {
-        auto &last = line.Timings.back();
+    if (!timings.empty()) {
+        auto &last = timings.back();
         if (last.Offset == timing.Offset) {
             last = timing;
             return;
@@ -175,7 +175,8 @@ void AddImportTiming(tTimingsLineType &line, tTimingMemoryData timing)
         if (last.RevealCount == timing.RevealCount)
             return;
     }
-    line.AddTiming(timing);
+    if (timings.size() < kMaxTimingsPerLine)
+        timings.push_back(timing);
 }
 
 } // namespace vocora

@@ -52,7 +52,7 @@ std::u16string FoldCase(std::u16string_view text);
 
 // Adds a timing as imported lines collect them: one at the offset of the last
 // timing replaces it, one revealing as many characters as the last adds nothing.
-void AddImportTiming(tTimingsLineType &line, tTimingMemoryData timing);
+void AddImportTiming(std::vector<tTimingMemoryData> &timings, tTimingMemoryData timing);
 
 } // namespace vocora
 

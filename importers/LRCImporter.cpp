@@ -104,12 +104,12 @@ void FillTimings(tTimingsLineType &line, const tEntry &entry, size_t length, int
         const size_t count = std::min(word.Position, length);
         if (count == 0 || word.Offset <= last)
             continue;
-        AddImportTiming(line, {static_cast<uint8_t>(count), ClampOffset(word.Offset)});
+        AddImportTiming(line.Timings, {static_cast<uint8_t>(count), ClampOffset(word.Offset)});
         last = word.Offset;
     }
     if (line.Timings.empty() || line.Timings.back().RevealCount < length) {
         const int64_t end = std::max(last + 1, std::min(span - kLitLead, last + kLastWordLength));
-        AddImportTiming(line, {static_cast<uint8_t>(length), ClampOffset(end)});
+        AddImportTiming(line.Timings, {static_cast<uint8_t>(length), ClampOffset(end)});
     }
 }
 

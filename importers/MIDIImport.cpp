@@ -7,10 +7,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace vocora {
 namespace {
@@ -50,12 +53,17 @@ struct tMergedEntry {
     int Part; // -1 for tempo changes of tracks without lyrics
 };
 
+char LowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
 bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 {
     if (text.size() < prefix.size())
         return false;
     for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+        if (LowerAscii(text[i]) != LowerAscii(prefix[i]))
             return false;
     return true;
 }
@@ -221,7 +229,7 @@ std::string SortText(const tMergedEntry &m)
         out += std::to_string(m.Part);
     }
     for (auto &c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        c = LowerAscii(c);
     return out;
 }
 
@@ -230,7 +238,7 @@ std::string SortText(const tMergedEntry &m)
 struct tBuiltLine {
     std::u16string Text;
     int64_t StartTime = 0;
-    tTimingsLineType Record; // timings only
+    std::vector<tTimingMemoryData> Timings;
 };
 
 struct tBuiltPart {
@@ -243,7 +251,7 @@ struct tBuiltPart {
 
 void CloseLine(tBuiltLine &line, int64_t now)
 {
-    const int64_t lastOffset = line.Record.Timings.empty() ? 0 : line.Record.Timings.back().Offset;
+    const int64_t lastOffset = line.Timings.empty() ? 0 : line.Timings.back().Offset;
     int64_t t = 0;
     bool found = false;
     for (const int64_t lead : kLineEndLeads) {
@@ -255,7 +263,7 @@ void CloseLine(tBuiltLine &line, int64_t now)
     }
     if (!found)
         t = lastOffset + 1;
-    AddImportTiming(line.Record, {static_cast<uint8_t>(line.Text.size()), WrapOffset(t)});
+    AddImportTiming(line.Timings, {static_cast<uint8_t>(line.Text.size()), WrapOffset(t)});
 }
 
 bool IsLineBreak(char16_t c)
@@ -285,7 +293,7 @@ void AddText(tBuiltPart &part, std::u16string_view text, int64_t now)
         line.Text.resize(kLineTextCapacity);
     const uint16_t t = WrapOffset(now - line.StartTime);
     if (t != 0)
-        AddImportTiming(line.Record, {lit, t});
+        AddImportTiming(line.Timings, {lit, t});
 }
 
 // A line break ("\", "/", CR or LF) ends the line where it stands in the
@@ -569,7 +577,7 @@ void tMidiImport::Time()
         if (!part.HasCurrent)
             continue;
         tBuiltLine &line = part.Lines.back();
-        AddImportTiming(line.Record,
+        AddImportTiming(line.Timings,
                         {static_cast<uint8_t>(line.Text.size()), WrapOffset(now_ - line.StartTime + kFinalLineTail)});
     }
 }
@@ -597,7 +605,7 @@ void tMidiImport::Store()
             SetImportedLineColours(*line);
             line->StartTime = static_cast<int32_t>(built.StartTime);
             StoreLineText(song_, *line, built.Text);
-            line->Timings = built.Record.Timings;
+            line->Timings = built.Timings;
         }
     }
     if (titles.size() > 0 && song_.SongName().empty())
@@ -617,18 +625,28 @@ tImportResult tMidiImport::Embed()
     if (path.empty() || path.native().size() > decltype(song_.MediaFileName)::Capacity)
         return {tImportError::CannotCreateCopy, path.empty() ? errno : ENAMETOOLONG};
     song_.SetTempMediaFile(path);
-    FILE *out = std::fopen(path.c_str(), "wb");
-    if (!out)
+    // The file was made empty; opening it without truncating spares the file
+    // system's flush of a rewritten file on close.
+    const int out = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (out < 0)
         return {tImportError::CannotCreateCopy, errno};
-    bool ok = true;
-    for (size_t done = 0; done < bytes_.size() && ok; done += kChunk) {
+    int err = 0;
+    for (size_t done = 0; done < bytes_.size() && err == 0;) {
         const size_t n = std::min(kChunk, bytes_.size() - done);
-        ok = std::fwrite(bytes_.data() + done, 1, n, out) == n;
-        Report(8, static_cast<int>((done + n) / 1024), kilobytes);
+        const ssize_t written = ::write(out, bytes_.data() + done, n);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            err = written < 0 ? errno : EIO;
+            break;
+        }
+        done += static_cast<size_t>(written);
+        Report(8, static_cast<int>(done / 1024), kilobytes);
     }
-    const int err = ok ? 0 : errno;
-    if (std::fclose(out) != 0 || !ok)
-        return {tImportError::CannotCreateCopy, err ? err : errno};
+    if (::close(out) != 0 && err == 0)
+        err = errno;
+    if (err)
+        return {tImportError::CannotCreateCopy, err};
     song_.EmbedMedia = 1;
     song_.MediaIsFile = 1;
     song_.MediaFileName.Set(path.native());
