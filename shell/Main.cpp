@@ -10,6 +10,7 @@
 #include "shell/Translation.h"
 #include "shell/VocoraApplication.h"
 #include "shell/messageboxes.h"
+#include "importers/TBatchImport.h"
 #include "voicesuppressor/TVoiceRem.h"
 #include "vocora_version.h"
 
@@ -110,7 +111,7 @@ TMainCTRL::TMainCTRL(QWidget *parent) : QWidget(parent)
          QStyle::SP_FileDialogListView},
         {"EditFileButton", "Edit Karaoke", "Click here to edit a new/existing karaoke", false,
          QStyle::SP_FileDialogContentsView},
-        {"BatchConvertButton", "Batch Convert", "Click here to use the batch file converter", false,
+        {"BatchConvertButton", "Batch Convert", "Click here to use the batch file converter", true,
          QStyle::SP_BrowserReload},
         {"CodeGenButton", "Codes Generate", "Click here to use the File Code Generator", false,
          QStyle::SP_FileDialogDetailedView},
@@ -133,6 +134,7 @@ TMainCTRL::TMainCTRL(QWidget *parent) : QWidget(parent)
     HELP = AddButton(grid, 9, {"HELP", "Help", "Click here for On-Line Help...", true, QStyle::SP_DialogHelpButton});
     connect(HELP, &QToolButton::clicked, this, &TMainCTRL::HELPClicked);
     connect(VoiceSupressorButton, &QToolButton::clicked, this, [this] { TVoiceRem(this).exec(); });
+    connect(BatchConvertButton, &QToolButton::clicked, this, &TMainCTRL::BatchConvertButtonClicked);
     outer->addLayout(grid);
 
     Status = new QLabel(WelcomeText(), this);
@@ -237,6 +239,15 @@ void TMainCTRL::Restore()
     setFixedSize(collapsedFrom_.size());
     move(collapsedFrom_.topLeft());
     setEnabled(true);
+}
+
+void TMainCTRL::BatchConvertButtonClicked()
+{
+    tSettingsStore store;
+    TBatchImport converter(
+        ListTemplates(true), [](tVocoraData &song, const std::string &name) { ApplyTemplate(name, song); }, store,
+        this);
+    converter.exec();
 }
 
 void TMainCTRL::HELPClicked()

@@ -58,6 +58,7 @@ private:
     struct tButtonSpec;
     QToolButton *AddButton(QGridLayout *grid, int column, const tButtonSpec &item);
     void HELPClicked();
+    void BatchConvertButtonClicked();
     void PlayDroppedSong(const QString &file);
 
     std::vector<QToolButton *> numbered_;

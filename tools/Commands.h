@@ -20,6 +20,9 @@ int RunInfo(const tArgs &args);
 int RunResave(const tArgs &args);
 int RunSuppress(const tArgs &args);
 int RunMedia(const tArgs &args);
+int RunImport(const tArgs &args);
+int RunExportLrc(const tArgs &args);
+int RunConvert(const tArgs &args);
 
 // Exit codes shared by the subcommands.
 inline constexpr int kExitOk = 0;

@@ -84,11 +84,7 @@ int RunResave(const tArgs &args)
     tVocoraData song;
     if (const int rc = LoadSongOrExplain(song, args[0], true))
         return rc;
-    const int result = song.SaveToFile(args[1]);
-    if (result == 0)
-        return kExitOk;
-    std::cerr << args[1] << ": " << (result > 0 ? SystemErrorText(result) : "error while writing the file") << "\n";
-    return kExitSystemError;
+    return SaveSongOrExplain(song, args[1]);
 }
 
 } // namespace vocora::tool

@@ -20,4 +20,13 @@ int LoadSongOrExplain(tVocoraData &song, const std::string &path, bool withMedia
     return kExitSystemError;
 }
 
+int SaveSongOrExplain(tVocoraData &song, const std::string &path)
+{
+    const int result = song.SaveToFile(path);
+    if (result == 0)
+        return kExitOk;
+    std::cerr << path << ": " << (result > 0 ? SystemErrorText(result) : "error while writing the file") << "\n";
+    return kExitSystemError;
+}
+
 } // namespace vocora::tool

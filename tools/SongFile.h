@@ -11,4 +11,7 @@ namespace vocora::tool {
 // 2 for a file that is not a song, 1 for an operating-system error.
 int LoadSongOrExplain(tVocoraData &song, const std::string &path, bool withMedia);
 
+// Answers 0 when written, else prints why to stderr and answers 1.
+int SaveSongOrExplain(tVocoraData &song, const std::string &path);
+
 } // namespace vocora::tool

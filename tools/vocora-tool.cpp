@@ -19,6 +19,11 @@ const tCommand kCommands[] = {
     {"media", "media FILE|--song SONG.vrd [--seconds N]\n"
               "                                    open through the players, print length and size,\n"
               "                                    play N seconds printing the position", RunMedia},
+    {"import", "import FILE -o OUT.vrd [--template NAME]\n"
+               "                                    a MIDI/KAR, LRC or KOK file (or a song) as a song", RunImport},
+    {"export-lrc", "export-lrc SONG.vrd [--part N] -o OUT.lrc   one part (from 0) as an LRC file", RunExportLrc},
+    {"convert", "convert -o DIR [--template NAME ...] FILES...\n"
+                "                                    the batch converter: each file as DIR/name.vrd", RunConvert},
 };
 
 void PrintUsage(std::ostream &out)

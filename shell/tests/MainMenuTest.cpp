@@ -58,7 +58,7 @@ TEST(MainMenu, NineNumberedButtonsWithHintsInTheStatusLine)
 
     // A window this build does not have is not offered.
     for (QToolButton *b : menu.NumberedButtons()) {
-        if (b == menu.VoiceSupressorButton)
+        if (b == menu.VoiceSupressorButton || b == menu.BatchConvertButton)
             continue;
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
         EXPECT_TRUE(b->toolTip().contains("not available in this build"));
@@ -86,22 +86,27 @@ TEST(MainMenu, DigitKeysClickTheButtonsInOrder)
     EXPECT_EQ(clicked.count(), 1);
 }
 
-TEST(MainMenu, TheVoiceSuppressorOpensModally)
+TEST(MainMenu, ButtonsOpenTheirWindowsModally)
 {
-    TMainCTRL menu;
-    menu.show();
-    EXPECT_TRUE(menu.VoiceSupressorButton->isEnabled());
-    QString opened;
-    QTimer::singleShot(0, &menu, [&opened] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal)
-            return;
-        opened = modal->windowTitle();
-        modal->close();
-    });
-    QTest::keyClick(&menu, Qt::Key_6);
-    EXPECT_EQ(opened, "Vocora Voice Supressor");
-    EXPECT_FALSE(menu.IsCollapsed());
+    const struct {
+        Qt::Key Key;
+        const char *Title;
+    } cases[] = {{Qt::Key_4, "Vocora - Batch File Converter"}, {Qt::Key_6, "Vocora Voice Supressor"}};
+    for (const auto &c : cases) {
+        TMainCTRL menu;
+        menu.show();
+        QString opened;
+        QTimer::singleShot(0, &menu, [&opened] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            opened = modal->windowTitle();
+            modal->close();
+        });
+        QTest::keyClick(&menu, c.Key);
+        EXPECT_EQ(opened, c.Title);
+        EXPECT_FALSE(menu.IsCollapsed());
+    }
 }
 
 TEST(MainMenu, CollapseAndRestoreKeepTheGeometry)

@@ -14,9 +14,10 @@ struct tRun {
 };
 
 // `arguments` as a shell would take them; both output streams are kept.
-inline tRun RunTool(const std::string &arguments)
+// `environment` ("NAME=value ") is set for the tool alone.
+inline tRun RunTool(const std::string &arguments, const std::string &environment = {})
 {
-    const std::string command = std::string(VOCORA_TOOL) + " " + arguments + " 2>&1";
+    const std::string command = environment + std::string(VOCORA_TOOL) + " " + arguments + " 2>&1";
     FILE *p = ::popen(command.c_str(), "r");
     tRun run{-1, {}};
     char buffer[4096];

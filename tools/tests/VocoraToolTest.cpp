@@ -2,6 +2,9 @@
 #include "document/tests/SongFileBuilder.h"
 #include "tools/tests/ToolRun.h"
 #include "platform/mci/tests/MediaFixtures.h"
+#include "importers/tests/MidiBuilder.h"
+#include "document/TemplateManager.h"
+#include "shell/SettingsStore.h"
 
 #include <nlohmann/json.hpp>
 
@@ -147,4 +150,70 @@ TEST(VocoraTool, MediaOpensThroughThePlayersAndReportsThePosition)
         EXPECT_EQ(r.Exit, c.Exit) << c.Args;
         EXPECT_NE(r.Out.find(c.Says), std::string::npos) << c.Args << ": " << r.Out;
     }
+}
+
+TEST(VocoraTool, ImportExportLrcAndConvert)
+{
+    tTempDir dir;
+    WriteFile(dir / "song.kar", MidiFile({tMidiTrack().Text(0, "@TTitle").Lyric(0, "Hel").Lyric(480, "lo")
+                                              .Lyric(480, "/World").End()}));
+    WriteFile(dir / "bad.lrc", "[00:10]ok\n[00:1x]no\n");
+
+    tRun run = RunTool("import " + Quote(dir / "song.kar") + " -o " + Quote(dir / "song.vrd"));
+    ASSERT_EQ(run.Exit, 0) << run.Out;
+    tVocoraData song;
+    ASSERT_EQ(song.LoadFromFile(dir / "song.vrd", false), 0);
+    EXPECT_EQ(song.SongName(), "Title");
+    EXPECT_TRUE(song.EmbedMedia);
+    EXPECT_GT(song.EmbeddedMediaSize, 0);
+
+    run = RunTool("export-lrc " + Quote(dir / "song.vrd") + " -o " + Quote(dir / "song.lrc"));
+    ASSERT_EQ(run.Exit, 0) << run.Out;
+    std::ifstream lrc(dir / "song.lrc", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(lrc), {}),
+              "[ar:]\r\n[by:(Exported from Vocora)]\r\n[ti:Title (Unnamed 1)]\r\n\r\n[00:00]Hello \r\n[00:01]World \r\n");
+    EXPECT_EQ(RunTool("export-lrc " + Quote(dir / "song.vrd") + " --part 3 -o " + Quote(dir / "x.lrc")).Exit, 64);
+
+    run = RunTool("import " + Quote(dir / "bad.lrc") + " -o " + Quote(dir / "bad.vrd"));
+    EXPECT_EQ(run.Exit, 2);
+    EXPECT_NE(run.Out.find("not a time"), std::string::npos) << run.Out;
+
+    std::filesystem::create_directory(dir / "out");
+    run = RunTool("convert -o " + Quote(dir / "out") + " " + Quote(dir / "song.kar") + " " + Quote(dir / "bad.lrc") +
+                  " " + Quote(dir / "song.kar"));
+    EXPECT_EQ(run.Exit, 1);
+    EXPECT_NE(run.Out.find("song.kar: converted -> " + (dir / "out" / "song.vrd").string()), std::string::npos);
+    EXPECT_NE(run.Out.find("song.kar: converted -> " + (dir / "out" / "song1.vrd").string()), std::string::npos);
+    EXPECT_NE(run.Out.find("bad.lrc: not imported: A time tag of this file is not a time."), std::string::npos);
+    EXPECT_NE(run.Out.find("2 converted, 1 failed to import, 0 could not be written."), std::string::npos) << run.Out;
+}
+
+TEST(VocoraTool, ImportAndConvertApplyTheUsersTemplates)
+{
+    tTempDir dir;
+    // A template stored the way the windows store it, in this test's own settings.
+    qputenv("XDG_CONFIG_HOME", (dir / "config").string().c_str());
+    SetTemplateStore(MakeTemplateStore());
+    tVocoraData style;
+    style.BackgroundColour = 0x123456;
+    style.TitleEffect = 7;
+    ASSERT_TRUE(SaveTemplate("Night Club", style));
+    SetTemplateStore(nullptr);
+    qunsetenv("XDG_CONFIG_HOME");
+
+    WriteFile(dir / "song.kar", MidiFile({tMidiTrack().Text(0, "@TTitle").Lyric(0, "Hel").Lyric(480, "lo")
+                                              .Lyric(480, "/World").End()}));
+    const std::string env = "XDG_CONFIG_HOME=" + Quote(dir / "config") + " ";
+    // The tool is run through env so that it reads the test's settings.
+    tRun run = RunTool("import " + Quote(dir / "song.kar") + " -o " + Quote(dir / "a.vrd") + " --template 'Night Club'",
+                       env);
+    ASSERT_EQ(run.Exit, 0) << run.Out;
+    tVocoraData song;
+    ASSERT_EQ(song.LoadFromFile(dir / "a.vrd", false), 0);
+    EXPECT_EQ(song.BackgroundColour, 0x123456u);
+    EXPECT_EQ(song.TitleEffect, 7);
+
+    run = RunTool("convert -o " + Quote(dir.Path) + " --template 'No Such' " + Quote(dir / "song.kar"), env);
+    EXPECT_EQ(run.Exit, 64);
+    EXPECT_NE(run.Out.find("there is no template named \"No Such\""), std::string::npos) << run.Out;
 }
