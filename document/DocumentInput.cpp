@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,10 +82,10 @@ size_t tDocumentInput::CopyTo(int fd, size_t size)
     if (failed_)
         return 0;
     // The stream's buffer may hold bytes already: start from the real position.
-    off_t from = position_;
+    loff_t from = position_;
     size_t done = 0;
     while (done < size) {
-        const ssize_t n = ::sendfile(fd, ::fileno(file_), &from, size - done);
+        const ssize_t n = ::copy_file_range(::fileno(file_), &from, fd, nullptr, size - done, 0);
         if (n <= 0) {
             // Some file systems can not copy between files: go through memory.
             if (n < 0 && done == 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP))

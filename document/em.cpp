@@ -148,7 +148,9 @@ std::filesystem::path ExtractMediaToTempFile(tDocumentInput &in, int64_t positio
     const int64_t available = std::min(size, in.Remaining());
     if (!in.TakeFromBudget(available))
         return path;
-    const int out = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    // The file was just made empty; truncating it again would make ext4 flush
+    // it to disk on close.
+    const int out = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (out < 0)
         return path;
     // The copy stays in the kernel.
