@@ -1,0 +1,117 @@
+#include "platform/Canvas.h"
+
+#include <numeric>
+
+namespace vocora {
+
+tCanvas::tCanvas(tBitmap *target, const tLogFont &font)
+    : Target(target), font_(std::make_shared<const tFont>(font))
+{
+}
+
+void tCanvas::SetFont(const tLogFont &log)
+{
+    if (!(log == font_->Log()))
+        font_ = std::make_shared<const tFont>(log);
+}
+
+tTextSize tCanvas::TextExtent(std::u16string_view text) const
+{
+    return {font_->TextWidth(text), font_->Height()};
+}
+
+tMyRect tCanvas::ClipRect(const tMyRect *clip) const
+{
+    if (!Target)
+        return {};
+    return clip ? Intersect(*clip, Target->Rect()) : Target->Rect();
+}
+
+void tCanvas::DrawGlyph(int32_t penX, int32_t top, uint16_t glyph, const tMyRect &clip)
+{
+    tGlyphImage image;
+    if (!font_->RenderGlyph(glyph, image))
+        return;
+    const int32_t left = penX + image.Left;
+    const int32_t y0 = top + font_->Ascent() - image.Top;
+    for (int32_t gy = 0; gy < image.Height; ++gy) {
+        const int32_t y = y0 + gy;
+        if (y < clip.Top || y >= clip.Bottom)
+            continue;
+        for (int32_t gx = 0; gx < image.Width; ++gx) {
+            const int32_t x = left + gx;
+            if (x < clip.Left || x >= clip.Right)
+                continue;
+            Target->BlendPixel(x, y, FontColour, image.Coverage[static_cast<size_t>(gy) * image.Width + gx]);
+        }
+    }
+}
+
+void tCanvas::DrawCell(int32_t x, int32_t y, int32_t width, const tMyRect &clip)
+{
+    if (!Transparent)
+        Target->FillRect(Intersect({x, y, x + width, y + font_->Height()}, clip), BrushColour);
+}
+
+void tCanvas::DrawDecorations(int32_t x, int32_t y, int32_t width, const tMyRect &clip)
+{
+    const int32_t thickness = font_->LineThickness();
+    if (font_->Log().Underline)
+        Target->FillRect(Intersect({x, y + font_->UnderlineTop(), x + width, y + font_->UnderlineTop() + thickness}, clip),
+                         FontColour);
+    if (font_->Log().StrikeOut)
+        Target->FillRect(Intersect({x, y + font_->StrikeOutTop(), x + width, y + font_->StrikeOutTop() + thickness}, clip),
+                         FontColour);
+}
+
+void tCanvas::TextOut(int32_t x, int32_t y, std::u16string_view text)
+{
+    tShapedText shaped;
+    if (!font_->Shape(text, (TextAlign & kTaRtlReading) != 0, text.size() * 4 + 16, shaped))
+        return;
+    DrawGlyphs(x, y, shaped.Glyphs.data(), shaped.Advances.data(), static_cast<int32_t>(shaped.Glyphs.size()));
+}
+
+void tCanvas::DrawGlyphs(int32_t x, int32_t y, const uint16_t *glyphs, const int32_t *advances, int32_t count,
+                         const tMyRect *clip)
+{
+    if (!Target || count <= 0)
+        return;
+    const tMyRect c = ClipRect(clip);
+    const int32_t width = std::accumulate(advances, advances + count, 0);
+    DrawCell(x, y, width, c);
+    int32_t pen = x;
+    for (int32_t i = 0; i < count; ++i) {
+        DrawGlyph(pen, y, glyphs[i], c);
+        pen += advances[i];
+    }
+    DrawDecorations(x, y, width, c);
+}
+
+void tCanvas::DrawChars(int32_t x, int32_t y, const char16_t *chars, const int32_t *advances, int32_t count,
+                        const tMyRect *clip)
+{
+    if (!Target || count <= 0)
+        return;
+    const tMyRect c = ClipRect(clip);
+    const int32_t width = std::accumulate(advances, advances + count, 0);
+    const bool rtl = (TextAlign & kTaRtlReading) != 0;
+    DrawCell(x, y, width, c);
+    int32_t pen = rtl ? x + width : x;
+    for (int32_t i = 0; i < count; ++i) {
+        if (rtl)
+            pen -= advances[i];
+        DrawGlyph(pen, y, font_->GlyphOf(chars[i]), c);
+        if (!rtl)
+            pen += advances[i];
+    }
+    DrawDecorations(x, y, width, c);
+}
+
+void tCanvas::FillRect(const tMyRect &rect)
+{
+    if (Target)
+        Target->FillRect(rect, BrushColour);
+}
+
+} // namespace vocora
