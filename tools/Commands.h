@@ -18,6 +18,7 @@ struct tCommand {
 int RunDump(const tArgs &args);
 int RunInfo(const tArgs &args);
 int RunResave(const tArgs &args);
+int RunPicture(const tArgs &args);
 
 // Exit codes shared by the subcommands.
 inline constexpr int kExitOk = 0;

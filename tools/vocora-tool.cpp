@@ -15,6 +15,9 @@ const tCommand kCommands[] = {
     {"dump", "dump [--no-media] SONG.vrd        the whole song as JSON", RunDump},
     {"info", "info SONG.vrd                     a short summary of a song", RunInfo},
     {"resave", "resave IN.vrd OUT.vrd             load (with media) and save again", RunResave},
+    {"picture", "picture FILE -o OUT.png [--strip] [--bits 16|24|32]\n"
+                "                                    decode a picture (or an animation strip) to PNG",
+     RunPicture},
 };
 
 void PrintUsage(std::ostream &out)
