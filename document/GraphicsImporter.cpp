@@ -22,17 +22,21 @@ void SetError(std::string *error, std::string text)
         *error = std::move(text);
 }
 
+std::string Upper(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
 std::string UpperExtension(std::string_view name)
 {
-    std::string ext = std::filesystem::path(std::string(name)).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return ext;
+    return Upper(std::filesystem::path(std::string(name)).extension().string());
 }
 
 bool IsPictureExtension(const std::string &upperExt)
 {
     return std::any_of(std::begin(kPictureExtensions), std::end(kPictureExtensions),
-                       [&](const char *ext) { return UpperExtension(std::string("x") + ext) == upperExt; });
+                       [&](const char *ext) { return Upper(ext) == upperExt; });
 }
 
 // The largest picture file we read into memory.

@@ -159,14 +159,11 @@ void tBitmap::FillRect(const tMyRect &rect, tColour colour)
     }
 }
 
-void tBitmap::Draw(int32_t x, int32_t y, const tBitmap &source)
+void tBitmap::CopyBlock(const tMyRect &target, int32_t dx, int32_t dy, const tBitmap &source)
 {
-    const tMyRect target = Intersect({x, y, x + source.Width(), y + source.Height()}, Rect());
-    if (target.IsEmpty())
-        return;
     const int sb = BytesPerPixel(source.format_), tb = BytesPerPixel(format_);
     for (int32_t ty = target.Top; ty < target.Bottom; ++ty) {
-        const uint8_t *s = source.ScanLine(ty - y) + (target.Left - x) * sb;
+        const uint8_t *s = source.ScanLine(ty - dy) + (target.Left - dx) * sb;
         uint8_t *t = ScanLine(ty) + target.Left * tb;
         if (source.format_ == format_) {
             std::memcpy(t, s, static_cast<size_t>(target.Width()) * tb);
@@ -177,22 +174,18 @@ void tBitmap::Draw(int32_t x, int32_t y, const tBitmap &source)
     }
 }
 
+void tBitmap::Draw(int32_t x, int32_t y, const tBitmap &source)
+{
+    const tMyRect target = Intersect({x, y, x + source.Width(), y + source.Height()}, Rect());
+    if (!target.IsEmpty())
+        CopyBlock(target, x, y, source);
+}
+
 void tBitmap::CopyRect(const tMyRect &rect, const tBitmap &source)
 {
     const tMyRect r = Intersect(Intersect(rect, Rect()), source.Rect());
-    if (r.IsEmpty())
-        return;
-    const int sb = BytesPerPixel(source.format_), tb = BytesPerPixel(format_);
-    for (int32_t y = r.Top; y < r.Bottom; ++y) {
-        const uint8_t *s = source.ScanLine(y) + r.Left * sb;
-        uint8_t *t = ScanLine(y) + r.Left * tb;
-        if (source.format_ == format_) {
-            std::memcpy(t, s, static_cast<size_t>(r.Width()) * tb);
-            continue;
-        }
-        for (int32_t x = r.Left; x < r.Right; ++x, s += sb, t += tb)
-            WriteAt(t, format_, ReadAt(s, source.format_));
-    }
+    if (!r.IsEmpty())
+        CopyBlock(r, 0, 0, source);
 }
 
 void tBitmap::StretchDraw(const tMyRect &target, const tBitmap &source)

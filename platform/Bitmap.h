@@ -97,6 +97,9 @@ public:
     void StretchDraw(const tMyRect &target, const tBitmap &source);
 
 private:
+    // Copies `target` (already clipped to both) from source pixel (x - dx, y - dy).
+    void CopyBlock(const tMyRect &target, int32_t dx, int32_t dy, const tBitmap &source);
+
     int32_t width_ = 0, height_ = 0;
     tPixelFormat format_ = tPixelFormat::pf24bit;
     size_t stride_ = 0;

@@ -64,13 +64,23 @@ void KeyedRows24(const tBitmap &source, tBitmap &target, const tMyRect &r, tColo
     for (int32_t y = r.Top; y < r.Bottom; ++y) {
         const uint8_t *s = source.ScanLine(y) + r.Left * bpp;
         uint8_t *t = target.ScanLine(ty + y - r.Top) + tx * bpp;
+        if (alpha == 255) {
+            // Runs of pixels between key pixels go in one copy.
+            const uint8_t *run = s;
+            uint8_t *runTarget = t;
+            for (int32_t x = r.Left; x < r.Right; ++x, s += bpp, t += bpp) {
+                if (s[0] != kb || s[1] != kg || s[2] != kr)
+                    continue;
+                std::memcpy(runTarget, run, static_cast<size_t>(s - run));
+                run = s + bpp;
+                runTarget = t + bpp;
+            }
+            std::memcpy(runTarget, run, static_cast<size_t>(s - run));
+            continue;
+        }
         for (int32_t x = r.Left; x < r.Right; ++x, s += bpp, t += bpp) {
             if (s[0] == kb && s[1] == kg && s[2] == kr)
                 continue;
-            if (alpha == 255) {
-                std::memcpy(t, s, bpp);
-                continue;
-            }
             t[0] = static_cast<uint8_t>(up[s[0]] + down[t[0]]);
             t[1] = static_cast<uint8_t>(up[s[1]] + down[t[1]]);
             t[2] = static_cast<uint8_t>(up[s[2]] + down[t[2]]);

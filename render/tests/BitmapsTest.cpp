@@ -21,6 +21,21 @@ TEST(KeyedCopy, HalfAlphaOfWhiteOverBlackGives127AndKeyPixelsStay)
     }
 }
 
+TEST(KeyedCopy, FullAlphaCopiesEverythingButKeyPixels)
+{
+    for (auto format : {tPixelFormat::pf24bit, tPixelFormat::pf32bit, tPixelFormat::pf16bit}) {
+        const tColour row[] = {kKey, 0x0000FF, 0x00FF00, kKey, kKey, 0xFF0000, kKey};
+        tBitmap source(7, 1, format), target(8, 1, format);
+        for (int x = 0; x < 7; ++x)
+            source.SetPixel(x, 0, row[x]);
+        target.Fill(0x808080);
+        KeyedCopy(source, target, source.Rect(), kKey, 255, 0, 1, format);
+        const tColour under = target.Pixel(0, 0);
+        for (int x = 0; x < 7; ++x)
+            EXPECT_EQ(target.Pixel(x + 1, 0), row[x] == kKey ? under : source.Pixel(x, 0)) << x;
+    }
+}
+
 TEST(KeyedCopy, SixteenBitBlendsWithTheSixtyFourEntryTables)
 {
     tBitmap source(1, 1, tPixelFormat::pf16bit), target(1, 1, tPixelFormat::pf16bit);
