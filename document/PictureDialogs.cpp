@@ -88,22 +88,24 @@ std::unique_ptr<QFileDialog> MakeAnimationDialog(QWidget *parent, const QString 
     return MakeOpenDialog(parent, title, path, AnimationFileFilter(translate), QFileDialog::ExistingFile);
 }
 
+namespace {
+bool RunForOneFile(QFileDialog &dialog, std::string &path)
+{
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    path = QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+    return true;
+}
+} // namespace
+
 bool SelectPictureFile(QWidget *parent, const QString &title, std::string &path, tTranslateFn translate)
 {
-    auto dialog = MakePictureDialog(parent, title, path, translate);
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
-        return false;
-    path = QFile::encodeName(dialog->selectedFiles().front()).toStdString();
-    return true;
+    return RunForOneFile(*MakePictureDialog(parent, title, path, translate), path);
 }
 
 bool SelectAnimationFile(QWidget *parent, const QString &title, std::string &path, tTranslateFn translate)
 {
-    auto dialog = MakeAnimationDialog(parent, title, path, translate);
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
-        return false;
-    path = QFile::encodeName(dialog->selectedFiles().front()).toStdString();
-    return true;
+    return RunForOneFile(*MakeAnimationDialog(parent, title, path, translate), path);
 }
 
 bool SelectPictureFiles(QWidget *parent, const QString &title, std::vector<std::string> &list, tTranslateFn translate)

@@ -1,6 +1,7 @@
 #include "platform/Canvas.h"
 
 #include <numeric>
+#include <vector>
 
 namespace vocora {
 
@@ -91,21 +92,18 @@ void tCanvas::DrawGlyphs(int32_t x, int32_t y, const uint16_t *glyphs, const int
 void tCanvas::DrawChars(int32_t x, int32_t y, const char16_t *chars, const int32_t *advances, int32_t count,
                         const tMyRect *clip)
 {
-    if (!Target || count <= 0)
+    if (count <= 0)
         return;
-    const tMyRect c = ClipRect(clip);
-    const int32_t width = std::accumulate(advances, advances + count, 0);
+    // Right-to-left reading puts the first character at the right end.
     const bool rtl = (TextAlign & kTaRtlReading) != 0;
-    DrawCell(x, y, width, c);
-    int32_t pen = rtl ? x + width : x;
+    std::vector<uint16_t> glyphs(count);
+    std::vector<int32_t> visual(count);
     for (int32_t i = 0; i < count; ++i) {
-        if (rtl)
-            pen -= advances[i];
-        DrawGlyph(pen, y, font_->GlyphOf(chars[i]), c);
-        if (!rtl)
-            pen += advances[i];
+        const int32_t from = rtl ? count - 1 - i : i;
+        glyphs[i] = font_->GlyphOf(chars[from]);
+        visual[i] = advances[from];
     }
-    DrawDecorations(x, y, width, c);
+    DrawGlyphs(x, y, glyphs.data(), visual.data(), count, clip);
 }
 
 void tCanvas::FillRect(const tMyRect &rect)
