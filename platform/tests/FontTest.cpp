@@ -45,3 +45,24 @@ TEST(Canvas, MonoTextUsesOnlyTheFontColourAndOpaqueModeFillsTheCell)
     canvas.TextOut(60, 0, u"-");
     EXPECT_EQ(bitmap.Pixel(60, canvas.Font().Height() - 1), 0x00FF00u);
 }
+
+TEST(Canvas, UnderlineAndStrikeOutAreDrawnAcrossTheText)
+{
+    for (bool strike : {false, true}) {
+        tBitmap bitmap(100, 60, tPixelFormat::pf24bit);
+        tCanvas canvas(&bitmap, {.FaceName = "Arial", .Height = 30, .Underline = !strike, .StrikeOut = strike,
+                                 .Antialiased = false});
+        canvas.FontColour = 0xFFFFFF;
+        canvas.TextOut(10, 5, u"  ");
+        const int32_t width = canvas.TextWidth(u"  ");
+        const int32_t row = 5 + (strike ? canvas.Font().StrikeOutTop() : canvas.Font().UnderlineTop());
+        EXPECT_EQ(bitmap.Pixel(10, row), 0xFFFFFFu);
+        EXPECT_EQ(bitmap.Pixel(10 + width - 1, row), 0xFFFFFFu);
+        EXPECT_EQ(bitmap.Pixel(10 + width, row), 0u);
+        if (strike) {
+            EXPECT_LT(row, 5 + canvas.Font().Ascent());
+        } else {
+            EXPECT_GT(row, 5 + canvas.Font().Ascent());
+        }
+    }
+}
