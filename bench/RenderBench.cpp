@@ -3,7 +3,7 @@
 //    beside memcpy of the same bytes;
 //  - RegionFromKey of a 1920×200 lyric band with two lines of text (µs);
 //  - shaping + balanced wrap + layout of a 160-character line at a 1080p
-//    lyric font size (µs).
+//    lyric font size (µs), and drawing one such line (µs).
 #include "render/Bitmaps.h"
 #include "render/UnicodeFontEngine.h"
 
@@ -89,6 +89,25 @@ void BM_ShapeBalancedWrapLayout(benchmark::State &state)
     state.counters["lines"] = engine.LineCount();
 }
 BENCHMARK(BM_ShapeBalancedWrapLayout)->Unit(benchmark::kMicrosecond);
+
+// One lyric line drawn twice a frame (unsung, then the sung part clipped).
+void BM_DrawLyricLine(benchmark::State &state)
+{
+    tBitmap screen(kWidth, 200, tPixelFormat::pf24bit);
+    tCanvas canvas(&screen, {.FaceName = "Arial", .Height = PointsToPixels(72), .Bold = true, .Antialiased = false});
+    tUnicodeFontEngine line;
+    line.Prepare(canvas, false, false, 0);
+    line.SetText(u"And the moon is the only light we'll see");
+    const tMyRect sung{40, 0, 40 + line.RangeWidth(1, 20), 200};
+    for (auto _ : state) {
+        canvas.FontColour = 0xFFFFFF;
+        line.DrawRange(canvas, 40, 10, nullptr, -1, 0);
+        canvas.FontColour = 0x00C0FF;
+        line.DrawRange(canvas, 40, 10, &sung, -1, 0);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_DrawLyricLine)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

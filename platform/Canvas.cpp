@@ -30,21 +30,18 @@ tMyRect tCanvas::ClipRect(const tMyRect *clip) const
 
 void tCanvas::DrawGlyph(int32_t penX, int32_t top, uint16_t glyph, const tMyRect &clip)
 {
-    tGlyphImage image;
-    if (!font_->RenderGlyph(glyph, image))
+    const tGlyphImage *glyphImage = font_->Glyph(glyph);
+    if (!glyphImage)
         return;
+    const tGlyphImage &image = *glyphImage;
     const int32_t left = penX + image.Left;
     const int32_t y0 = top + font_->Ascent() - image.Top;
-    for (int32_t gy = 0; gy < image.Height; ++gy) {
-        const int32_t y = y0 + gy;
-        if (y < clip.Top || y >= clip.Bottom)
-            continue;
-        for (int32_t gx = 0; gx < image.Width; ++gx) {
-            const int32_t x = left + gx;
-            if (x < clip.Left || x >= clip.Right)
-                continue;
-            Target->BlendPixel(x, y, FontColour, image.Coverage[static_cast<size_t>(gy) * image.Width + gx]);
-        }
+    const tMyRect r = Intersect({left, y0, left + image.Width, y0 + image.Height}, clip);
+    for (int32_t y = r.Top; y < r.Bottom; ++y) {
+        const uint8_t *coverage = image.Coverage.data() + static_cast<size_t>(y - y0) * image.Width;
+        for (int32_t x = r.Left; x < r.Right; ++x)
+            if (const uint8_t c = coverage[x - left])
+                Target->BlendPixel(x, y, FontColour, c);
     }
 }
 

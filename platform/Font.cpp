@@ -13,6 +13,7 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 #include <tuple>
 
 namespace vocora {
@@ -115,6 +116,8 @@ struct tFont::tImpl {
     hb_font_t *Hb = nullptr;
     bool Embolden = false, Oblique = false;
     double Scale = 0; // pixels per font unit
+    // Rendered glyphs are kept: lyric lines are drawn again every frame.
+    std::unordered_map<uint16_t, tGlyphImage> Glyphs;
     ~tImpl()
     {
         if (Hb)
@@ -225,12 +228,22 @@ uint16_t tFont::GlyphOf(char32_t ch) const
     return IsValid() ? static_cast<uint16_t>(FT_Get_Char_Index(impl_->Face, ch)) : 0;
 }
 
+const tGlyphImage *tFont::Glyph(uint16_t glyph) const
+{
+    if (!IsValid())
+        return nullptr;
+    std::lock_guard lock(gFontMutex);
+    if (auto it = impl_->Glyphs.find(glyph); it != impl_->Glyphs.end())
+        return &it->second;
+    tGlyphImage image;
+    if (!RenderGlyph(glyph, image))
+        return nullptr;
+    return &impl_->Glyphs.emplace(glyph, std::move(image)).first->second;
+}
+
 bool tFont::RenderGlyph(uint16_t glyph, tGlyphImage &out) const
 {
     out = {};
-    if (!IsValid())
-        return false;
-    std::lock_guard lock(gFontMutex);
     FT_Face f = impl_->Face;
     const FT_Int32 target = log_.Antialiased ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO;
     if (FT_Load_Glyph(f, glyph, FT_LOAD_DEFAULT | target) != 0)

@@ -94,7 +94,8 @@ public:
     // The glyph number of one character (0 when the face has none).
     uint16_t GlyphOf(char32_t ch) const;
 
-    bool RenderGlyph(uint16_t glyph, tGlyphImage &out) const;
+    // The rendered glyph (kept for the life of the font); null when it cannot be drawn.
+    const tGlyphImage *Glyph(uint16_t glyph) const;
 
     // Lines drawn by the caller for underline and strike-out: the top row
     // below the cell's top and the thickness, in pixels.
@@ -103,6 +104,8 @@ public:
     int32_t LineThickness() const;
 
 private:
+    bool RenderGlyph(uint16_t glyph, tGlyphImage &out) const;
+
     struct tImpl;
     std::unique_ptr<tImpl> impl_;
     tLogFont log_;
