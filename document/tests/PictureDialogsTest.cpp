@@ -2,8 +2,11 @@
 #include "SongFileBuilder.h"
 #include "document/PictureDialogs.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace vocora;
 using namespace vocora::test;
@@ -18,7 +21,10 @@ TEST(PictureDialogs, FiltersBecomeQtFilters)
 TEST(PictureDialogs, PictureDialogStartsAtTheFileAndPreviewsItButNotGifs)
 {
     tTempDir dir;
-    std::vector<uint8_t> rgba(40 * 20 * 4, 255);
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x)
+            rgba.insert(rgba.end(), {uint8_t(x * 6), uint8_t(y * 12), 160, 255});
     WriteFile(dir / "sky.png", MakePng(40, 20, rgba));
     WriteFile(dir / "ball.gif", MakeGif(2, 1, {0, 0xFFFFFF}, {{0, 0, 2, 1, {0, 1}, {}, std::nullopt}}));
 
@@ -32,6 +38,14 @@ TEST(PictureDialogs, PictureDialogStartsAtTheFileAndPreviewsItButNotGifs)
     emit dialog->currentChanged(QString::fromStdString((dir / "sky.png").string()));
     ASSERT_FALSE(preview->pixmap().isNull());
     EXPECT_EQ(preview->pixmap().size(), QSize(200, 100));
+    // With VOCORA_SNAPSHOT_DIR set the dialog is written there for a look.
+    if (const char *snapshots = std::getenv("VOCORA_SNAPSHOT_DIR")) {
+        dialog->resize(900, 500);
+        dialog->show();
+        QApplication::processEvents();
+        EXPECT_TRUE(dialog->grab().save(QString(snapshots) + "/picture-dialog.png"));
+        dialog->hide();
+    }
     emit dialog->currentChanged(QString::fromStdString((dir / "ball.gif").string()));
     EXPECT_TRUE(preview->pixmap().isNull());
 
