@@ -83,7 +83,7 @@ TEST(Bmp, ReadsEveryDepthAndLayout)
     // 1-bit needs a two-colour picture of its own; the rest show the 3 × 2 one.
     struct tCase {
         std::string Name;
-        tBmpSpec Spec;
+        tBmpLayout Layout;
         bool Approx = false;
     };
     const uint32_t masks565[3] = {0xF800, 0x07E0, 0x001F};
@@ -106,7 +106,7 @@ TEST(Bmp, ReadsEveryDepthAndLayout)
     };
     for (const auto &c : cases) {
         tBitmap b;
-        ASSERT_TRUE(ReadBmp(MakeBmp(c.Spec), b)) << c.Name;
+        ASSERT_TRUE(ReadBmp(MakeBmp(c.Layout), b)) << c.Name;
         ExpectPicture(b, c.Name, c.Approx);
     }
 
@@ -121,9 +121,9 @@ TEST(Bmp, ReadsEveryDepthAndLayout)
 TEST(Bmp, RleDeltaSkipsPixelsAndAbsoluteRunsArePadded)
 {
     // Bottom row: delta right 2 then index 0; top row: absolute run of 3 (padded to a word).
-    const tBmpSpec spec{40, 3, 2, 8, 1, kPalette, {}, {0, 2, 2, 0, 1, 0, 0, 0, 0, 3, 3, 4, 5, 0, 0, 1}};
+    const tBmpLayout layout{40, 3, 2, 8, 1, kPalette, {}, {0, 2, 2, 0, 1, 0, 0, 0, 0, 3, 3, 4, 5, 0, 0, 1}};
     tBitmap b;
-    ASSERT_TRUE(ReadBmp(MakeBmp(spec), b));
+    ASSERT_TRUE(ReadBmp(MakeBmp(layout), b));
     EXPECT_EQ(b.Pixel(0, 1), 0u);
     EXPECT_EQ(b.Pixel(1, 1), 0u);
     EXPECT_EQ(b.Pixel(2, 1), kPalette[0]);
@@ -147,7 +147,7 @@ TEST(Bmp, DamagedOrUnsupportedFilesAnswerFalse)
 TEST(Ico, TakesTheLargestImageAndReadsPngInside)
 {
     // A 3 × 2 24-bit image with a mask hiding its middle top pixel, and a 4 × 4 PNG.
-    tBmpSpec small{40, 3, 4, 24, 0, {}, {}, Rows({Bgr(kTop, 3), Bgr(kBottom, 3)})};
+    tBmpLayout small{40, 3, 4, 24, 0, {}, {}, Rows({Bgr(kTop, 3), Bgr(kBottom, 3)})};
     const tFileBytes mask = Rows({{0x40}, {0x00}});
     small.Pixels.insert(small.Pixels.end(), mask.begin(), mask.end());
     const tFileBytes smallBytes = MakeBmp(small, false);
@@ -168,7 +168,7 @@ TEST(Ico, TakesTheLargestImageAndReadsPngInside)
     EXPECT_EQ(b.Pixel(3, 3), 0x0000FFu);
 
     // 32-bit icons with alpha are laid over black.
-    tBmpSpec alpha{40, 1, 2, 32, 0, {}, {}, {255, 255, 255, 128, 0, 0, 0, 0}};
+    tBmpLayout alpha{40, 1, 2, 32, 0, {}, {}, {255, 255, 255, 128, 0, 0, 0, 0}};
     ASSERT_TRUE(ReadIco(MakeIco({{1, 1, 32, MakeBmp(alpha, false)}}), b));
     EXPECT_EQ(b.Pixel(0, 0), RGB(128, 128, 128));
 

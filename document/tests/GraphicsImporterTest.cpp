@@ -44,7 +44,7 @@ std::vector<tFormatCase> EveryFormat()
 {
     std::vector<uint8_t> bgr;
     const tBitmap p = Picture();
-    tBmpSpec bmp{40, 4, -2, 24, 0, {}, {}, {}};
+    tBmpLayout bmp{40, 4, -2, 24, 0, {}, {}, {}};
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 4; ++x) {
             const tColour c = p.Pixel(x, y);

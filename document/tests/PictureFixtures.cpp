@@ -136,40 +136,40 @@ tFileBytes MakePng(int width, int height, const std::vector<uint8_t> &rgba)
     return out;
 }
 
-tFileBytes MakeBmp(const tBmpSpec &spec, bool fileHeader)
+tFileBytes MakeBmp(const tBmpLayout &layout, bool fileHeader)
 {
     tFileBytes dib;
-    Put32(dib, spec.HeaderSize);
-    if (spec.HeaderSize == 12) {
-        Put16(dib, static_cast<uint32_t>(spec.Width));
-        Put16(dib, static_cast<uint32_t>(spec.Height));
+    Put32(dib, layout.HeaderSize);
+    if (layout.HeaderSize == 12) {
+        Put16(dib, static_cast<uint32_t>(layout.Width));
+        Put16(dib, static_cast<uint32_t>(layout.Height));
         Put16(dib, 1);
-        Put16(dib, spec.Bits);
+        Put16(dib, layout.Bits);
     } else {
-        Put32(dib, static_cast<uint32_t>(spec.Width));
-        Put32(dib, static_cast<uint32_t>(spec.Height));
+        Put32(dib, static_cast<uint32_t>(layout.Width));
+        Put32(dib, static_cast<uint32_t>(layout.Height));
         Put16(dib, 1);
-        Put16(dib, spec.Bits);
-        Put32(dib, spec.Compression);
-        Put32(dib, static_cast<uint32_t>(spec.Pixels.size()));
+        Put16(dib, layout.Bits);
+        Put32(dib, layout.Compression);
+        Put32(dib, static_cast<uint32_t>(layout.Pixels.size()));
         Put32(dib, 2835);
         Put32(dib, 2835);
-        Put32(dib, static_cast<uint32_t>(spec.Palette.size()));
+        Put32(dib, static_cast<uint32_t>(layout.Palette.size()));
         Put32(dib, 0);
-        for (uint32_t m : spec.Masks)
+        for (uint32_t m : layout.Masks)
             Put32(dib, m);
-        while (dib.size() < spec.HeaderSize + (spec.HeaderSize == 40 ? spec.Masks.size() * 4 : 0))
+        while (dib.size() < layout.HeaderSize + (layout.HeaderSize == 40 ? layout.Masks.size() * 4 : 0))
             dib.push_back(0);
     }
-    for (tColour c : spec.Palette) {
+    for (tColour c : layout.Palette) {
         dib.push_back(BlueOf(c));
         dib.push_back(GreenOf(c));
         dib.push_back(RedOf(c));
-        if (spec.HeaderSize != 12)
+        if (layout.HeaderSize != 12)
             dib.push_back(0);
     }
     const size_t bitsOffset = dib.size() + (fileHeader ? 14 : 0);
-    dib.insert(dib.end(), spec.Pixels.begin(), spec.Pixels.end());
+    dib.insert(dib.end(), layout.Pixels.begin(), layout.Pixels.end());
     if (!fileHeader)
         return dib;
     tFileBytes file{'B', 'M'};

@@ -33,7 +33,7 @@ tFileBytes MakeJpeg(const tBitmap &bitmap, int quality = 95);
 // RGBA pixels, row by row.
 tFileBytes MakePng(int width, int height, const std::vector<uint8_t> &rgba);
 
-struct tBmpSpec {
+struct tBmpLayout {
     uint32_t HeaderSize = 40;
     int32_t Width = 0, Height = 0; // negative height: top-down
     uint16_t Bits = 24;
@@ -43,7 +43,7 @@ struct tBmpSpec {
     tFileBytes Pixels;           // rows as stored
 };
 // Without the 14-byte file header when `fileHeader` is false (icon images).
-tFileBytes MakeBmp(const tBmpSpec &spec, bool fileHeader = true);
+tFileBytes MakeBmp(const tBmpLayout &layout, bool fileHeader = true);
 
 struct tIcoImage {
     int Width = 0, Height = 0, Bits = 0;
