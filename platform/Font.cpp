@@ -1,6 +1,7 @@
 #include "platform/Font.h"
 
 #include <fontconfig/fontconfig.h>
+#include <fribidi.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
@@ -10,6 +11,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -181,35 +183,115 @@ std::string tFont::FamilyName() const
     return IsValid() && impl_->Face->family_name ? impl_->Face->family_name : "";
 }
 
+namespace {
+
+// A stretch of the text at one embedding level, in UTF-16 units.
+struct tBidiRun {
+    int Start = 0, Length = 0;
+    FriBidiLevel Level = 0;
+};
+
+// The level runs of a paragraph in visual order (left to right), from the
+// Unicode bidirectional algorithm; `rightToLeft` sets the base direction.
+std::vector<tBidiRun> VisualRuns(std::u16string_view text, bool rightToLeft)
+{
+    std::vector<FriBidiChar> codePoints;
+    std::vector<int> unitOf;
+    for (size_t i = 0; i < text.size();) {
+        char32_t c = text[i];
+        size_t length = 1;
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            length = 2;
+        }
+        codePoints.push_back(c);
+        unitOf.push_back(static_cast<int>(i));
+        i += length;
+    }
+    const auto n = static_cast<FriBidiStrIndex>(codePoints.size());
+    std::vector<FriBidiCharType> types(n);
+    std::vector<FriBidiBracketType> brackets(n);
+    std::vector<FriBidiLevel> levels(n, rightToLeft ? 1 : 0);
+    fribidi_get_bidi_types(codePoints.data(), n, types.data());
+    fribidi_get_bracket_types(codePoints.data(), n, types.data(), brackets.data());
+    FriBidiParType base = rightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
+    if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base, levels.data()))
+        std::fill(levels.begin(), levels.end(), rightToLeft ? 1 : 0);
+
+    std::vector<tBidiRun> runs;
+    for (FriBidiStrIndex i = 0; i < n; ++i) {
+        const int end = i + 1 < n ? unitOf[i + 1] : static_cast<int>(text.size());
+        if (!runs.empty() && runs.back().Level == levels[i])
+            runs.back().Length = end - runs.back().Start;
+        else
+            runs.push_back({unitOf[i], end - unitOf[i], levels[i]});
+    }
+    // From the highest level down to the lowest odd one, every sequence of
+    // runs at that level or above is reversed.
+    int highest = 0, lowestOdd = INT_MAX;
+    for (const auto &r : runs) {
+        highest = std::max<int>(highest, r.Level);
+        if (r.Level % 2)
+            lowestOdd = std::min<int>(lowestOdd, r.Level);
+    }
+    for (int level = highest; level >= lowestOdd; --level)
+        for (size_t i = 0; i < runs.size();) {
+            if (runs[i].Level < level) {
+                ++i;
+                continue;
+            }
+            size_t j = i;
+            while (j < runs.size() && runs[j].Level >= level)
+                ++j;
+            std::reverse(runs.begin() + static_cast<long>(i), runs.begin() + static_cast<long>(j));
+            i = j;
+        }
+    return runs;
+}
+
+} // namespace
+
 bool tFont::Shape(std::u16string_view text, bool rightToLeft, size_t maxGlyphs, tShapedText &out) const
 {
     out.Glyphs.clear();
     out.Advances.clear();
     if (!IsValid() || text.empty())
         return false;
+    std::vector<uint32_t> clusters;
     hb_buffer_t *buffer = hb_buffer_create();
-    hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t *>(text.data()), static_cast<int>(text.size()), 0,
-                        static_cast<int>(text.size()));
-    if (rightToLeft)
-        hb_buffer_set_direction(buffer, HB_DIRECTION_RTL);
-    hb_buffer_guess_segment_properties(buffer);
-    const bool backward = HB_DIRECTION_IS_BACKWARD(hb_buffer_get_direction(buffer));
-    hb_shape(impl_->Hb, buffer, nullptr, 0);
-    unsigned count = 0;
-    const hb_glyph_info_t *info = hb_buffer_get_glyph_infos(buffer, &count);
-    const hb_glyph_position_t *pos = hb_buffer_get_glyph_positions(buffer, nullptr);
-    // Beyond the limit the text read first is kept: the left end of a
-    // left-to-right run, the right end of a right-to-left one.
-    const unsigned n = static_cast<unsigned>(std::min<size_t>(count, maxGlyphs));
-    const unsigned from = backward ? count - n : 0;
-    out.Glyphs.reserve(n);
-    out.Advances.reserve(n);
-    for (unsigned i = from; i < from + n; ++i) {
-        out.Glyphs.push_back(static_cast<uint16_t>(info[i].codepoint));
-        out.Advances.push_back(RoundPixels(pos[i].x_advance));
+    for (const tBidiRun &run : VisualRuns(text, rightToLeft)) {
+        hb_buffer_clear_contents(buffer);
+        hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t *>(text.data()), static_cast<int>(text.size()),
+                            static_cast<unsigned>(run.Start), run.Length);
+        hb_buffer_set_direction(buffer, run.Level % 2 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+        hb_buffer_guess_segment_properties(buffer);
+        hb_shape(impl_->Hb, buffer, nullptr, 0);
+        unsigned count = 0;
+        const hb_glyph_info_t *info = hb_buffer_get_glyph_infos(buffer, &count);
+        const hb_glyph_position_t *pos = hb_buffer_get_glyph_positions(buffer, nullptr);
+        for (unsigned i = 0; i < count; ++i) {
+            out.Glyphs.push_back(static_cast<uint16_t>(info[i].codepoint));
+            out.Advances.push_back(RoundPixels(pos[i].x_advance));
+            clusters.push_back(info[i].cluster);
+        }
     }
     hb_buffer_destroy(buffer);
-    return n > 0;
+    if (out.Glyphs.size() > maxGlyphs) {
+        // Beyond the limit the text read first is kept, wherever it stands.
+        std::vector<uint32_t> sorted = clusters;
+        std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(maxGlyphs), sorted.end());
+        const uint32_t cut = sorted[maxGlyphs];
+        size_t kept = 0;
+        for (size_t i = 0; i < clusters.size(); ++i)
+            if (clusters[i] < cut) {
+                out.Glyphs[kept] = out.Glyphs[i];
+                out.Advances[kept] = out.Advances[i];
+                ++kept;
+            }
+        out.Glyphs.resize(kept);
+        out.Advances.resize(kept);
+    }
+    return !out.Glyphs.empty();
 }
 
 int32_t tFont::TextWidth(std::u16string_view text) const

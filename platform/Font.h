@@ -85,9 +85,11 @@ public:
     uint32_t LanguageInfo() const { return languageInfo_; }
 
     // Glyphs in visual order (left to right on the screen) with whole-pixel
-    // advances; `rightToLeft` forces right-to-left reading, otherwise the
-    // direction follows the script. At most `maxGlyphs` come back; false when
-    // the text cannot be shaped (empty text, no face).
+    // advances, after the bidirectional algorithm; `rightToLeft` makes the
+    // paragraph right-to-left, otherwise it is left-to-right (runs of
+    // right-to-left letters still read right to left). At most `maxGlyphs`
+    // come back, those of the text read first; false when the text cannot be
+    // shaped (empty text, no face).
     bool Shape(std::u16string_view text, bool rightToLeft, size_t maxGlyphs, tShapedText &out) const;
     // Width of a text as the sum of its shaped advances.
     int32_t TextWidth(std::u16string_view text) const;

@@ -66,3 +66,27 @@ TEST(Canvas, UnderlineAndStrikeOutAreDrawnAcrossTheText)
         }
     }
 }
+
+TEST(Font, MixedDirectionsFollowTheBidirectionalOrder)
+{
+    tFont font({.FaceName = "DejaVu Sans", .Height = 40});
+    const uint16_t a = font.GlyphOf('a'), b = font.GlyphOf('b'), alef = font.GlyphOf(0x05D0), bet = font.GlyphOf(0x05D1);
+    tShapedText shaped;
+    // Right-to-left paragraph: "ab" is read first, so it stands on the right,
+    // still written left to right; the Hebrew word read second is on the left.
+    ASSERT_TRUE(font.Shape(u"ab \u05D0\u05D1", true, 300, shaped));
+    ASSERT_EQ(shaped.Glyphs.size(), 5u);
+    EXPECT_EQ(shaped.Glyphs[0], bet);
+    EXPECT_EQ(shaped.Glyphs[1], alef);
+    EXPECT_EQ(shaped.Glyphs[3], a);
+    EXPECT_EQ(shaped.Glyphs[4], b);
+    // Left-to-right paragraph: the same text starts with "ab" on the left.
+    ASSERT_TRUE(font.Shape(u"ab \u05D0\u05D1", false, 300, shaped));
+    EXPECT_EQ(shaped.Glyphs[0], a);
+    EXPECT_EQ(shaped.Glyphs[3], bet);
+    // The limit keeps the glyphs read first.
+    ASSERT_TRUE(font.Shape(u"ab \u05D0\u05D1", true, 2, shaped));
+    EXPECT_EQ(shaped.Glyphs, (std::vector<uint16_t>{a, b}));
+    ASSERT_TRUE(font.Shape(u"\u05D0\u05D1 ab", true, 2, shaped));
+    EXPECT_EQ(shaped.Glyphs, (std::vector<uint16_t>{bet, alef}));
+}
