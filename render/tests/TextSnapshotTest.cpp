@@ -37,7 +37,7 @@ std::pair<int, int> InkCount(const tBitmap &b, const tMyRect &r, tColour ink)
 TEST(TextSnapshot, WrappedLinesOfBothDirectionsStayInTheirBoxes)
 {
     constexpr int32_t kWidth = 900, kMargin = 30;
-    tBitmap frame(kWidth, 760, tPixelFormat::pf24bit);
+    tBitmap frame(kWidth, 960, tPixelFormat::pf24bit);
     frame.Fill(kBack);
     tCanvas canvas(&frame);
     const tBlock blocks[] = {
@@ -53,6 +53,10 @@ TEST(TextSnapshot, WrappedLinesOfBothDirectionsStayInTheirBoxes)
          true,
          u"\u0633\u0644\u0627\u0645 \u0639\u0644\u064A\u0643\u0645 \u064A\u0627 \u0623\u0635\u062F\u0642\u0627\u0621 "
          u"\u0646\u063A\u0646\u064A \u0645\u0639\u0627 \u0647\u0630\u0647 \u0627\u0644\u0644\u064A\u0644\u0629"},
+        {{.FaceName = "DejaVu Sans", .Height = 40, .CharSet = kHebrewCharset, .Antialiased = false},
+         true,
+         u"\u05D4\u05E9\u05D9\u05E8 Yesterday \u05E9\u05DC The Beatles \u05DE\u05E9\u05E0\u05EA 1965 "
+         u"\u05E2\u05D3\u05D9\u05D9\u05DF \u05D9\u05E4\u05D4"},
     };
     int32_t top = 10;
     for (const auto &block : blocks) {
@@ -69,7 +73,7 @@ TEST(TextSnapshot, WrappedLinesOfBothDirectionsStayInTheirBoxes)
             line.LineLeft = block.RightToLeft ? kWidth - kMargin - line.LineWidth : kMargin;
             const tMyRect box{line.LineLeft, line.LineTop, line.LineLeft + line.LineWidth,
                               line.LineTop + line.LineHeight};
-            tBitmap alone(kWidth, 760, tPixelFormat::pf24bit);
+            tBitmap alone(kWidth, 960, tPixelFormat::pf24bit);
             tCanvas probe(&alone, block.Font);
             probe.FontColour = kUnsung;
             line.DrawRange(probe, line.LineLeft, line.LineTop, nullptr, -1, 0);
