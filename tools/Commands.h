@@ -23,6 +23,7 @@ int RunMedia(const tArgs &args);
 int RunImport(const tArgs &args);
 int RunExportLrc(const tArgs &args);
 int RunConvert(const tArgs &args);
+int RunPicture(const tArgs &args);
 
 // Exit codes shared by the subcommands.
 inline constexpr int kExitOk = 0;

@@ -24,6 +24,9 @@ const tCommand kCommands[] = {
     {"export-lrc", "export-lrc SONG.vrd [--part N] -o OUT.lrc   one part (from 0) as an LRC file", RunExportLrc},
     {"convert", "convert -o DIR [--template NAME ...] FILES...\n"
                 "                                    the batch converter: each file as DIR/name.vrd", RunConvert},
+    {"picture", "picture FILE -o OUT.png [--strip] [--bits 16|24|32]\n"
+                "                                    decode a picture (or an animation strip) to PNG",
+     RunPicture},
 };
 
 void PrintUsage(std::ostream &out)

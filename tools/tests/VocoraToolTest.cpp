@@ -1,4 +1,6 @@
 #include "document/VocoraData.h"
+#include "document/GraphicsImporter.h"
+#include "document/tests/PictureFixtures.h"
 #include "document/tests/SongFileBuilder.h"
 #include "tools/tests/ToolRun.h"
 #include "platform/mci/tests/MediaFixtures.h"
@@ -216,4 +218,34 @@ TEST(VocoraTool, ImportAndConvertApplyTheUsersTemplates)
     run = RunTool("convert -o " + Quote(dir.Path) + " --template 'No Such' " + Quote(dir / "song.kar"), env);
     EXPECT_EQ(run.Exit, 64);
     EXPECT_NE(run.Out.find("there is no template named \"No Such\""), std::string::npos) << run.Out;
+}
+
+TEST(VocoraTool, PictureWritesThePngAndTheStripFacts)
+{
+    tTempDir dir;
+    const auto gif = MakeGif(2, 1, {0x0000FF, 0x00FF00, RGB(255, 0, 255)},
+                             {{0, 0, 2, 1, {0, 2}, {}, tGifControl{5, 0, 2}},
+                              {0, 0, 2, 1, {1, 1}, {}, tGifControl{10}},
+                              {0, 0, 2, 1, {0, 0}, {}, std::nullopt}});
+    WriteFile(dir / "ball.gif", gif);
+
+    const tRun still = RunTool("picture " + Quote(dir / "ball.gif") + " -o " + Quote(dir / "still.png"));
+    ASSERT_EQ(still.Exit, 0) << still.Out;
+    tBitmap b;
+    ASSERT_TRUE(LoadPictureFile(dir / "still.png", b, tPixelFormat::pf24bit));
+    EXPECT_EQ(b.Width(), 2);
+
+    const tRun strip = RunTool("picture --strip " + Quote(dir / "ball.gif") + " -o " + Quote(dir / "strip.png"));
+    ASSERT_EQ(strip.Exit, 0) << strip.Out;
+    EXPECT_EQ(strip.Out, "frames 3\nkey 0xFF00FF\ntimes 80 180 280\n");
+    ASSERT_TRUE(LoadPictureFile(dir / "strip.png", b, tPixelFormat::pf24bit));
+    EXPECT_EQ(b.Width(), 6);
+    EXPECT_EQ(b.Pixel(2, 0), 0x00FF00u);
+
+    WriteFile(dir / "broken.png", tFileBytes{0x89, 'P', 'N', 'G'});
+    const tRun broken = RunTool("picture " + Quote(dir / "broken.png") + " -o " + Quote(dir / "x.png"));
+    EXPECT_EQ(broken.Exit, 1);
+    EXPECT_NE(broken.Out.find("cannot decode"), std::string::npos) << broken.Out;
+    EXPECT_FALSE(std::filesystem::exists(dir / "x.png"));
+    EXPECT_EQ(RunTool("picture " + Quote(dir / "ball.gif")).Exit, 64);
 }

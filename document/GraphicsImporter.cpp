@@ -1,0 +1,200 @@
+#include "document/GraphicsImporter.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/SystemInfo.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+
+namespace vocora {
+
+namespace {
+
+std::string Tr(tTranslateFn translate, std::string_view text)
+{
+    return translate ? translate(text) : std::string(text);
+}
+
+void SetError(std::string *error, std::string text)
+{
+    if (error)
+        *error = std::move(text);
+}
+
+std::string Upper(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+std::string UpperExtension(std::string_view name)
+{
+    return Upper(std::filesystem::path(std::string(name)).extension().string());
+}
+
+bool IsPictureExtension(const std::string &upperExt)
+{
+    return std::any_of(std::begin(kPictureExtensions), std::end(kPictureExtensions),
+                       [&](const char *ext) { return Upper(ext) == upperExt; });
+}
+
+// The largest picture file we read into memory.
+constexpr std::uintmax_t kMaxPictureFileSize = std::uintmax_t{512} << 20;
+
+bool ReadWholeFile(const std::filesystem::path &path, std::vector<uint8_t> &bytes, std::string *error)
+{
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        SetError(error, SystemErrorText(ec.value()));
+        return false;
+    }
+    if (size > kMaxPictureFileSize) {
+        SetError(error, "The file is too large for a picture");
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    bytes.resize(size);
+    if (!in || !in.read(reinterpret_cast<char *>(bytes.data()), static_cast<std::streamsize>(size))) {
+        SetError(error, SystemErrorText(errno ? errno : EIO));
+        return false;
+    }
+    return true;
+}
+
+// Picture bytes decoded by extension into `format`.
+bool DecodePicture(tBytes bytes, const std::string &ext, tBitmap &bitmap, tPixelFormat format, std::string *error)
+{
+    tBitmap picture;
+    bool ok = false;
+    if (ext == ".JPG" || ext == ".JPEG")
+        ok = ReadJpeg(bytes, picture);
+    else if (ext == ".PNG")
+        ok = ReadPng(bytes, picture);
+    else if (ext == ".BMP")
+        ok = ReadBmp(bytes, picture);
+    else if (ext == ".ICO")
+        ok = ReadIco(bytes, picture);
+    else if (ext == ".GIF") {
+        tAnimationStrip strip;
+        ok = ReadGifStrip(bytes, strip);
+        if (ok) {
+            picture.SetSize(strip.Strip.Width() / strip.FrameCount, strip.Strip.Height());
+            picture.Draw(0, 0, strip.Strip);
+        }
+    } else {
+        SetError(error, "Not a supported picture type");
+        return false;
+    }
+    if (!ok) {
+        SetError(error, "The picture could not be decoded");
+        return false;
+    }
+    picture.SetPixelFormat(format);
+    bitmap = std::move(picture);
+    return true;
+}
+
+bool DecodeAnimation(tBytes bytes, const std::string &ext, tBitmap &bitmap, tColour &keyColour, int32_t &frameCount,
+                     std::vector<int32_t> &frameTimes, tPixelFormat format, std::string *error)
+{
+    if (ext != ".GIF") {
+        SetError(error, "Not a supported animation type");
+        return false;
+    }
+    tAnimationStrip strip;
+    if (!ReadGifStrip(bytes, strip)) {
+        SetError(error, "The animation could not be decoded");
+        return false;
+    }
+    strip.Strip.SetPixelFormat(format);
+    bitmap = std::move(strip.Strip);
+    keyColour = strip.Key;
+    frameCount = strip.FrameCount;
+    frameTimes = std::move(strip.FrameTimes);
+    return true;
+}
+
+bool CheckStream(const tStream &stream, std::string *error)
+{
+    if (stream.empty())
+        SetError(error, "No file loaded in memory");
+    return !stream.empty();
+}
+
+} // namespace
+
+std::string GraphicsFileFilter(tTranslateFn translate)
+{
+    std::string patterns;
+    for (const char *ext : kPictureExtensions)
+        patterns += (patterns.empty() ? "*" : ";*") + std::string(ext);
+    return Tr(translate, "All Supported Graphics Formats") + "|" + patterns + "|" + Tr(translate, "All Files") +
+           " (*.*)|*.*";
+}
+
+std::string AnimationFileFilter(tTranslateFn translate)
+{
+    return Tr(translate, "All Supported Animation Formats") + "|*" + kAnimationExtension + "|All Files (*.*)|*.*";
+}
+
+bool LoadPictureFile(const std::filesystem::path &path, tBitmap &bitmap, tPixelFormat format, std::string *error)
+{
+    const std::string ext = UpperExtension(path.string());
+    std::vector<uint8_t> bytes;
+    if (!IsPictureExtension(ext)) {
+        SetError(error, "Not a supported picture type");
+        return false;
+    }
+    return ReadWholeFile(path, bytes, error) && DecodePicture(bytes, ext, bitmap, format, error);
+}
+
+bool LoadPictureStream(const tStream &stream, std::string_view name, tBitmap &bitmap, tPixelFormat format,
+                       std::string *error)
+{
+    return CheckStream(stream, error) && DecodePicture(stream, UpperExtension(name), bitmap, format, error);
+}
+
+bool LoadAnimationFile(const std::filesystem::path &path, tBitmap &bitmap, tColour &keyColour, int32_t &frameCount,
+                       std::vector<int32_t> &frameTimes, tPixelFormat format, std::string *error)
+{
+    const std::string ext = UpperExtension(path.string());
+    std::vector<uint8_t> bytes;
+    if (ext != ".GIF") {
+        SetError(error, "Not a supported animation type");
+        return false;
+    }
+    return ReadWholeFile(path, bytes, error) &&
+           DecodeAnimation(bytes, ext, bitmap, keyColour, frameCount, frameTimes, format, error);
+}
+
+bool LoadAnimationStream(const tStream &stream, std::string_view name, tBitmap &bitmap, tColour &keyColour,
+                         int32_t &frameCount, std::vector<int32_t> &frameTimes, tPixelFormat format,
+                         std::string *error)
+{
+    return CheckStream(stream, error) &&
+           DecodeAnimation(stream, UpperExtension(name), bitmap, keyColour, frameCount, frameTimes, format, error);
+}
+
+bool SaveBitmapAsPng(const tBitmap &bitmap, const std::filesystem::path &path, std::string *error)
+{
+    std::vector<uint8_t> bytes;
+    if (!EncodePng(bitmap, bytes)) {
+        SetError(error, "The picture could not be encoded");
+        return false;
+    }
+    tAtomicFile file;
+    int code = file.Open(path);
+    if (code == 0 && !file.Write(bytes.data(), bytes.size()))
+        code = file.LastError() ? file.LastError() : EIO;
+    if (code == 0)
+        code = file.Commit();
+    if (code != 0) {
+        SetError(error, SystemErrorText(code));
+        return false;
+    }
+    return true;
+}
+
+} // namespace vocora
