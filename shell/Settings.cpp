@@ -1,5 +1,7 @@
 #include "shell/Settings.h"
 
+#include "render/Bitmaps.h"
+
 #include <cctype>
 
 #include "shell/Translation.h"
@@ -197,12 +199,7 @@ bool RunProgram(const std::string &path, const std::vector<std::string> &argumen
 
 int ChoosePixelFormat(int graphicsMode, int screenDepth)
 {
-    switch (graphicsMode) {
-    case 1: return 16;
-    case 2: return 24;
-    case 3: return 32;
-    default: return screenDepth < 20 ? 16 : 24;
-    }
+    return static_cast<int>(WorkingPixelFormat(graphicsMode, screenDepth));
 }
 
 std::string FindFirstCDDrive(const std::filesystem::path &sysBlock)
