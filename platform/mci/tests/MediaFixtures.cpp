@@ -120,7 +120,7 @@ std::filesystem::path WriteCdImage(const std::filesystem::path &folder, const st
     return cue;
 }
 
-void EncodeMedia(const std::filesystem::path &path, const tEncodeSpec &spec)
+void EncodeMedia(const std::filesystem::path &path, const tEncodeSpec &wanted)
 {
     AVFormatContext *oc = nullptr;
     Check(avformat_alloc_output_context2(&oc, nullptr, nullptr, path.c_str()) >= 0, "container");
@@ -143,8 +143,8 @@ void EncodeMedia(const std::filesystem::path &path, const tEncodeSpec &spec)
         o.Stream->time_base = o.Codec->time_base;
         o.Frame = av_frame_alloc();
     };
-    if (!spec.AudioCodec.empty()) {
-        const AVCodec *codec = avcodec_find_encoder_by_name(spec.AudioCodec.c_str());
+    if (!wanted.AudioCodec.empty()) {
+        const AVCodec *codec = avcodec_find_encoder_by_name(wanted.AudioCodec.c_str());
         open(audio, codec, [&](AVCodecContext *c) {
             c->sample_rate = 44100;
             c->ch_layout = AV_CHANNEL_LAYOUT_STEREO;
@@ -153,15 +153,15 @@ void EncodeMedia(const std::filesystem::path &path, const tEncodeSpec &spec)
             c->time_base = {1, 44100};
         });
     }
-    if (spec.Width > 0) {
-        open(video, avcodec_find_encoder_by_name(spec.VideoCodec.c_str()), [&](AVCodecContext *c) {
-            c->width = spec.Width;
-            c->height = spec.Height;
-            c->time_base = {1, spec.Fps};
-            c->framerate = {spec.Fps, 1};
+    if (wanted.Width > 0) {
+        open(video, avcodec_find_encoder_by_name(wanted.VideoCodec.c_str()), [&](AVCodecContext *c) {
+            c->width = wanted.Width;
+            c->height = wanted.Height;
+            c->time_base = {1, wanted.Fps};
+            c->framerate = {wanted.Fps, 1};
             c->pix_fmt = AV_PIX_FMT_YUV420P;
             c->gop_size = 12;
-            c->bit_rate = int64_t(spec.Width) * spec.Height * 2;
+            c->bit_rate = int64_t(wanted.Width) * wanted.Height * 2;
         });
     }
     Check(avio_open(&oc->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0, "create file");
@@ -175,14 +175,14 @@ void EncodeMedia(const std::filesystem::path &path, const tEncodeSpec &spec)
             av_interleaved_write_frame(oc, pkt);
         }
     };
-    const int64_t totalSamples = int64_t(spec.Seconds * 44100);
-    const int64_t totalFrames = int64_t(spec.Seconds * spec.Fps);
+    const int64_t totalSamples = int64_t(wanted.Seconds * 44100);
+    const int64_t totalFrames = int64_t(wanted.Seconds * wanted.Fps);
     for (;;) {
         const bool audioLeft = audio.Codec && audio.Next < totalSamples;
         const bool videoLeft = video.Codec && video.Next < totalFrames;
         if (!audioLeft && !videoLeft)
             break;
-        const bool doAudio = audioLeft && (!videoLeft || double(audio.Next) / 44100 <= double(video.Next) / spec.Fps);
+        const bool doAudio = audioLeft && (!videoLeft || double(audio.Next) / 44100 <= double(video.Next) / wanted.Fps);
         if (doAudio) {
             AVCodecContext *c = audio.Codec;
             AVFrame *f = audio.Frame;

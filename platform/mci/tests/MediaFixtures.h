@@ -28,6 +28,6 @@ struct tEncodeSpec {
     std::string VideoCodec = "mpeg4";
     int Width = 0, Height = 0, Fps = 25;
 };
-void EncodeMedia(const std::filesystem::path &path, const tEncodeSpec &spec);
+void EncodeMedia(const std::filesystem::path &path, const tEncodeSpec &wanted);
 
 } // namespace vocora::mci::fixtures
