@@ -2,6 +2,7 @@
 
 #include "document/VocoraData.h"
 #include "platform/mci/CdSource.h"
+#include "players/DirectShowPlayer.h"
 #include "players/MCIPlayer.h"
 
 #include <algorithm>
@@ -148,6 +149,7 @@ std::vector<std::unique_ptr<tPlayer>> MakeBackEnds(const tPlayerEnvironment &env
 {
     std::vector<std::unique_ptr<tPlayer>> players;
     players.push_back(std::make_unique<tMCIPlayer>(env));
+    players.push_back(std::make_unique<tDirectShowPlayer>(env));
     return players;
 }
 

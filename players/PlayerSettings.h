@@ -22,6 +22,7 @@ using tPlayerOrder = std::array<uint8_t, 5>;
 
 inline constexpr const char *kDefaultExtensionsMCI =
     ".mid|.rmi|.mov|.mpg|.mpeg|.enc|.mpe|.m1v|.avi|.wav|.snd|.aif|.aiff|.aifc|.mp3";
+inline constexpr const char *kDefaultExtensionsDS = ".wmv|.mpeg|.mpg|.mov|.qt|.avi";
 inline constexpr const char *kDefaultPlayer2Order = "15324";
 
 struct tPlayerSettings {
@@ -34,6 +35,9 @@ struct tPlayerSettings {
     bool UseMediaPlayer = true;                               // MiscSettings\Use Media Player
     bool MCIPlayCDs = true;                                   // MiscSettings\MCI Play CDs
     bool CDReject = true;                                     // MiscSettings\CDReject
+    // The DirectShow back end.
+    std::string UseFileExtensionsDS = kDefaultExtensionsDS; // MiscSettings\UseFileExtensionsDS
+    bool DirectShow = true;                                 // MiscSettings\DirectShow
     // The SoundFont the sequencer plays MIDI files with; empty takes the
     // largest General MIDI SoundFont the system has.
     std::string SoundFont;

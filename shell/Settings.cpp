@@ -63,6 +63,8 @@ tPlayerSettings PlayerSettingsFromSettings(const tSettingsClass &s)
     p.UseMediaPlayer = s.UseMediaPlayer;
     p.MCIPlayCDs = s.MCIPlayCDs;
     p.CDReject = s.CDReject;
+    p.UseFileExtensionsDS = s.UseFileExtensionsDS;
+    p.DirectShow = s.DirectShow;
     return p;
 }
 

@@ -45,7 +45,6 @@ inline constexpr const char *kDefaultExtensionsWinamp =
 inline constexpr const char *kDefaultExtensionsWMP =
     ".wav|.snd|.au|.aif|.aifc|.atff|.wma|.mid|.rmi|.wmv|.wm|.midi|.mp3|.m3u|.m1v|.mp2|.mpa|.mp3|.mpeg|.mpg|"
     ".mov|.qt|.ra|.rm|.ram|.rmm|.avi|.asf|.asx|.wax|.wvx|.wmx|.mov|.ogg|.ogm";
-inline constexpr const char *kDefaultExtensionsDS = ".wmv|.mpeg|.mpg|.mov|.qt|.avi";
 inline constexpr const char *kDefaultExtensionsQT = ".qt|.mov|.flc|.fla|.mp3|.mpg|.dv|.movie|.avi|.au|.aiff|.wav";
 
 class tSettingsClass {

@@ -16,8 +16,9 @@ constexpr auto kReportEvery = std::chrono::milliseconds(100);
 
 int Usage()
 {
-    std::cerr << "Usage: vocora-tool media FILE [--seconds N]\n"
-                 "       vocora-tool media --song SONG.vrd [--seconds N]\n";
+    std::cerr << "Usage: vocora-tool media FILE [--player ID] [--seconds N]\n"
+                 "       vocora-tool media --song SONG.vrd [--seconds N]\n"
+                 "  --player ID  try that back end first (4 MCI, 5 DirectShow)\n";
     return kExitUsage;
 }
 
@@ -27,12 +28,18 @@ int RunMedia(const tArgs &args)
 {
     std::string file, song;
     double seconds = 0;
+    int preferred = 0;
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--seconds" && i + 1 < args.size()) {
             char *end = nullptr;
             seconds = std::strtod(args[++i].c_str(), &end);
             if (*end != '\0' || seconds < 0)
                 return Usage();
+        } else if (args[i] == "--player" && i + 1 < args.size()) {
+            const std::string &id = args[++i];
+            if (id.size() != 1 || id[0] < '1' || id[0] > '5')
+                return Usage();
+            preferred = id[0] - '0';
         } else if (args[i] == "--song" && i + 1 < args.size()) {
             song = args[++i];
         } else if (file.empty() && args[i].rfind("--", 0) != 0) {
@@ -41,7 +48,7 @@ int RunMedia(const tArgs &args)
             return Usage();
         }
     }
-    if (file.empty() == song.empty())
+    if (file.empty() == song.empty() || (preferred != 0 && !song.empty()))
         return Usage();
 
     tMyMediaPlayer player(tPlayerEnvironment{});
@@ -52,6 +59,7 @@ int RunMedia(const tArgs &args)
             return rc;
         opened = player.OpenSong(&document, nullptr);
     } else {
+        player.PreferredPlayerID = uint8_t(preferred);
         opened = player.OpenFile(file, nullptr, 0);
     }
     if (!opened) {

@@ -111,6 +111,20 @@ TEST(VocoraTool, ResaveAndInfo)
     EXPECT_NE(info.Out.find("01:01.000 to 01:03.500"), std::string::npos) << info.Out;
 }
 
+// Video goes to DirectShow before MCI; --player puts a back end first.
+TEST(VocoraTool, MediaPicksTheBackEndForTheFile)
+{
+    tTempDir dir;
+    mci::fixtures::EncodeMedia(dir / "clip.avi", {.Seconds = 1.0, .AudioCodec = "pcm_s16le", .Width = 160, .Height = 120});
+    const tRun chosen = RunTool("media " + Quote(dir / "clip.avi"));
+    ASSERT_EQ(chosen.Exit, 0) << chosen.Out;
+    EXPECT_EQ(chosen.Out, "backend DirectShow\nlength 1000\nvideo 160x120\n");
+    const tRun mci = RunTool("media " + Quote(dir / "clip.avi") + " --player 4");
+    ASSERT_EQ(mci.Exit, 0) << mci.Out;
+    EXPECT_EQ(mci.Out.substr(0, mci.Out.find('\n')), "backend MCI Player");
+    EXPECT_NE(RunTool("media " + Quote(dir / "clip.avi") + " --player 9").Exit, 0);
+}
+
 TEST(VocoraTool, MediaOpensThroughThePlayersAndReportsThePosition)
 {
     tTempDir dir;

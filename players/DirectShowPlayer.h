@@ -1,0 +1,102 @@
+#pragma once
+// The DirectShow back end (identifier 5): media files through the filter
+// graph of platform/gst, shown in a video window whose canvas takes the lyrics
+// straight over the picture (overlay mode), or letter-boxed inside a panel of
+// its own when there is no picture to lay the lyrics on.
+
+#include "platform/gst/FilterGraph.h"
+#include "players/MyMediaPlayer.h"
+#include "players/OverlaySurface.h"
+
+#include <memory>
+#include <mutex>
+
+namespace vocora {
+
+// The colour the video window treats as "show the video here".
+inline constexpr tColour kOverlayColorKey = 0x00100010;
+
+// The video window as the window layer sees it: where it sits, what it holds.
+struct tVideoWindow {
+    tVideoParent *Parent = nullptr; // null while inside the letter-box panel or detached
+    bool InLetterBoxPanel = false;
+    tColour Colour = 0;
+    tRect Bounds;                   // in pixels of its parent (or of the panel)
+    bool CursorHidden = false;
+    tOverlaySurface Canvas{kOverlayColorKey};
+};
+
+class tDirectShowPlayer : public tPlayer {
+public:
+    // `engine` chooses the sound output (its OnFrame belongs to the back end).
+    explicit tDirectShowPlayer(const tPlayerEnvironment &env, gst::tGraphOptions engine = {});
+    ~tDirectShowPlayer() override;
+
+    void ActivateVideo() override {}
+    bool IsEnabled() override;
+    uint8_t PlayerID() override { return kPlayerDirectShow; }
+    bool IsAvailable() override;
+    tOverlaySurface *OverlayDC() override;
+    int TrackCount() override { return 1; }
+    int32_t GetPosition() override;
+    int32_t GetLength() override;
+    void SetPosition(int32_t position) override;
+    void SetVideoRect(const tRect &rect) override;
+    void RefreshVideo() override;
+    bool CanPlayCDs() override { return false; }
+    bool CanChangeRate() override;
+    void Play() override;
+    void Pause() override;
+    void Stop() override;
+    bool IsPlaying() override;
+    bool IsPaused() override;
+    bool OpenFile(const std::string &fileName, tVideoParent *parent, tColour background) override;
+    bool OpenCDTrack(int, char, tVideoParent *, tColour) override { return false; }
+    void Close() override;
+    void SetRate(double rate) override;
+    double GetRate() override;
+    void HideCursor() override;
+    int VideoWidth() override { return VideoWidth_; }
+    int VideoHeight() override { return VideoHeight_; }
+    tColour OverlayColorKey() override { return kOverlayColorKey; }
+
+    // For the playback window: the video's fitted rectangle in a window of
+    // this size. It paints the colour key inside and its background outside.
+    tRect VideoArea(int width, int height) const;
+
+    // Off: the letter-box layout even where the overlay could be used.
+    bool OverlayAllowed = true;
+
+    // What lies beneath, for the window layer and tests.
+    const tVideoWindow &VideoWindow() const { return Window_; }
+    tOverlaySurface &Canvas() { return Window_.Canvas; }
+    tVideoPanel &LetterBoxPanel() { return *Panel_; }
+    bool LetterBoxPanelVisible() const { return PanelVisible_; }
+    gst::tFilterGraph *Graph() { return Graph_.get(); }
+
+private:
+    void AttachGraph();
+    void SizeEvent(long code, int64_t param1, int64_t param2);
+    void RenderAndPreRoll(const std::string &fileName);
+    void ShowLetterBoxPanel(bool visible, tVideoParent *parent);
+    void UpdateRoute();
+    void FrameDecoded(const mci::tVideoFrame &frame);
+
+    tPlayerEnvironment Env_;
+    std::unique_ptr<tVideoPanel> Panel_;
+    bool PanelVisible_ = false;
+    tVideoWindow Window_;
+    std::unique_ptr<gst::tFilterGraph> Graph_; // null when the engine is missing
+    int VideoWidth_ = 320, VideoHeight_ = 240;
+
+    // Where decoded frames go; read on the engine's thread.
+    struct tRoute {
+        bool Attached = false;
+        bool LetterBox = false;
+        mci::tMciRect Destination;
+    };
+    std::mutex RouteLock_;
+    tRoute Route_;
+};
+
+} // namespace vocora
