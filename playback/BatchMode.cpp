@@ -1,6 +1,7 @@
 #include "playback/BatchMode.h"
 
 #include "document/VocoraData.h"
+#include "platform/CodePage.h"
 
 #include <filesystem>
 #include <random>
@@ -33,6 +34,52 @@ std::string BatchLoadFailureText(const std::string &path,
     return translate("The file") + " \"" + name + "\" " +
            translate("could not be loaded during Batch Karaoke Playback") + ".\r\n" +
            translate("Do you want to skip to the next song?");
+}
+
+namespace {
+tPlayKaraoke &PlayKaraokeHook()
+{
+    static tPlayKaraoke play;
+    return play;
+}
+} // namespace
+
+void InstallPlayKaraoke(tPlayKaraoke play)
+{
+    PlayKaraokeHook() = std::move(play);
+}
+
+const tPlayKaraoke &InstalledPlayKaraoke()
+{
+    return PlayKaraokeHook();
+}
+
+tPlaylistRow PlaylistRow(const std::string &entry, const std::function<std::string(std::string_view)> &translate)
+{
+    tPlaylistRow row;
+    row.Ticked = tBatchKaraokeFile::AsksForMedia(entry);
+    const std::string path = tBatchKaraokeFile::EntryPath(entry);
+    row.File = FileNameBytesToUtf8(std::filesystem::path(path).filename().string());
+    tSongRecord r;
+    if (!QuickReadSongRecord(path, r)) {
+        row.Album = translate("Error");
+        row.SongName = translate("Loading");
+        row.Artist = translate("File");
+        return row;
+    }
+    const bool wide = r.Multibyte != 0;
+    row.Album = TextForDisplay(WideFromPair(r.AlbumNameLow, r.AlbumNameHigh), r.AlbumNameLow.Str(), wide);
+    row.SongName = TextForDisplay(WideFromPair(r.SongNameLow, r.SongNameHigh), r.SongNameLow.Str(), wide);
+    row.Artist = TextForDisplay(WideFromPair(r.SongArtistLow, r.SongArtistHigh), r.SongArtistLow.Str(), wide);
+    const std::string media = r.MediaFileName.Str();
+    if (!r.MediaIsFile)
+        row.Source = translate("CD Track") + " " + std::to_string(r.CDTrackNumber);
+    else if (r.EmbedMedia)
+        row.Source = translate("Embedded") + " " + FileNameBytesToUtf8(std::filesystem::path(media).extension().string()) +
+                     " " + translate("file");
+    else
+        row.Source = FileNameBytesToUtf8(media);
+    return row;
 }
 
 int PlayBatch(const tBatchKaraokeFile &playlist, tBatchPlayHost &host, const tUniformDraw &draw)

@@ -42,6 +42,22 @@ std::vector<std::string> BatchRunOrder(const tBatchKaraokeFile &playlist, const 
 std::string BatchLoadFailureText(const std::string &path,
                                  const std::function<std::string(std::string_view)> &translate);
 
+// Plays one song: the playback window installs it at start; until then
+// batch play is not available.
+using tPlayKaraoke = std::function<int(tVocoraData &song, int startPosition, bool askForMedia, bool allowSkip)>;
+void InstallPlayKaraoke(tPlayKaraoke play);
+const tPlayKaraoke &InstalledPlayKaraoke();
+
+// One row of the playlist editor, UTF-8: the song file's name, then album,
+// song name, artist and source from the song record (wide texts for
+// multi-byte songs); "Error", "Loading", "File" and no source when the
+// record cannot be read.
+struct tPlaylistRow {
+    bool Ticked = false;
+    std::string File, Album, SongName, Artist, Source;
+};
+tPlaylistRow PlaylistRow(const std::string &entry, const std::function<std::string(std::string_view)> &translate);
+
 // Runs the playlist: kPlayStopped when every entry was run, 0 when the batch
 // was ended (a stop, or Cancel after a load failure).
 int PlayBatch(const tBatchKaraokeFile &playlist, tBatchPlayHost &host, const tUniformDraw &draw);

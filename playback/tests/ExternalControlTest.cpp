@@ -76,7 +76,8 @@ TEST(ExternalControl, EventsWriteOnlyWithTheMasterSwitchAndTheirOwnFlag)
         RaiseExternalEvent(s, static_cast<tExternalEvent>(e));
     EXPECT_EQ(port.Received(), "AD") << "only the enabled events";
 
-    s.EnablePort = "COM4"; // no such device here: silent
+    tPortDevices::Instance().MapPort("COM3", "/nonexistent/tty");
+    s.EnablePort = "COM3"; // a device that is not there: silent
     EXPECT_FALSE(RaiseExternalEvent(s, tExternalEvent::ScreenAppears));
     EXPECT_STREQ(ExternalEventName(2), "Karaoke Song Stops");
 }
