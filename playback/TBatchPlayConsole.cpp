@@ -1,5 +1,6 @@
 #include "playback/TBatchPlayConsole.h"
 
+#include "shell/DesktopServices.h"
 #include "shell/Translation.h"
 #include "shell/messageboxes.h"
 
@@ -12,10 +13,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMimeData>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace vocora {
@@ -466,18 +465,12 @@ void TBatchPlayConsole::keyPressEvent(QKeyEvent *event)
 
 void TBatchPlayConsole::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
+    AcceptFileDrag(event);
 }
 
 void TBatchPlayConsole::dropEvent(QDropEvent *event)
 {
-    QStringList files;
-    for (const QUrl &url : event->mimeData()->urls())
-        if (url.isLocalFile())
-            files << url.toLocalFile();
-    event->acceptProposedAction();
-    FilesDropped(files);
+    FilesDropped(TakeDroppedFiles(event));
 }
 
 } // namespace vocora

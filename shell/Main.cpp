@@ -6,6 +6,7 @@
 #include "playback/PrefMonWindows.h"
 #include "playback/TBatchPlayConsole.h"
 #include "shell/CommandLine.h"
+#include "shell/DesktopServices.h"
 #include "shell/Settings.h"
 #include "shell/SettingsStore.h"
 #include "shell/Translation.h"
@@ -25,7 +26,6 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMimeData>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -273,18 +273,12 @@ void TMainCTRL::HELPClicked()
 
 void TMainCTRL::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
+    AcceptFileDrag(event);
 }
 
 void TMainCTRL::dropEvent(QDropEvent *event)
 {
-    QStringList files;
-    for (const QUrl &url : event->mimeData()->urls())
-        if (url.isLocalFile())
-            files << url.toLocalFile();
-    event->acceptProposedAction();
-    FilesDropped(files);
+    FilesDropped(TakeDroppedFiles(event));
 }
 
 void TMainCTRL::FilesDropped(const QStringList &files)

@@ -2,65 +2,21 @@
 #include "platform/mci/tests/MediaFixtures.h"
 #include "playback/ExternalControl.h"
 #include "playback/PortMessageIO.h"
+#include "playback/tests/FakePort.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <filesystem>
-#include <poll.h>
-#include <termios.h>
 #include <thread>
 #include <unistd.h>
 
 using namespace vocora;
 
-namespace {
-
-// A raw pseudo-terminal standing in for the port "COM1".
-struct tFakePort {
-    int Master = -1;
-    int Slave = -1;
-    tFakePort()
-    {
-        Master = ::posix_openpt(O_RDWR | O_NOCTTY);
-        ::grantpt(Master);
-        ::unlockpt(Master);
-        const std::string name = ::ptsname(Master);
-        Slave = ::open(name.c_str(), O_RDWR | O_NOCTTY);
-        termios raw{};
-        ::tcgetattr(Slave, &raw);
-        ::cfmakeraw(&raw);
-        ::tcsetattr(Slave, TCSANOW, &raw);
-        tPortDevices::Instance().MapPort("COM1", name);
-    }
-    ~tFakePort()
-    {
-        tPortDevices::Instance().ResetMapping();
-        ::close(Slave);
-        ::close(Master);
-    }
-    // What arrived within `ms`.
-    std::string Received(int ms = 200)
-    {
-        std::string got;
-        pollfd p{Master, POLLIN, 0};
-        while (::poll(&p, 1, ms) == 1) {
-            char buf[64];
-            const ssize_t n = ::read(Master, buf, sizeof buf);
-            if (n <= 0)
-                break;
-            got.append(buf, static_cast<size_t>(n));
-            ms = 20;
-        }
-        return got;
-    }
-};
-
-} // namespace
+using vocora::test::tFakePort;
 
 TEST(ExternalControl, EventsWriteOnlyWithTheMasterSwitchAndTheirOwnFlag)
 {
-    tFakePort port;
+    tFakePort port("COM1");
     tSettingsClass s;
     s.EnablePort = "COM1";
     s.SendData = {"41", "42", "43", "44"};
@@ -84,7 +40,7 @@ TEST(ExternalControl, EventsWriteOnlyWithTheMasterSwitchAndTheirOwnFlag)
 
 TEST(ExternalControl, TestButtonAndDataBoxMessages)
 {
-    tFakePort port;
+    tFakePort port("COM1");
     const tNotice sent = SendTestMessage("COM1", "0a0d");
     EXPECT_EQ(sent.Text, "Message sent to device sucessfully...");
     EXPECT_EQ(sent.Caption, "Test Message");

@@ -2,6 +2,7 @@
 // is the notification area's host (a StatusNotifierWatcher) and vocora's end
 // of the remote link.
 #include "playback/PortMessageIO.h"
+#include "playback/tests/FakePort.h"
 #include "shell/Settings.h"
 #include "shell/SettingsStore.h"
 #include "trayremote/RemoteLink.h"
@@ -20,11 +21,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <fstream>
-#include <poll.h>
 #include <sstream>
-#include <termios.h>
 #include <unistd.h>
 
 using namespace vocora;
@@ -231,29 +229,14 @@ TEST(TrayRemote, SettingsAndSendingWithoutTheIcon)
     EXPECT_EQ(s.EnablePort, "COM2");
     EXPECT_EQ(RemoteMenuCaption(0), "Send \"Karaoke Screen Appears\" message");
 
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ::grantpt(master);
-    ::unlockpt(master);
-    const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
-    termios raw{};
-    ::tcgetattr(slave, &raw);
-    ::cfmakeraw(&raw);
-    ::tcsetattr(slave, TCSANOW, &raw);
-    tPortDevices::Instance().MapPort("COM2", ::ptsname(master));
+    vocora::test::tFakePort port("COM2");
     EXPECT_EQ(SendRemoteEvent("COM2", s.SendData[0]), tRemoteSend::Sent) << "an empty message sends nothing";
     EXPECT_EQ(SendRemoteEvent("COM2", s.SendData[1]), tRemoteSend::Sent);
-    pollfd p{master, POLLIN, 0};
-    ASSERT_EQ(::poll(&p, 1, 1000), 1);
-    char got[8] = {};
-    EXPECT_EQ(::read(master, got, sizeof got), 2);
-    EXPECT_EQ(std::string(got, 2), "AB");
+    EXPECT_EQ(port.Received(), "AB");
     tPortDevices::Instance().MapPort("COM3", "/nonexistent/tty");
     EXPECT_EQ(SendRemoteEvent("COM3", "00"), tRemoteSend::OpenFailed);
     EXPECT_STREQ(RemoteSendProblem(tRemoteSend::OpenFailed), "Error opening port...");
-    tPortDevices::Instance().ResetMapping();
-    ::close(slave);
-    ::close(master);
+    EXPECT_STREQ(RemoteSendProblem(tRemoteSend::WriteFailed), "port opened sucessfully but data cound not be sent...");
 }
 
 int main(int argc, char **argv)
