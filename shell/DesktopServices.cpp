@@ -5,6 +5,8 @@
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QThread>
@@ -80,6 +82,22 @@ std::vector<std::string> StoreCustomColours()
 bool RunProgramPumping(const std::string &path, const std::vector<std::string> &arguments)
 {
     return RunProgram(path, arguments, true, [] { QCoreApplication::processEvents(); });
+}
+
+void AcceptFileDrag(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+QStringList TakeDroppedFiles(QDropEvent *event)
+{
+    QStringList files;
+    for (const QUrl &url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    event->acceptProposedAction();
+    return files;
 }
 
 } // namespace vocora

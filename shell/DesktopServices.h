@@ -5,11 +5,14 @@
 // keep working.
 
 #include <QString>
+#include <QStringList>
 
 #include <string>
 #include <vector>
 
 class QColorDialog;
+class QDragEnterEvent;
+class QDropEvent;
 
 namespace vocora {
 
@@ -27,6 +30,11 @@ void OpenMakerWebSite();
 // one entry per custom colour slot, as the store keeps them).
 void LoadCustomColours(const std::vector<std::string> &list);
 std::vector<std::string> StoreCustomColours();
+
+// Files dragged from the desktop: a drag of file links is accepted, and a
+// drop gives the local files' paths (the drop is taken).
+void AcceptFileDrag(QDragEnterEvent *event);
+QStringList TakeDroppedFiles(QDropEvent *event);
 
 // RunProgram waiting while the windows go on working.
 bool RunProgramPumping(const std::string &path, const std::vector<std::string> &arguments);

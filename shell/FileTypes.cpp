@@ -20,33 +20,6 @@ std::filesystem::path EnvFolder(const char *variable, const char *underHome)
     return std::filesystem::path(home ? home : "/") / underHome;
 }
 
-bool WriteWholeFile(const std::filesystem::path &path, const std::string &text)
-{
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    tAtomicFile file;
-    if (file.Open(path) != 0 || !file.Write(text.data(), text.size()))
-        return false;
-    return file.Commit() == 0;
-}
-
-// Inside a quoted Exec argument these four are escaped with a backslash, and
-// the desktop file's string rules then double every backslash; "%" is "%%".
-std::string QuoteExecArgument(const std::string &arg)
-{
-    std::string out = "\"";
-    for (char c : arg) {
-        if (c == '"' || c == '`' || c == '$')
-            out += "\\\\";
-        else if (c == '\\')
-            out += "\\\\\\";
-        if (c == '%')
-            out += '%';
-        out += c;
-    }
-    return out + "\"";
-}
-
 const char *const kMimePackage = R"(<?xml version="1.0" encoding="UTF-8"?>
 <mime-info xmlns="http://www.freedesktop.org/standards/shared-mime-info">
   <mime-type type="application/x-vocora-song">
@@ -144,6 +117,33 @@ std::string ProgramOnPath(const char *name)
 }
 
 } // namespace
+
+bool WriteWholeFile(const std::filesystem::path &path, const std::string &text)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    tAtomicFile file;
+    if (file.Open(path) != 0 || !file.Write(text.data(), text.size()))
+        return false;
+    return file.Commit() == 0;
+}
+
+// Inside a quoted Exec argument these four are escaped with a backslash, and
+// the desktop file's string rules then double every backslash; "%" is "%%".
+std::string QuoteExecArgument(const std::string &arg)
+{
+    std::string out = "\"";
+    for (char c : arg) {
+        if (c == '"' || c == '`' || c == '$')
+            out += "\\\\";
+        else if (c == '\\')
+            out += "\\\\\\";
+        if (c == '%')
+            out += '%';
+        out += c;
+    }
+    return out + "\"";
+}
 
 tFileTypeFolders UserFileTypeFolders()
 {

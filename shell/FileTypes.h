@@ -24,6 +24,12 @@ struct tFileTypeFolders {
 // The user's folders from the environment.
 tFileTypeFolders UserFileTypeFolders();
 
+// Writes a desktop file whole (beside the target, then renamed), making its
+// folder first.
+bool WriteWholeFile(const std::filesystem::path &path, const std::string &text);
+// One Exec argument quoted as desktop entries want it.
+std::string QuoteExecArgument(const std::string &arg);
+
 // The Exec line of an action: the program quoted, the file, the switch.
 std::string DesktopExecLine(const std::string &exePath, const std::string &switchText);
 

@@ -4,13 +4,16 @@
 #include "document/TEmbed.h"
 #include "document/TemplateManager.h"
 #include "playback/PrefMonWindows.h"
+#include "playback/TBatchPlayConsole.h"
 #include "shell/CommandLine.h"
+#include "shell/DesktopServices.h"
 #include "shell/Settings.h"
 #include "shell/SettingsStore.h"
 #include "shell/Translation.h"
 #include "shell/VocoraApplication.h"
 #include "shell/messageboxes.h"
 #include "importers/TBatchImport.h"
+#include "trayremote/TraySync.h"
 #include "voicesuppressor/TVoiceRem.h"
 #include "vocora_version.h"
 
@@ -23,7 +26,6 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMimeData>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
@@ -107,7 +109,7 @@ TMainCTRL::TMainCTRL(QWidget *parent) : QWidget(parent)
 
     static const tButtonSpec specs[] = {
         {"PlayButton", "Play Karaoke", "Click to play a karaoke back", false, QStyle::SP_MediaPlay},
-        {"RegisterBatchButton", "Batch Play", "Click to Batch Play a karaoke back", false,
+        {"RegisterBatchButton", "Batch Play", "Click to Batch Play a karaoke back", true,
          QStyle::SP_FileDialogListView},
         {"EditFileButton", "Edit Karaoke", "Click here to edit a new/existing karaoke", false,
          QStyle::SP_FileDialogContentsView},
@@ -135,6 +137,7 @@ TMainCTRL::TMainCTRL(QWidget *parent) : QWidget(parent)
     connect(HELP, &QToolButton::clicked, this, &TMainCTRL::HELPClicked);
     connect(VoiceSupressorButton, &QToolButton::clicked, this, [this] { TVoiceRem(this).exec(); });
     connect(BatchConvertButton, &QToolButton::clicked, this, &TMainCTRL::BatchConvertButtonClicked);
+    connect(RegisterBatchButton, &QToolButton::clicked, this, [this] { RunBatchConsole(nullptr); });
     outer->addLayout(grid);
 
     Status = new QLabel(WelcomeText(), this);
@@ -250,6 +253,18 @@ void TMainCTRL::BatchConvertButtonClicked()
     converter.exec();
 }
 
+void TMainCTRL::RunBatchConsole(TBatchPlayConsole *loaded)
+{
+    // No parent: the collapsed menu is disabled, and so would be its children.
+    TBatchPlayConsole fresh;
+    TBatchPlayConsole &console = loaded ? *loaded : fresh;
+    ProgramStatus().InPlaybackMode = true;
+    Collapse();
+    console.exec();
+    Restore();
+    ProgramStatus().InPlaybackMode = false;
+}
+
 void TMainCTRL::HELPClicked()
 {
     const QString page = QDir(QCoreApplication::applicationDirPath()).filePath("../help/mainmenu.html");
@@ -258,18 +273,12 @@ void TMainCTRL::HELPClicked()
 
 void TMainCTRL::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
+    AcceptFileDrag(event);
 }
 
 void TMainCTRL::dropEvent(QDropEvent *event)
 {
-    QStringList files;
-    for (const QUrl &url : event->mimeData()->urls())
-        if (url.isLocalFile())
-            files << url.toLocalFile();
-    event->acceptProposedAction();
-    FilesDropped(files);
+    FilesDropped(TakeDroppedFiles(event));
 }
 
 void TMainCTRL::FilesDropped(const QStringList &files)
@@ -282,9 +291,14 @@ void TMainCTRL::FilesDropped(const QStringList &files)
     if (ext == ".VRD") {
         PlayDroppedSong(file);
     } else if (ext == ".VPL") {
+        TBatchPlayConsole console;
+        const bool loaded = console.LoadPlaylistFile(file);
         QApplication::restoreOverrideCursor();
-        ShowMessageBox(Tr("Playlists are not available in this build of") + " Vocora.", Tr("Please Note..."),
-                       MB_ICONINFORMATION, this);
+        if (loaded)
+            RunBatchConsole(&console);
+        else
+            ShowMessageBox(Tr("This is not a valid Vocora playlist file..."), Tr("Please Note..."),
+                           MB_ICONEXCLAMATION, this);
         return;
     } else {
         QApplication::restoreOverrideCursor();
@@ -350,6 +364,8 @@ void InitialiseApplication()
                      [](const QString &text, const QString &caption, unsigned flags, QWidget *parent) {
                          return ShowMessageBox(text, caption, flags, parent);
                      }});
+    // Every save of the settings keeps the tray program in step.
+    InstallTrayProgramSync();
     // The exception handler comes last in the settings module.
     InstallExceptionHandler(true);
     InstallCrashRecording();
@@ -360,6 +376,32 @@ void InitialiseApplication()
     });
     InstallEmbedProgressForm([] { return ProgramStatus().SuppressEmbedProgress; },
                              [](const char *text) { return Tr(text); }, CentreOnScreen);
+}
+
+int PlayPlaylistFromCommandLine(const QString &file)
+{
+    tBatchKaraokeFile playlist;
+    if (!playlist.LoadPlaylist(QFile::encodeName(file).toStdString())) {
+        ShowMessageBox(Tr("Unable to play the specified play list, there was an error loading the playlist file"),
+                       Tr("Batch Play Mode"), MB_ICONEXCLAMATION);
+        return 1;
+    }
+    ProgramStatus().InPlaybackMode = true;
+    const bool played = RunPlaylist(playlist, nullptr);
+    ProgramStatus().InPlaybackMode = false;
+    return played ? 0 : 1;
+}
+
+void OpenBatchConsoleFromCommandLine(const QString &file)
+{
+    TBatchPlayConsole console;
+    if (!console.LoadPlaylistFile(file)) {
+        ShowMessageBox(Tr("Error loading the specified playlist file"), Tr("Batch Play Mode"), MB_ICONEXCLAMATION);
+        return;
+    }
+    ProgramStatus().InPlaybackMode = true;
+    console.exec();
+    ProgramStatus().InPlaybackMode = false;
 }
 
 namespace {
@@ -384,9 +426,9 @@ int RunAction(const tCommandLine &cl)
     case tStartAction::Version:
         break;
     case tStartAction::ShowPlaylist:
-        return NotInThisBuild("Playing a playlist");
+        return PlayPlaylistFromCommandLine(QString::fromStdString(cl.File));
     case tStartAction::BatchConsole:
-        NotInThisBuild("The batch play console");
+        OpenBatchConsoleFromCommandLine(QString::fromStdString(cl.File));
         return RunMainMenu();
     case tStartAction::FindSongs:
         return NotInThisBuild("Finding songs");

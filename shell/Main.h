@@ -15,6 +15,8 @@ class QToolButton;
 
 namespace vocora {
 
+class TBatchPlayConsole;
+
 class TMainCTRL : public QWidget {
     Q_OBJECT
 public:
@@ -59,6 +61,9 @@ private:
     QToolButton *AddButton(QGridLayout *grid, int column, const tButtonSpec &item);
     void HELPClicked();
     void BatchConvertButtonClicked();
+    // The batch play console, modal over the collapsed menu: a new one, or
+    // one with a playlist loaded already.
+    void RunBatchConsole(TBatchPlayConsole *loaded);
     void PlayDroppedSong(const QString &file);
 
     std::vector<QToolButton *> numbered_;
@@ -72,6 +77,10 @@ bool PlayLoadedSong(tVocoraData &song, QWidget *parent);
 
 // The command-line action for /VIEW and /PLAY. Answers the process exit code.
 int PlaySongFromCommandLine(const QString &file);
+
+// The command-line actions for /SHOW (answers the exit code) and /BATCH.
+int PlayPlaylistFromCommandLine(const QString &file);
+void OpenBatchConsoleFromCommandLine(const QString &file);
 
 // Module initialisation that needs the application object (settings, screens,
 // the progress window of embedded copies).

@@ -58,7 +58,7 @@ TEST(MainMenu, NineNumberedButtonsWithHintsInTheStatusLine)
 
     // A window this build does not have is not offered.
     for (QToolButton *b : menu.NumberedButtons()) {
-        if (b == menu.VoiceSupressorButton || b == menu.BatchConvertButton)
+        if (b == menu.VoiceSupressorButton || b == menu.BatchConvertButton || b == menu.RegisterBatchButton)
             continue;
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
         EXPECT_TRUE(b->toolTip().contains("not available in this build"));
@@ -135,7 +135,10 @@ TEST(MainMenu, DroppedFilesUseOnlyTheFirstAndReportWhatFails)
     menu.FilesDropped({QString::fromStdString((dir / "x.wav").string()),
                        QString::fromStdString((dir / "not-a-song.vrd").string())});
     menu.FilesDropped({QString::fromStdString((dir / "not-a-song.vrd").string())});
-    ASSERT_EQ(seen->size(), 2u);
+    std::ofstream(dir / "not-a-list.VPL") << "Vocora playlist";
+    menu.FilesDropped({QString::fromStdString((dir / "not-a-list.VPL").string())});
+    ASSERT_EQ(seen->size(), 3u);
+    EXPECT_EQ((*seen)[2].Text, "This is not a valid Vocora playlist file...");
     EXPECT_EQ((*seen)[0].Text, "Error loading specified file.");
     EXPECT_EQ((*seen)[0].Caption, "Error");
     EXPECT_EQ((*seen)[1].Text, "This is not a valid Vocora file...");
@@ -143,6 +146,25 @@ TEST(MainMenu, DroppedFilesUseOnlyTheFirstAndReportWhatFails)
     EXPECT_TRUE(menu.isEnabled()) << "the menu is restored afterwards";
     EXPECT_FALSE(menu.IsCollapsed());
     std::filesystem::remove_all(dir);
+}
+
+TEST(MainMenu, BatchPlayOpensTheConsoleOverTheCollapsedMenu)
+{
+    TMainCTRL menu;
+    menu.show();
+    bool wasCollapsed = false;
+    QString title;
+    QTimer::singleShot(50, [&] {
+        QWidget *console = QApplication::activeModalWidget();
+        ASSERT_NE(console, nullptr);
+        title = console->windowTitle();
+        wasCollapsed = menu.IsCollapsed();
+        QTest::keyClick(console, Qt::Key_Escape); // a new list closes unasked
+    });
+    QTest::keyClick(&menu, Qt::Key_2);
+    EXPECT_EQ(title, "Vocora Batch Play Setup");
+    EXPECT_TRUE(wasCollapsed);
+    EXPECT_FALSE(menu.IsCollapsed());
 }
 
 TEST(MainMenu, PlayFromTheCommandLineReportsAFileThatIsNotASong)

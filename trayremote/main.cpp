@@ -1,0 +1,20 @@
+// vocotray: the tray remote of Vocora. It reads no command line.
+#include "trayremote/RemoteLink.h"
+#include "trayremote/TVocora_Remote_Ctrl.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    // Another tray remote of this user already runs: it keeps the icon.
+    if (vocora::RemoteProgramRunning())
+        return 0;
+    QApplication::setApplicationName(vocora::kRemoteApplicationTitle);
+    QApplication::setQuitOnLastWindowClosed(false);
+    vocora::TVocora_Remote_Ctrl form;
+    if (!form.Start())
+        return 0;
+    QObject::connect(&form, &vocora::TVocora_Remote_Ctrl::Finished, &app, &QApplication::quit);
+    return QApplication::exec();
+}
