@@ -86,23 +86,37 @@ void CrossFade(const tBitmap &F, const tBitmap &T, tBitmap &O, double x)
     const int d = std::clamp(Trunc(x * 255), 0, 255);
     if (d == 0 || d == 255)
         return Whole(O, d == 0 ? F : T);
-    std::array<uint8_t, 256> fromF{}, fromT{};
-    for (int i = 0; i < 256; ++i) {
-        fromF[i] = static_cast<uint8_t>((i * (255 - d)) >> 8);
-        fromT[i] = static_cast<uint8_t>((i * d) >> 8);
-    }
+    // Every byte of a 24-bit row is a channel; a 32-bit row gets its fourth
+    // bytes back from F afterwards. Eight channels at a time: the even and
+    // the odd bytes of a word each sit in 16-bit lanes, wide enough for the
+    // product, and are weighted together.
+    const uint64_t wf = 255 - d, wt = d;
+    constexpr uint64_t kLanes = 0x00FF00FF00FF00FFull;
+    const auto blend = [&](uint64_t fv, uint64_t tv) {
+        const uint64_t even = ((((fv & kLanes) * wf) >> 8) & kLanes) + ((((tv & kLanes) * wt) >> 8) & kLanes);
+        const uint64_t odd =
+            (((((fv >> 8) & kLanes) * wf) >> 8) & kLanes) + (((((tv >> 8) & kLanes) * wt) >> 8) & kLanes);
+        return even | odd << 8;
+    };
     const int bpp = BytesPerPixel(O.PixelFormat());
+    const size_t rowBytes = static_cast<size_t>(W) * bpp;
     for (int32_t y = 0; y < H; ++y) {
         const uint8_t *f = F.ScanLine(y);
         const uint8_t *t = T.ScanLine(y);
         uint8_t *o = O.ScanLine(y);
-        for (int32_t i = 0; i < W; ++i, f += bpp, t += bpp, o += bpp) {
-            o[0] = static_cast<uint8_t>(fromF[f[0]] + fromT[t[0]]);
-            o[1] = static_cast<uint8_t>(fromF[f[1]] + fromT[t[1]]);
-            o[2] = static_cast<uint8_t>(fromF[f[2]] + fromT[t[2]]);
-            if (bpp == 4)
-                o[3] = f[3];
+        size_t i = 0;
+        for (; i + 8 <= rowBytes; i += 8) {
+            uint64_t fv, tv;
+            std::memcpy(&fv, f + i, 8);
+            std::memcpy(&tv, t + i, 8);
+            const uint64_t ov = blend(fv, tv);
+            std::memcpy(o + i, &ov, 8);
         }
+        for (; i < rowBytes; ++i)
+            o[i] = static_cast<uint8_t>(((f[i] * wf) >> 8) + ((t[i] * wt) >> 8));
+        if (bpp == 4)
+            for (i = 3; i < rowBytes; i += 4)
+                o[i] = f[i];
     }
 }
 

@@ -87,6 +87,13 @@ TEST(Transitions, CrossFadeWeights)
     T24.Fill(RGB(255, 255, 255));
     Transition(F24, T24, O24, kCrossFade, 0.5, tPixelFormat::pf24bit);
     EXPECT_EQ(O24.Pixel(3, 0), RGB(126, 126, 126));
+    // 32-bit, 3 pixels wide: blended eight bytes at a time, the rest one by one.
+    tBitmap F32(3, 1, tPixelFormat::pf32bit), T32(3, 1, tPixelFormat::pf32bit), O32(3, 1, tPixelFormat::pf32bit);
+    F32.Fill(RGB(0, 100, 255));
+    T32.Fill(RGB(255, 100, 0));
+    Transition(F32, T32, O32, kCrossFade, 0.5, tPixelFormat::pf32bit);
+    for (int x = 0; x < 3; ++x)
+        EXPECT_EQ(O32.Pixel(x, 0), RGB(126, 100 * 128 / 256 + 100 * 127 / 256, 127)) << x;
     // A 16-bit picture into a 24-bit frame is converted, not misread.
     Transition(F, T24, O24, kCrossFade, 0.5, tPixelFormat::pf24bit);
     EXPECT_EQ(O24.Pixel(0, 0), RGB(126, 126, 126));
