@@ -123,28 +123,26 @@ tTitleEffect::tPlacement tTitleEffect::Place(int64_t f) const
     switch (Effect) {
     case kTitleNone: p.Complete = f >= kRevealEnd; break;
     case kTitleRevealTop:
-    case kTitleRevealBottom: {
-        int64_t e = f * H / 100;
-        p.Complete = e > H;
-        e = std::min(e, H);
-        if (Effect == kTitleRevealTop) {
-            p.Rect.Bottom = static_cast<int32_t>(e);
-        } else {
-            p.Rect.Top = static_cast<int32_t>(H - e);
-            p.Y = y0 + p.Rect.Top;
-        }
-        break;
-    }
+    case kTitleRevealBottom:
     case kTitleRevealLeft:
     case kTitleRevealRight: {
-        int64_t e = f * W / 100;
-        p.Complete = e > W;
-        e = std::min(e, W);
-        if (Effect == kTitleRevealLeft) {
-            p.Rect.Right = static_cast<int32_t>(e);
+        const bool rows = Effect == kTitleRevealTop || Effect == kTitleRevealBottom;
+        const bool fromEnd = Effect == kTitleRevealBottom || Effect == kTitleRevealRight;
+        const int64_t size = rows ? H : W;
+        int64_t e = f * size / 100;
+        p.Complete = e > size;
+        e = std::min(e, size);
+        // The revealed rows (or columns) at their final place.
+        const auto start = static_cast<int32_t>(fromEnd ? size - e : 0);
+        const auto end = static_cast<int32_t>(fromEnd ? size : e);
+        if (rows) {
+            p.Rect.Top = start;
+            p.Rect.Bottom = end;
+            p.Y = y0 + start;
         } else {
-            p.Rect.Left = static_cast<int32_t>(W - e);
-            p.X = x0 + p.Rect.Left;
+            p.Rect.Left = start;
+            p.Rect.Right = end;
+            p.X = x0 + start;
         }
         break;
     }
