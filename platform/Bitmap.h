@@ -26,6 +26,9 @@ struct tMyRect {
 };
 
 tMyRect Intersect(const tMyRect &a, const tMyRect &b);
+// The largest rectangle of the source's aspect ratio inside the bounds,
+// centred; a source without height counts as square.
+tMyRect FitRect(const tMyRect &source, const tMyRect &bounds);
 
 inline constexpr uint8_t RedOf(tColour c) { return c & 0xFF; }
 inline constexpr uint8_t GreenOf(tColour c) { return (c >> 8) & 0xFF; }

@@ -1,6 +1,7 @@
 #include "players/MyMediaPlayer.h"
 
 #include "document/VocoraData.h"
+#include "platform/Bitmap.h"
 #include "platform/mci/CdSource.h"
 #include "players/DirectShowPlayer.h"
 #include "players/MCIPlayer.h"
@@ -67,20 +68,9 @@ std::vector<std::string> SplitExtensionList(std::string_view setting)
 
 tRect FitRect(const tRect &source, const tRect &bounds)
 {
-    const double aspect = source.Height() == 0 ? 1.0 : double(source.Width()) / double(source.Height());
-    const int w = bounds.Width(), h = bounds.Height();
-    int fittedW = w;
-    int fittedH = w == 0 ? 1 : int(std::trunc(w / aspect));
-    if (fittedH > h) {
-        fittedW = int(std::trunc(h * aspect));
-        fittedH = h;
-    }
-    tRect r;
-    r.Left = bounds.Left + w / 2 - fittedW / 2;
-    r.Top = bounds.Top + h / 2 - fittedH / 2;
-    r.Right = r.Left + fittedW;
-    r.Bottom = r.Top + fittedH;
-    return r;
+    const tMyRect r = vocora::FitRect(tMyRect{source.Left, source.Top, source.Right, source.Bottom},
+                                      tMyRect{bounds.Left, bounds.Top, bounds.Right, bounds.Bottom});
+    return {r.Left, r.Top, r.Right, r.Bottom};
 }
 
 std::string PlayerName(uint8_t id)
