@@ -83,6 +83,7 @@ public:
     // The line at a 0-based index; outside 0..LineCount-1 the whole text.
     tUnicodeFontEngine &Line(int32_t index);
     tUnicodeFontEngine &Whole() { return whole_; }
+    const tUnicodeFontEngine &Whole() const { return whole_; }
 
     void LayOutLines(int32_t spacing, int32_t top);
 

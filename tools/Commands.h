@@ -24,6 +24,7 @@ int RunImport(const tArgs &args);
 int RunExportLrc(const tArgs &args);
 int RunConvert(const tArgs &args);
 int RunPicture(const tArgs &args);
+int RunRender(const tArgs &args);
 
 // Exit codes shared by the subcommands.
 inline constexpr int kExitOk = 0;

@@ -27,6 +27,10 @@ const tCommand kCommands[] = {
     {"picture", "picture FILE -o OUT.png [--strip] [--bits 16|24|32]\n"
                 "                                    decode a picture (or an animation strip) to PNG",
      RunPicture},
+    {"render", "render SONG.vrd --time MS [--size WxH] -o FRAME.png\n"
+               "                                    the lyrics screen at a media time (--from MS --to MS\n"
+               "                                    --step MS -o DIR for a numbered series)",
+     RunRender},
 };
 
 void PrintUsage(std::ostream &out)

@@ -1,0 +1,47 @@
+#pragma once
+// Composes the lyrics layer of the karaoke screen without a window: one line
+// scheduler per song part in an equal band each, the changed rectangles of
+// this frame plus the last frame's (what has to reach the screen), and the
+// end margin of every line (IntelliCrop) from the measured cost of preparing
+// lines. The playback window presents what this composes.
+
+#include "render/LyricsEngine.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace vocora {
+
+inline constexpr int32_t kBandMargin = 20;
+
+class tLyricsFrame {
+public:
+    explicit tLyricsFrame(tRenderOptions &options) : options_(options) {}
+
+    tBitmap BackBuffer;
+    std::vector<std::unique_ptr<tLyricslinePlayback>> Parts;
+    tChangesList Changes, PreviousChanges;
+    int64_t PrepTimeSum = 0, PrepCount = 0;
+    // Repaints the background inside a rectangle (a later layer brings
+    // pictures and slides); the song's background colour when empty.
+    std::function<void(tBitmap &, const tMyRect &)> EraseBackground;
+    // Milliseconds of a clock for measuring preparation; the tick count when empty.
+    std::function<int64_t()> PrepClock;
+
+    // Sizes the buffer to the client and builds a scheduler per part in the lyrics area.
+    void Setup(const tVocoraData *song, int32_t clientWidth, int32_t clientHeight, const tMyRect &lyricsArea,
+               bool animationsOn, bool makeShapes);
+    // One frame at a media time; answers the rectangles to copy to the screen.
+    const tChangesList &Compose(int32_t mediaTime, bool full);
+
+private:
+    void Erase(const tMyRect &rect);
+    void TimedSetLine(tLyricslinePlayback &part, int32_t index);
+    int64_t PrepNow() const;
+
+    tRenderOptions &options_;
+    const tVocoraData *song_ = nullptr;
+};
+
+} // namespace vocora
