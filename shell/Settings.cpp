@@ -51,6 +51,36 @@ tDocumentDefaults DocumentDefaultsFromSettings(const tSettingsClass &s, int play
     return d;
 }
 
+tRenderOptions RenderOptionsFromSettings(const tSettingsClass &s)
+{
+    tRenderOptions o;
+    o.Early = s.Early;
+    o.AddPixels = s.AddPixels;
+    o.Bounce = s.Bounce;
+    o.BounceHeightinPercent = s.BounceHeightinPercent;
+    o.TrueBounce = s.TrueBounce;
+    o.LeadIN = s.LeadIN;
+    o.LeadOut = s.LeadOut;
+    o.ScrollTime = s.ScrollTime;
+    o.MinTimePlay = s.MinTimePlay;
+    o.ShowFirstLine = s.ShowFirstLine;
+    o.SkipBlankLines = s.SkipBlankLines;
+    o.RemoveLyricsAtSongEnd = s.RemoveLyricsAtSongEnd;
+    o.MultiLineDisplay = s.MultiLineDisplay;
+    o.FadeinPreview = s.FadeinPreview;
+    o.FLTL = s.FLTL;
+    o.PreviewEnabled = s.PreviewEnabled;
+    o.HalfSize = s.HalfSize;
+    o.BlendBG = s.BlendBG;
+    o.PrevAlign = s.PrevAlign;
+    o.PrevDefPos = s.PrevDefPos;
+    o.NiceWordwrap = s.NiceWordwrap;
+    o.EndEarlyMax = s.EndEarlyMax;
+    o.EndEarlyMin = s.EndEarlyMin;
+    o.Working = WorkingPixelFormat(s.GraphicsMode, 24);
+    return o;
+}
+
 tPlayerSettings PlayerSettingsFromSettings(const tSettingsClass &s)
 {
     tPlayerSettings p;

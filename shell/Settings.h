@@ -5,6 +5,7 @@
 
 #include "document/VocoraData.h"
 #include "players/PlayerSettings.h"
+#include "render/RenderOptions.h"
 
 #include <array>
 #include <cstdint>
@@ -156,6 +157,10 @@ tProgramStatus &ProgramStatus();
 // The defaults of a new song from the settings record; the playback
 // monitor's size comes from the monitor list.
 tDocumentDefaults DocumentDefaultsFromSettings(const tSettingsClass &settings, int playWidth, int playHeight);
+
+// What the lyrics renderer reads from the settings record; the working pixel
+// format is taken for a 24-bit screen (the window layer knows the real one).
+tRenderOptions RenderOptionsFromSettings(const tSettingsClass &settings);
 
 // What the media players read from the settings record.
 tPlayerSettings PlayerSettingsFromSettings(const tSettingsClass &settings);

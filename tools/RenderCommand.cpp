@@ -1,13 +1,18 @@
-// render: the lyrics layer of the karaoke screen at a media time, as the
-// playback screen shows it after playing from the start, written as PNG; or a
-// numbered series of such frames.
+// render: the karaoke screen at a media time as the playback screen shows it
+// after playing from the start (background picture or slides, then the
+// lyrics), written as PNG; a numbered series of such frames; or the title
+// screen some milliseconds after it began.
 #include "tools/Commands.h"
 #include "tools/SongFile.h"
 
 #include "document/GraphicsImporter.h"
 #include "platform/CodePage.h"
 #include "render/Bitmaps.h"
+#include "render/KaraokeBackground.h"
+#include "render/KaraokeTitle.h"
 #include "render/LyricsFrame.h"
+#include "render/ScreenLayout.h"
+#include "render/SlideShowHandler.h"
 #include "shell/Settings.h"
 
 #include <charconv>
@@ -21,7 +26,8 @@ namespace {
 
 constexpr const char *kRenderUsage =
     "Usage: vocora-tool render SONG.vrd --time MS [--size WxH] -o FRAME.png\n"
-    "       vocora-tool render SONG.vrd --from MS --to MS --step MS [--size WxH] -o DIR\n";
+    "       vocora-tool render SONG.vrd --from MS --to MS --step MS [--size WxH] -o DIR\n"
+    "       vocora-tool render SONG.vrd --title-time MS [--size WxH] -o FRAME.png\n";
 // The playback window draws a frame about every 40 ms; playing from the start
 // to the asked time goes through the song at that pace.
 constexpr int32_t kPlayStepMs = 40;
@@ -40,36 +46,13 @@ bool ParseSize(const std::string &text, int32_t &width, int32_t &height)
            width > 0 && height > 0 && IsAcceptableSize(width, height);
 }
 
-// The lyric settings of the settings record (the program's defaults, so that
-// a script gets the same frames on every machine).
-tRenderOptions RenderOptionsFromSettings(const tSettingsClass &s)
+int SaveFrame(const tBitmap &frame, const std::filesystem::path &path)
 {
-    tRenderOptions o;
-    o.Early = s.Early;
-    o.AddPixels = s.AddPixels;
-    o.Bounce = s.Bounce;
-    o.BounceHeightinPercent = s.BounceHeightinPercent;
-    o.TrueBounce = s.TrueBounce;
-    o.LeadIN = s.LeadIN;
-    o.LeadOut = s.LeadOut;
-    o.ScrollTime = s.ScrollTime;
-    o.MinTimePlay = s.MinTimePlay;
-    o.ShowFirstLine = s.ShowFirstLine;
-    o.SkipBlankLines = s.SkipBlankLines;
-    o.RemoveLyricsAtSongEnd = s.RemoveLyricsAtSongEnd;
-    o.MultiLineDisplay = s.MultiLineDisplay;
-    o.FadeinPreview = s.FadeinPreview;
-    o.FLTL = s.FLTL;
-    o.PreviewEnabled = s.PreviewEnabled;
-    o.HalfSize = s.HalfSize;
-    o.BlendBG = s.BlendBG;
-    o.PrevAlign = s.PrevAlign;
-    o.PrevDefPos = s.PrevDefPos;
-    o.NiceWordwrap = s.NiceWordwrap;
-    o.EndEarlyMax = s.EndEarlyMax;
-    o.EndEarlyMin = s.EndEarlyMin;
-    o.Working = WorkingPixelFormat(s.GraphicsMode, 24);
-    return o;
+    std::string error;
+    if (SaveBitmapAsPng(frame, path, &error))
+        return kExitOk;
+    std::cerr << "vocora-tool: cannot write " << FileNameBytesToUtf8(path.string()) << ": " << error << "\n";
+    return kExitSystemError;
 }
 
 } // namespace
@@ -77,7 +60,7 @@ tRenderOptions RenderOptionsFromSettings(const tSettingsClass &s)
 int RunRender(const tArgs &args)
 {
     std::string input, output;
-    int32_t time = -1, from = -1, to = -1, step = -1, width = 1024, height = 768;
+    int32_t time = -1, from = -1, to = -1, step = -1, titleTime = -1, width = 1024, height = 768;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string &a = args[i];
         const bool hasValue = i + 1 < args.size();
@@ -86,6 +69,8 @@ int RunRender(const tArgs &args)
             output = args[++i];
         else if (a == "--time" && hasValue)
             ok = ParseInt(args[++i], time) && time >= 0;
+        else if (a == "--title-time" && hasValue)
+            ok = ParseInt(args[++i], titleTime) && titleTime >= 0;
         else if (a == "--from" && hasValue)
             ok = ParseInt(args[++i], from) && from >= 0;
         else if (a == "--to" && hasValue)
@@ -104,7 +89,9 @@ int RunRender(const tArgs &args)
         }
     }
     const bool series = from >= 0 || to >= 0 || step > 0;
-    if (input.empty() || output.empty() || (series ? (from < 0 || to < from || step <= 0 || time >= 0) : time < 0)) {
+    const bool title = titleTime >= 0;
+    const int modes = int(series) + int(time >= 0) + int(title);
+    if (input.empty() || output.empty() || modes != 1 || (series && (from < 0 || to < from || step <= 0))) {
         std::cerr << kRenderUsage;
         return kExitUsage;
     }
@@ -113,16 +100,36 @@ int RunRender(const tArgs &args)
         return kExitUsage;
     }
 
+    // With its pictures: backgrounds, slides, balls and animations.
     tVocoraData song;
-    if (int rc = LoadSongOrExplain(song, input, false))
+    if (int rc = LoadSongOrExplain(song, input, true))
         return rc;
 
     tRenderOptions options = RenderOptionsFromSettings(Settings());
+    if (title) {
+        tBitmap screen;
+        RenderTitleAt(song, titleTime, screen, width, height, options.Working);
+        return SaveFrame(screen, output);
+    }
+
     int32_t mediaTime = 0;
     // The ball spins with the media clock so that the same time gives the same frame.
     options.Clock = [&mediaTime] { return int64_t{mediaTime}; };
+    const tScreenLayout layout = PlaybackLayout(song, width, height, false);
     tLyricsFrame frame(options);
-    frame.Setup(&song, width, height, {0, 0, width, height}, true, false);
+    frame.Setup(&song, width, height, layout.Lyrics, true, false);
+
+    // Behind the lyrics: the slide show at the frame's time, else the song's
+    // background picture, else its colour.
+    tBitmap background;
+    tSlideShowhandler slides;
+    const bool slideShow = song.SlideShowEnabled || song.FullScreenSlideShow;
+    if (slideShow) {
+        slides.Prepare(song, width, 0, false, layout.VideoOrSlides, height, options.Working);
+        background = tBitmap(width, height, options.Working);
+    } else
+        RenderSongBackground(song, background, height, width, options.Working);
+    frame.EraseBackground = [&](tBitmap &target, const tMyRect &r) { target.CopyRect(r, background); };
 
     if (series) {
         std::error_code ec;
@@ -142,7 +149,10 @@ int RunRender(const tArgs &args)
             fullFrame = false;
         }
         mediaTime = shot;
-        frame.Compose(mediaTime, fullFrame);
+        if (slideShow)
+            slides.DrawBackground(background, mediaTime, song.BackgroundColour);
+        // The whole screen again over this moment's background.
+        frame.Compose(mediaTime, true);
         fullFrame = false;
         std::filesystem::path path = output;
         if (series) {
@@ -150,11 +160,12 @@ int RunRender(const tArgs &args)
             std::snprintf(name, sizeof name, "frame%05d.png", number++);
             path = std::filesystem::path(output) / name;
         }
-        std::string error;
-        if (!SaveBitmapAsPng(frame.BackBuffer, path, &error)) {
-            std::cerr << "vocora-tool: cannot write " << FileNameBytesToUtf8(path.string()) << ": " << error << "\n";
-            return kExitSystemError;
-        }
+        // The lyrics composer paints its own area; the rest of the screen is
+        // the slides' (or the background's).
+        tBitmap screen = background;
+        screen.CopyRect(layout.Lyrics, frame.BackBuffer);
+        if (const int rc = SaveFrame(screen, path))
+            return rc;
         if (shot > lastShot - shotStep)
             break;
     }

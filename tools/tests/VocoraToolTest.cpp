@@ -263,3 +263,71 @@ TEST(VocoraTool, PictureWritesThePngAndTheStripFacts)
     EXPECT_FALSE(std::filesystem::exists(dir / "x.png"));
     EXPECT_EQ(RunTool("picture " + Quote(dir / "ball.gif")).Exit, 64);
 }
+
+namespace {
+
+int CountPixels(const tBitmap &frame, const tMyRect &area, tColour colour)
+{
+    int count = 0;
+    for (int32_t y = area.Top; y < area.Bottom; ++y)
+        for (int32_t x = area.Left; x < area.Right; ++x)
+            count += frame.Pixel(x, y) == colour;
+    return count;
+}
+
+} // namespace
+
+TEST(VocoraTool, RenderDrawsTheSlidesLyricsAndTitleWhereTheScreenHasThem)
+{
+    tTempDir dir;
+    constexpr tColour kRed = 0x0000FF, kBlue = 0xFF0000, kWhite = 0xFFFFFF;
+    tVocoraData song;
+    song.SetSongName("Render Test");
+    song.BackgroundColour = kBlue;
+    song.SlideShowEnabled = true;
+    song.EmbedPics = true;
+    song.SplitSize = 40;
+    song.LyricsAtBottom = false;
+    std::vector<uint8_t> red(16 * 16 * 4);
+    for (size_t i = 0; i < red.size(); i += 4) {
+        red[i] = 255;
+        red[i + 3] = 255;
+    }
+    tPictureRecord picture{};
+    picture.PictureName.Set("red");
+    picture.PictureFile.Set("red.png");
+    const tFileBytes png = MakePng(16, 16, red);
+    song.Pictures.AddPicture(picture)->Stream.assign(png.begin(), png.end());
+    song.Slides.AddSlide({0, 0, 0, 1, 0, 60000});
+    auto *line = song.GetPart(0)->AddLine();
+    line->SetNewLineDefaults();
+    line->SetText("Twinkle twinkle little star");
+    line->StartTime = 1000;
+    line->AddTiming({8, 0});
+    line->AddTiming({16, 400});
+    line->AddTiming({27, 800});
+    ASSERT_EQ(song.SaveToFile(dir / "song.vrd"), 0);
+
+    tRun run = RunTool("render " + Quote(dir / "song.vrd") + " --time 1500 --size 320x240 -o " + Quote(dir / "f.png"));
+    ASSERT_EQ(run.Exit, 0) << run.Out;
+    tBitmap frame;
+    ASSERT_TRUE(LoadPictureFile(dir / "f.png", frame, tPixelFormat::pf24bit));
+    // Slides take the bottom 40 % (the square picture centred, keeping its
+    // shape), the lyrics the rest over the background colour.
+    const tMyRect slides{0, 144, 320, 240};
+    EXPECT_EQ(CountPixels(frame, slides, kRed), 96 * 96);
+    EXPECT_EQ(CountPixels(frame, slides, kBlue), 320 * 96 - 96 * 96);
+    const tMyRect lyrics{0, 0, 320, 144};
+    EXPECT_GT(CountPixels(frame, lyrics, kBlue), 320 * 144 / 2);
+    EXPECT_GT(CountPixels(frame, lyrics, line->NormalColour) + CountPixels(frame, lyrics, line->HighlightColour), 50)
+        << "the line is on screen";
+    EXPECT_EQ(CountPixels(frame, lyrics, kRed) > 0, true) << "part of it is sung";
+
+    run = RunTool("render " + Quote(dir / "song.vrd") + " --title-time 3000 --size 320x240 -o " + Quote(dir / "t.png"));
+    ASSERT_EQ(run.Exit, 0) << run.Out;
+    ASSERT_TRUE(LoadPictureFile(dir / "t.png", frame, tPixelFormat::pf24bit));
+    EXPECT_GT(CountPixels(frame, frame.Rect(), kWhite), 50) << "the title's white letters";
+
+    EXPECT_EQ(RunTool("render " + Quote(dir / "song.vrd") + " --time 5 --title-time 5 -o " + Quote(dir / "x.png")).Exit,
+              64);
+}
