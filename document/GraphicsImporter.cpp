@@ -63,6 +63,26 @@ bool ReadWholeFile(const std::filesystem::path &path, std::vector<uint8_t> &byte
     return true;
 }
 
+// The picture type the bytes themselves say, for pictures held in a song
+// under a name without a picture extension.
+std::string SignatureExtension(tBytes bytes)
+{
+    const auto starts = [&](std::initializer_list<uint8_t> magic) {
+        return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin());
+    };
+    if (starts({0xFF, 0xD8, 0xFF}))
+        return ".JPG";
+    if (starts({0x89, 'P', 'N', 'G'}))
+        return ".PNG";
+    if (starts({'G', 'I', 'F', '8'}))
+        return ".GIF";
+    if (starts({'B', 'M'}))
+        return ".BMP";
+    if (starts({0, 0, 1, 0}))
+        return ".ICO";
+    return {};
+}
+
 // Picture bytes decoded by extension into `format`.
 bool DecodePicture(tBytes bytes, const std::string &ext, tBitmap &bitmap, tPixelFormat format, std::string *error)
 {
@@ -153,7 +173,10 @@ bool LoadPictureFile(const std::filesystem::path &path, tBitmap &bitmap, tPixelF
 bool LoadPictureStream(const tStream &stream, std::string_view name, tBitmap &bitmap, tPixelFormat format,
                        std::string *error)
 {
-    return CheckStream(stream, error) && DecodePicture(stream, UpperExtension(name), bitmap, format, error);
+    std::string ext = UpperExtension(name);
+    if (!IsPictureExtension(ext))
+        ext = SignatureExtension(stream);
+    return CheckStream(stream, error) && DecodePicture(stream, ext, bitmap, format, error);
 }
 
 bool LoadAnimationFile(const std::filesystem::path &path, tBitmap &bitmap, tColour &keyColour, int32_t &frameCount,

@@ -96,6 +96,12 @@ TEST(GraphicsImporter, LoadsEveryFormatFromFileAndStreamInThePlaybackFormat)
         ASSERT_TRUE(LoadPictureStream(c.Bytes, c.Name, fromStream, tPixelFormat::pf32bit)) << c.Name;
         EXPECT_EQ(fromStream.PixelFormat(), tPixelFormat::pf32bit);
         ExpectPicture(fromStream, c, c.Name == "picture.png" || c.Name == "icon.ico");
+        // Held in a song under a name without a picture extension: the bytes tell.
+        for (const char *name : {"", "C:\\My.Pictures\\photo"}) {
+            tBitmap unnamed;
+            ASSERT_TRUE(LoadPictureStream(c.Bytes, name, unnamed, tPixelFormat::pf24bit)) << c.Name << " as " << name;
+            ExpectPicture(unnamed, c, c.Name == "picture.png" || c.Name == "icon.ico");
+        }
     }
 }
 
