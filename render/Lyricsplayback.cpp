@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vocora {
 
@@ -40,6 +41,11 @@ tMask MaskOf(const tBitmap &scratch)
     for (int32_t y = 0; y < mask.Height; ++y) {
         const uint8_t *p = scratch.ScanLine(y);
         uint8_t *m = mask.Row(y);
+        if (bpp == 3) {
+            for (int32_t x = 0; x < mask.Width; ++x, p += 3)
+                m[x] = (p[0] | p[1] | p[2]) != 0;
+            continue;
+        }
         for (int32_t x = 0; x < mask.Width; ++x, p += bpp) {
             uint8_t v = 0;
             for (int b = 0; b < bpp; ++b)
@@ -48,6 +54,21 @@ tMask MaskOf(const tBitmap &scratch)
         }
     }
     return mask;
+}
+
+// dst[i] |= src[i] for n bytes of two separate buffers, eight at a time.
+void OrInto(uint8_t *dst, const uint8_t *src, size_t n)
+{
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t a, b;
+        std::memcpy(&a, dst + i, 8);
+        std::memcpy(&b, src + i, 8);
+        a |= b;
+        std::memcpy(dst + i, &a, 8);
+    }
+    for (; i < n; ++i)
+        dst[i] |= src[i];
 }
 
 // Every pixel within g of an inked pixel (a square of side 2g + 1), in two
@@ -60,20 +81,15 @@ tMask Dilate(const tMask &m, int32_t g)
         const uint8_t *src = m.Row(y);
         uint8_t *dst = across.Row(y);
         for (int32_t i = 1; i <= g && i < w; ++i) {
-            for (int32_t x = 0; x < w - i; ++x)
-                dst[x] |= src[x + i];
-            for (int32_t x = i; x < w; ++x)
-                dst[x] |= src[x - i];
+            OrInto(dst, src + i, static_cast<size_t>(w - i));
+            OrInto(dst + i, src, static_cast<size_t>(w - i));
         }
     }
     for (int32_t y = 0; y < m.Height; ++y) {
         uint8_t *dst = out.Row(y);
         std::copy_n(across.Row(y), w, dst);
-        for (int32_t j = std::max(y - g, 0); j <= std::min(y + g, m.Height - 1); ++j) {
-            const uint8_t *src = across.Row(j);
-            for (int32_t x = 0; x < w; ++x)
-                dst[x] |= src[x];
-        }
+        for (int32_t j = std::max(y - g, 0); j <= std::min(y + g, m.Height - 1); ++j)
+            OrInto(dst, across.Row(j), static_cast<size_t>(w));
     }
     return out;
 }
