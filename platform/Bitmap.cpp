@@ -171,11 +171,17 @@ void tBitmap::FillRect(const tMyRect &rect, tColour colour)
     const int bpp = BytesPerPixel(format_);
     uint8_t pixel[4];
     WriteAt(pixel, format_, colour);
-    for (int32_t y = r.Top; y < r.Bottom; ++y) {
-        uint8_t *p = ScanLine(y) + r.Left * bpp;
-        for (int32_t x = r.Left; x < r.Right; ++x, p += bpp)
-            std::memcpy(p, pixel, bpp);
+    // The first row pixel by pixel, doubling what is written; the others copy it.
+    const size_t bytes = static_cast<size_t>(r.Width()) * bpp;
+    uint8_t *first = ScanLine(r.Top) + static_cast<size_t>(r.Left) * bpp;
+    std::memcpy(first, pixel, bpp);
+    for (size_t done = bpp; done < bytes;) {
+        const size_t n = std::min(done, bytes - done);
+        std::memcpy(first + done, first, n);
+        done += n;
     }
+    for (int32_t y = r.Top + 1; y < r.Bottom; ++y)
+        std::memcpy(ScanLine(y) + static_cast<size_t>(r.Left) * bpp, first, bytes);
 }
 
 void tBitmap::CopyBlock(const tMyRect &target, int32_t dx, int32_t dy, const tBitmap &source)

@@ -65,12 +65,21 @@ void KeyedRows24(const tBitmap &source, tBitmap &target, const tMyRect &r, tColo
         const uint8_t *s = source.ScanLine(y) + r.Left * bpp;
         uint8_t *t = target.ScanLine(ty + y - r.Top) + tx * bpp;
         if (alpha == 255) {
-            // Runs of pixels between key pixels go in one copy.
+            // Runs of pixels between key pixels go in one copy. A pixel is
+            // compared as one word read from its first byte, except the
+            // last of the row, whose fourth byte may lie past the bitmap.
+            const uint32_t keyWord = uint32_t{kb} | uint32_t{kg} << 8 | uint32_t{kr} << 16;
             const uint8_t *run = s;
             uint8_t *runTarget = t;
             for (int32_t x = r.Left; x < r.Right; ++x, s += bpp, t += bpp) {
-                if (s[0] != kb || s[1] != kg || s[2] != kr)
+                if (x + 1 < r.Right) {
+                    uint32_t word;
+                    std::memcpy(&word, s, 4);
+                    if ((word & 0xFFFFFF) != keyWord)
+                        continue;
+                } else if (s[0] != kb || s[1] != kg || s[2] != kr) {
                     continue;
+                }
                 std::memcpy(runTarget, run, static_cast<size_t>(s - run));
                 run = s + bpp;
                 runTarget = t + bpp;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vocora {
 
@@ -28,39 +29,87 @@ tColour Average(tColour a, tColour b)
 struct tMask {
     int32_t Width = 0, Height = 0;
     std::vector<uint8_t> Bits;
-    uint8_t At(int32_t x, int32_t y) const
-    {
-        return x < 0 || y < 0 || x >= Width || y >= Height ? 0 : Bits[static_cast<size_t>(y) * Width + x];
-    }
+    uint8_t *Row(int32_t y) { return Bits.data() + static_cast<size_t>(y) * Width; }
+    const uint8_t *Row(int32_t y) const { return Bits.data() + static_cast<size_t>(y) * Width; }
 };
 
-// Every pixel within g of an inked pixel (a square of side 2g + 1), in two passes.
+// The inked pixels of a bitmap drawn on black.
+tMask MaskOf(const tBitmap &scratch)
+{
+    tMask mask{scratch.Width(), scratch.Height(), std::vector<uint8_t>(size_t(scratch.Width()) * scratch.Height())};
+    const int bpp = BytesPerPixel(scratch.PixelFormat());
+    for (int32_t y = 0; y < mask.Height; ++y) {
+        const uint8_t *p = scratch.ScanLine(y);
+        uint8_t *m = mask.Row(y);
+        if (bpp == 3) {
+            for (int32_t x = 0; x < mask.Width; ++x, p += 3)
+                m[x] = (p[0] | p[1] | p[2]) != 0;
+            continue;
+        }
+        for (int32_t x = 0; x < mask.Width; ++x, p += bpp) {
+            uint8_t v = 0;
+            for (int b = 0; b < bpp; ++b)
+                v |= p[b];
+            m[x] = v != 0;
+        }
+    }
+    return mask;
+}
+
+// dst[i] |= src[i] for n bytes of two separate buffers, eight at a time.
+void OrInto(uint8_t *dst, const uint8_t *src, size_t n)
+{
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t a, b;
+        std::memcpy(&a, dst + i, 8);
+        std::memcpy(&b, src + i, 8);
+        a |= b;
+        std::memcpy(dst + i, &a, 8);
+    }
+    for (; i < n; ++i)
+        dst[i] |= src[i];
+}
+
+// Every pixel within g of an inked pixel (a square of side 2g + 1), in two
+// passes: the rows shifted left and right, then the rows above and below.
 tMask Dilate(const tMask &m, int32_t g)
 {
     tMask across = m, out = m;
-    for (int32_t y = 0; y < m.Height; ++y)
-        for (int32_t x = 0; x < m.Width; ++x) {
-            uint8_t v = 0;
-            for (int32_t i = -g; i <= g && !v; ++i)
-                v = m.At(x + i, y);
-            across.Bits[static_cast<size_t>(y) * m.Width + x] = v;
+    const int32_t w = m.Width;
+    for (int32_t y = 0; y < m.Height; ++y) {
+        const uint8_t *src = m.Row(y);
+        uint8_t *dst = across.Row(y);
+        for (int32_t i = 1; i <= g && i < w; ++i) {
+            OrInto(dst, src + i, static_cast<size_t>(w - i));
+            OrInto(dst + i, src, static_cast<size_t>(w - i));
         }
-    for (int32_t y = 0; y < m.Height; ++y)
-        for (int32_t x = 0; x < m.Width; ++x) {
-            uint8_t v = 0;
-            for (int32_t j = -g; j <= g && !v; ++j)
-                v = across.At(x, y + j);
-            out.Bits[static_cast<size_t>(y) * m.Width + x] = v;
-        }
+    }
+    for (int32_t y = 0; y < m.Height; ++y) {
+        uint8_t *dst = out.Row(y);
+        std::copy_n(across.Row(y), w, dst);
+        for (int32_t j = std::max(y - g, 0); j <= std::min(y + g, m.Height - 1); ++j)
+            OrInto(dst, across.Row(j), static_cast<size_t>(w));
+    }
     return out;
 }
 
+// The inked runs of each mask row as one-pixel-high fills.
 void FillMask(tBitmap &bitmap, const tMask &mask, int32_t left, int32_t top, tColour colour)
 {
-    for (int32_t y = 0; y < mask.Height; ++y)
-        for (int32_t x = 0; x < mask.Width; ++x)
-            if (mask.Bits[static_cast<size_t>(y) * mask.Width + x])
-                bitmap.SetPixel(left + x, top + y, colour);
+    for (int32_t y = 0; y < mask.Height; ++y) {
+        const uint8_t *m = mask.Row(y);
+        for (int32_t x = 0; x < mask.Width;) {
+            if (!m[x]) {
+                ++x;
+                continue;
+            }
+            const int32_t start = x;
+            while (x < mask.Width && m[x])
+                ++x;
+            bitmap.FillRect({left + start, top + y, left + x, top + y + 1}, colour);
+        }
+    }
 }
 
 } // namespace
@@ -250,10 +299,7 @@ void tLyricsPlayback::PaintLine(tBitmap &bitmap, tUnicodeFontEngine &line, const
         canvas_.Target = &scratch;
         canvas_.FontColour = 0xFFFFFF;
         line.DrawRange(canvas_, g, g, nullptr, -1, 1);
-        tMask mask{scratch.Width(), scratch.Height(), std::vector<uint8_t>(size_t(scratch.Width()) * scratch.Height())};
-        for (int32_t y = 0; y < scratch.Height(); ++y)
-            for (int32_t x = 0; x < scratch.Width(); ++x)
-                mask.Bits[size_t(y) * mask.Width + x] = scratch.Pixel(x, y) != 0;
+        tMask mask = MaskOf(scratch);
         if (look.Underline)
             for (int32_t y = bar.Top; y < bar.Bottom; ++y)
                 for (int32_t x = bar.Left; x < bar.Right; ++x) {
