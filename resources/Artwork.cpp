@@ -48,9 +48,9 @@ tRgb Shade(tRgb base, double nx, double ny, double nz, double gloss = 1.0)
     const double lx = -0.48, ly = -0.58, lz = 0.66;
     const double diffuse = std::max(0.0, nx * lx + ny * ly + nz * lz);
     const double hx = lx, hy = ly, hz = lz + 1.0, hl = std::sqrt(hx * hx + hy * hy + hz * hz);
-    const double spec = gloss * std::pow(std::max(0.0, (nx * hx + ny * hy + nz * hz) / hl), 28.0);
+    const double shine = gloss * std::pow(std::max(0.0, (nx * hx + ny * hy + nz * hz) / hl), 28.0);
     const double light = 0.22 + 0.78 * diffuse;
-    return {base.R * light + spec, base.G * light + spec, base.B * light + spec};
+    return {base.R * light + shine, base.G * light + shine, base.B * light + shine};
 }
 
 // A ball in the cell at (left, top): an ellipse standing on the cell's
