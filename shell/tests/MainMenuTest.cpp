@@ -25,22 +25,26 @@ struct tSeenMessage {
     QString Caption;
 };
 
-// Answers the next message box with its default button and tells what it said.
-std::shared_ptr<std::vector<tSeenMessage>> AnswerMessageBoxes()
-{
-    auto seen = std::make_shared<std::vector<tSeenMessage>>();
-    auto *timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, [seen, timer] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            seen->push_back({box->text(), box->windowTitle()});
-            box->done(box->standardButtons() & QMessageBox::Ok ? QMessageBox::Ok : QMessageBox::Cancel);
-        }
-        if (seen.use_count() == 1)
-            timer->deleteLater();
-    });
-    timer->start(20);
-    return seen;
-}
+// Answers every message box while it lives, with the box's default button,
+// and tells what they said. Its timer ends with it, so no box of a later test
+// is answered by an earlier one.
+class tBoxAnswerer {
+public:
+    tBoxAnswerer()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                Seen.push_back({box->text(), box->windowTitle()});
+                box->done(box->standardButtons() & QMessageBox::Ok ? QMessageBox::Ok : QMessageBox::Cancel);
+            }
+        });
+        timer_.start(20);
+    }
+    std::vector<tSeenMessage> Seen;
+
+private:
+    QTimer timer_;
+};
 
 } // namespace
 
@@ -131,7 +135,8 @@ TEST(MainMenu, DroppedFilesUseOnlyTheFirstAndReportWhatFails)
 
     TMainCTRL menu;
     menu.show();
-    auto seen = AnswerMessageBoxes();
+    tBoxAnswerer answerer;
+    auto *seen = &answerer.Seen;
     menu.FilesDropped({QString::fromStdString((dir / "x.wav").string()),
                        QString::fromStdString((dir / "not-a-song.vrd").string())});
     menu.FilesDropped({QString::fromStdString((dir / "not-a-song.vrd").string())});
@@ -176,7 +181,8 @@ TEST(MainMenu, PlayFromTheCommandLineReportsAFileThatIsNotASong)
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
     qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
-    auto seen = AnswerMessageBoxes();
+    tBoxAnswerer answerer;
+    auto *seen = &answerer.Seen;
     EXPECT_NE(RunVocora({(dir / "bad.vrd").string(), "/play"}), 0);
     EXPECT_NE(RunVocora({(dir / "missing.vrd").string(), "/PLAY"}), 0);
     ASSERT_EQ(seen->size(), 2u);
