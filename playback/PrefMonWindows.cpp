@@ -1,5 +1,7 @@
 #include "playback/PrefMonWindows.h"
 
+#include "shell/Settings.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -31,6 +33,18 @@ void CentreOnSlot(QWidget *window, int slot)
 {
     const tMonPoint p = CentredPosition(MonitorList().Slot(slot), window->width(), window->height());
     window->move(p.X, p.Y);
+}
+
+bool CentreOnControlMonitorWhilePlaying(QWidget *window)
+{
+    if (!ProgramStatus().InPlaybackMode)
+        return false;
+    tMonitorList &monitors = MonitorList();
+    monitors.RefreshMonitors();
+    monitors.SetPlaybackMonitor(Settings().PlayMon);
+    monitors.SetControlMonitor(Settings().CtrlMon);
+    CentreOnSlot(window, kControlSlot);
+    return true;
 }
 
 tMonWindow::tMonWindow(QWidget *parent) : QWidget(parent) {}

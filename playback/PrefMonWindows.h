@@ -20,6 +20,11 @@ void InstallScreenEnumerator();
 // Moves the window, keeping its size, to the middle of the slot.
 void CentreOnSlot(QWidget *window, int slot);
 
+// While a song plays, every dialog comes up in the middle of the control
+// monitor (the one not showing the lyrics), read afresh. Answers whether it
+// moved the window (false outside playback).
+bool CentreOnControlMonitorWhilePlaying(QWidget *window);
+
 // One monitor drawn small: a bevelled blue-grey screen with the short name at
 // the top, "(Primary)" at the bottom for the first monitor, the size in the
 // middle and a stand underneath.

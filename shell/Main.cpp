@@ -375,7 +375,11 @@ void InitialiseApplication()
                                             monitors.SlotHeight(kPlaybackSlot));
     });
     InstallEmbedProgressForm([] { return ProgramStatus().SuppressEmbedProgress; },
-                             [](const char *text) { return Tr(text); }, CentreOnScreen);
+                             [](const char *text) { return Tr(text); },
+                             [](QWidget *form) {
+                                 if (!CentreOnControlMonitorWhilePlaying(form))
+                                     CentreOnScreen(form);
+                             });
 }
 
 int PlayPlaylistFromCommandLine(const QString &file)

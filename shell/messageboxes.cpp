@@ -93,13 +93,7 @@ void TMessageBox::keyPressEvent(QKeyEvent *event)
 
 void TMessageBox::CentreWhilePlaying()
 {
-    if (!ProgramStatus().InPlaybackMode)
-        return;
-    tMonitorList &monitors = MonitorList();
-    monitors.RefreshMonitors();
-    monitors.SetPlaybackMonitor(Settings().PlayMon);
-    monitors.SetControlMonitor(Settings().CtrlMon);
-    CentreOnSlot(this, kControlSlot);
+    CentreOnControlMonitorWhilePlaying(this);
 }
 
 void TMessageBox::showEvent(QShowEvent *event)
