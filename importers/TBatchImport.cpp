@@ -1,6 +1,7 @@
 #include "importers/TBatchImport.h"
 
 #include "importers/ImportForms.h"
+#include "shell/TranslateForm.h"
 #include "shell/Settings.h"
 #include "shell/SettingsStore.h"
 #include "shell/Translation.h"
@@ -33,11 +34,6 @@ namespace {
 constexpr int kTimerInterval = 10; // ms
 constexpr char kHiddenTemplateMark = '\x01';
 const char *const kDefaultTemplate = "Vocora Default Template";
-
-QString Tr(std::string_view text)
-{
-    return QString::fromStdString(Translate(text));
-}
 
 QString FileNameOf(const std::filesystem::path &path)
 {

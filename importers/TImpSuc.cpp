@@ -1,5 +1,6 @@
 #include "importers/TImpSuc.h"
 
+#include "shell/TranslateForm.h"
 #include "shell/SettingsStore.h"
 #include "shell/Translation.h"
 
@@ -13,11 +14,6 @@
 
 namespace vocora {
 namespace {
-
-QString Tr(std::string_view text)
-{
-    return QString::fromStdString(Translate(text));
-}
 
 } // namespace
 

@@ -61,7 +61,7 @@ TdlgSFEdit::TdlgSFEdit(std::vector<tSoundEffect> &effects, int index, QWidget *p
 
 void TdlgSFEdit::BrowseButtonClick()
 {
-    QFileDialog dialog(this, QString::fromStdString(Translate("Select a sound effect...")),
+    QFileDialog dialog(this, Tr("Select a sound effect..."),
                        QFileInfo(FileName->text()).path(), "WAVE Files (*.wav);;All Files (*)");
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix("wav");

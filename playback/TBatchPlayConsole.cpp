@@ -1,5 +1,6 @@
 #include "playback/TBatchPlayConsole.h"
 
+#include "shell/TranslateForm.h"
 #include "shell/DesktopServices.h"
 #include "shell/Translation.h"
 #include "shell/messageboxes.h"
@@ -19,11 +20,6 @@
 
 namespace vocora {
 namespace {
-
-QString Tr(const char *text)
-{
-    return QString::fromStdString(Translate(text));
-}
 
 std::string TrStd(std::string_view text)
 {

@@ -1,3 +1,4 @@
+#include "shell/TranslateForm.h"
 #include "shell/Main.h"
 
 #include "document/FormServices.h"
@@ -37,11 +38,6 @@
 
 namespace vocora {
 namespace {
-
-QString Tr(const char *text)
-{
-    return QString::fromStdString(Translate(text));
-}
 
 void CentreOnScreen(QWidget *w)
 {

@@ -22,10 +22,6 @@ constexpr const char *kSmallFontsFace = "Small Fonts";
 constexpr int kSmallFontLimit = 8;
 constexpr int kSmallestSize = 6;
 
-QString Tr(const QString &text)
-{
-    return QString::fromStdString(Translate(text.toStdString()));
-}
 
 void TranslateMenu(QMenu *menu)
 {
@@ -62,6 +58,21 @@ void ApplyFontDelta(QWidget *w, int delta)
 }
 
 } // namespace
+
+QString Tr(std::string_view text)
+{
+    return QString::fromStdString(Translate(text));
+}
+
+QString Tr(const char *text)
+{
+    return Tr(std::string_view(text));
+}
+
+QString Tr(const QString &text)
+{
+    return Tr(text.toStdString());
+}
 
 void TranslateForm(QWidget *form)
 {

@@ -4,10 +4,19 @@
 // and combo items), and adds the language's font-size change to labels and
 // buttons.
 
+#include <QString>
+
+#include <string_view>
+
 class QObject;
 class QWidget;
 
 namespace vocora {
+
+// Translate for the windows: English in, the shown text as a QString out.
+QString Tr(std::string_view text);
+QString Tr(const char *text);
+QString Tr(const QString &text);
 
 void TranslateForm(QWidget *form);
 void TranslateComponent(QObject *component);

@@ -1,3 +1,4 @@
+#include "shell/TranslateForm.h"
 #include "shell/VocoraApplication.h"
 
 #include "platform/SystemInfo.h"
@@ -21,11 +22,6 @@
 
 namespace vocora {
 namespace {
-
-QString Tr(const char *text)
-{
-    return QString::fromStdString(Translate(text));
-}
 
 std::string ProgramVersion()
 {

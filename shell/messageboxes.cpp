@@ -1,5 +1,7 @@
 #include "shell/messageboxes.h"
 
+#include "shell/TranslateForm.h"
+
 #include "playback/PrefMonWindows.h"
 #include "shell/Settings.h"
 #include "shell/Translation.h"
@@ -59,7 +61,7 @@ TMessageBox::TMessageBox(const QString &text, const QString &caption, unsigned f
         if (!set.Caption[i])
             continue;
         // The designed "OK" of the single-button box is not translated.
-        const QString label = singleButton ? QString(set.Caption[i]) : QString::fromStdString(Translate(set.Caption[i]));
+        const QString label = singleButton ? QString(set.Caption[i]) : Tr(set.Caption[i]);
         buttons_[i] = {addButton(label, QMessageBox::ActionRole), set.Id[i]};
     }
     if (auto *enter = qobject_cast<QPushButton *>(buttons_[set.EnterSlot].Button))

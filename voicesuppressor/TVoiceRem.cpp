@@ -1,5 +1,6 @@
 #include "voicesuppressor/TVoiceRem.h"
 
+#include "shell/TranslateForm.h"
 #include "shell/SettingsStore.h"
 #include "shell/Translation.h"
 #include "shell/messageboxes.h"
@@ -22,16 +23,6 @@
 
 namespace vocora {
 namespace {
-
-QString Tr(const char *text)
-{
-    return QString::fromStdString(Translate(text));
-}
-
-QString Tr(const std::string &text)
-{
-    return QString::fromStdString(Translate(text));
-}
 
 const char *const kKey = "VoiceRem";
 const char *const kWaveFilter = "Wave Files (*.wav);;All Files (*)";
