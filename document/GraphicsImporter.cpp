@@ -1,4 +1,5 @@
 #include "document/GraphicsImporter.h"
+#include "platform/CodePage.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/SystemInfo.h"
@@ -22,21 +23,15 @@ void SetError(std::string *error, std::string text)
         *error = std::move(text);
 }
 
-std::string Upper(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
-
 std::string UpperExtension(std::string_view name)
 {
-    return Upper(std::filesystem::path(std::string(name)).extension().string());
+    return UpperCase(std::filesystem::path(std::string(name)).extension().string());
 }
 
 bool IsPictureExtension(const std::string &upperExt)
 {
     return std::any_of(std::begin(kPictureExtensions), std::end(kPictureExtensions),
-                       [&](const char *ext) { return Upper(ext) == upperExt; });
+                       [&](const char *ext) { return UpperCase(ext) == upperExt; });
 }
 
 // The largest picture file we read into memory.

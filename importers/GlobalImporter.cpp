@@ -1,4 +1,5 @@
 #include "importers/GlobalImporter.h"
+#include "platform/CodePage.h"
 
 #include "importers/KOKImporter.h"
 #include "importers/LRCImporter.h"
@@ -11,10 +12,9 @@ namespace vocora {
 
 tFileType FileTypeOf(const std::filesystem::path &file)
 {
-    std::string ext = file.extension().string();
+    std::string ext = UpperCase(file.extension().string());
     if (!ext.empty())
         ext.erase(0, 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::toupper(c); });
     if (ext == "VRD")
         return tFileType::Song;
     if (ext == "MID" || ext == "MIDI" || ext == "KAR" || ext == "RMI")

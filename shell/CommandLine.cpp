@@ -1,4 +1,5 @@
 #include "shell/CommandLine.h"
+#include "platform/CodePage.h"
 
 #include "platform/SystemInfo.h"
 #include "shell/Translation.h"
@@ -18,19 +19,13 @@ std::string Trim(const std::string &s)
     return s.substr(first, last - first + 1);
 }
 
-std::string Upper(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return s;
-}
-
 } // namespace
 
 tCommandLine ParseCommandLine(const std::vector<std::string> &args)
 {
     tCommandLine cl;
     cl.File = args.size() > 0 ? Trim(args[0]) : std::string();
-    const std::string sw = args.size() > 1 ? Upper(Trim(args[1])) : std::string();
+    const std::string sw = args.size() > 1 ? UpperCase(Trim(args[1])) : std::string();
 
     if (args.size() == 1 && (cl.File == "--help" || cl.File == "-h"))
         cl.Action = tStartAction::Help;

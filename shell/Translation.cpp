@@ -1,4 +1,5 @@
 #include "shell/Translation.h"
+#include "platform/CodePage.h"
 
 #include "shell/Settings.h"
 
@@ -12,14 +13,6 @@ namespace {
 constexpr std::string_view kProductName = "Vocora";
 constexpr std::string_view kProductMark = "\u00AC"; // "¬", code 172 of the old code page
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-
-std::string Lower(std::string_view s)
-{
-    std::string out(s);
-    for (char &c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 std::string Trim(std::string_view s)
 {
@@ -46,8 +39,8 @@ std::string ReplaceAll(std::string text, std::string_view from, std::string_view
 std::string ProductNameToMark(std::string_view text)
 {
     std::string out;
-    const std::string lower = Lower(text);
-    const std::string name = Lower(kProductName);
+    const std::string lower = LowerCase(text);
+    const std::string name = LowerCase(kProductName);
     size_t i = 0;
     while (i < text.size()) {
         if (lower.compare(i, name.size(), name) == 0) {
@@ -106,14 +99,14 @@ bool tIniFile::Load(const std::filesystem::path &file)
         if (t.empty() || t[0] == ';')
             continue;
         if (t.front() == '[' && t.back() == ']') {
-            section = Lower(Trim(std::string_view(t).substr(1, t.size() - 2)));
+            section = LowerCase(Trim(std::string_view(t).substr(1, t.size() - 2)));
             continue;
         }
         const size_t eq = t.find('=');
         if (eq == std::string::npos)
             continue;
         auto &values = sections_[section];
-        const std::string name = Lower(Trim(std::string_view(t).substr(0, eq)));
+        const std::string name = LowerCase(Trim(std::string_view(t).substr(0, eq)));
         // The first of two equal names wins, as a lookup would find it first.
         values.emplace(name, Trim(std::string_view(t).substr(eq + 1)));
     }
@@ -122,10 +115,10 @@ bool tIniFile::Load(const std::filesystem::path &file)
 
 std::optional<std::string> tIniFile::Value(std::string_view section, std::string_view name) const
 {
-    const auto s = sections_.find(Lower(section));
+    const auto s = sections_.find(LowerCase(section));
     if (s == sections_.end())
         return std::nullopt;
-    const auto v = s->second.find(Lower(name));
+    const auto v = s->second.find(LowerCase(name));
     if (v == s->second.end())
         return std::nullopt;
     return v->second;
@@ -177,7 +170,7 @@ int tTranslator::FontSizeDelta()
 
 std::string tTranslator::Translate(std::string_view text)
 {
-    if (Trim(text).empty() || language_.empty() || Lower(text.substr(0, 7)) == "http://")
+    if (Trim(text).empty() || language_.empty() || LowerCase(text.substr(0, 7)) == "http://")
         return std::string(text);
     const std::string marked = ReplaceAll(ProductNameToMark(text), "=", ": ");
 
@@ -251,7 +244,7 @@ tLanguageList ListLanguages(const std::filesystem::path &folder, std::string_vie
     std::error_code ec;
     for (const auto &entry : std::filesystem::directory_iterator(folder, ec)) {
         const std::string name = entry.path().filename().string();
-        if (entry.is_regular_file(ec) && !name.starts_with(".") && Lower(entry.path().extension().string()) == ".ini")
+        if (entry.is_regular_file(ec) && !name.starts_with(".") && LowerCase(entry.path().extension().string()) == ".ini")
             files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());
@@ -268,9 +261,9 @@ tLanguageList ListLanguages(const std::filesystem::path &folder, std::string_vie
         list.Rows.push_back({ini.Text("info", "Language", stem), ini.Text("info", "Author", "Unknown"),
                              file.filename().string()});
         const int row = static_cast<int>(list.Rows.size()) - 1;
-        if (Lower(stem) == Lower(currentLanguage))
+        if (LowerCase(stem) == LowerCase(currentLanguage))
             currentRow = row;
-        if (Lower(stem) == "default")
+        if (LowerCase(stem) == "default")
             defaultRow = row;
     }
     list.Selected = currentRow >= 0 ? currentRow : defaultRow;

@@ -1,4 +1,5 @@
 #include "tools/BugReportServer.h"
+#include "platform/CodePage.h"
 
 #include <arpa/inet.h>
 #include <cstdlib>
@@ -45,13 +46,6 @@ bool Decode(const std::string &in, std::string &out)
         }
     }
     return true;
-}
-
-std::string Lower(std::string s)
-{
-    for (auto &c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
 }
 
 void Send(int fd, const std::string &status, const std::string &body)
@@ -146,7 +140,7 @@ void tReferenceBugServer::Handle(int client)
             return; // a connection that only checked the server is there
         request.append(buffer, static_cast<size_t>(n));
         if (headerEnd == std::string::npos && (headerEnd = request.find("\r\n\r\n")) != std::string::npos) {
-            const std::string headers = Lower(request.substr(0, headerEnd));
+            const std::string headers = LowerCase(request.substr(0, headerEnd));
             const size_t at = headers.find("\r\ncontent-length:");
             if (at != std::string::npos)
                 contentLength = std::strtoul(headers.c_str() + at + 17, nullptr, 10);
@@ -160,7 +154,7 @@ void tReferenceBugServer::Handle(int client)
     const std::string body = request.substr(headerEnd + 4, contentLength);
     if (head.rfind("POST /errorreport.php ", 0) != 0)
         return Send(client, "404 Not Found", "ERROR no such page");
-    if (Lower(head).find("\r\ncontent-type: application/x-www-form-urlencoded") == std::string::npos)
+    if (LowerCase(head).find("\r\ncontent-type: application/x-www-form-urlencoded") == std::string::npos)
         return Send(client, "400 Bad Request", "ERROR wrong content type");
     tFields fields;
     if (!DecodeForm(body, fields))
