@@ -53,13 +53,13 @@ void tLyricsFrame::Erase(const tMyRect &rect)
 void tLyricsFrame::TimedSetLine(tLyricslinePlayback &part, int32_t index)
 {
     const int64_t begin = PrepNow();
-    part.SetLine(index, false, 0, false);
+    part.SetLine(index, Region != nullptr, VideoKey, VideoBehind);
     PrepTimeSum += PrepNow() - begin;
     ++PrepCount;
     part.ShownIndex = index;
 }
 
-const tChangesList &tLyricsFrame::Compose(int32_t mediaTime, bool full)
+const tChangesList &tLyricsFrame::Compose(int32_t mediaTime, bool full, const tMyRect *backgroundChanged)
 {
     // What the last frame drew is background again before this one draws.
     if (full)
@@ -70,10 +70,14 @@ const tChangesList &tLyricsFrame::Compose(int32_t mediaTime, bool full)
     Changes.Clear();
     if (full)
         Changes.Add(BackBuffer.Rect());
+    else if (backgroundChanged) {
+        Erase(*backgroundChanged);
+        Changes.Add(Intersect(*backgroundChanged, BackBuffer.Rect()));
+    }
     for (auto &part : Parts) {
         if (part->ShownIndex == -1)
             TimedSetLine(*part, 0);
-        part->WantedIndex = part->Frame(BackBuffer, nullptr, false, &Changes, mediaTime);
+        part->WantedIndex = part->Frame(BackBuffer, Region, VideoBehind, &Changes, mediaTime);
     }
     const tChangesList drawn = Changes;
     Changes.AddList(PreviousChanges);

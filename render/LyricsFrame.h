@@ -28,12 +28,20 @@ public:
     std::function<void(tBitmap &, const tMyRect &)> EraseBackground;
     // Milliseconds of a clock for measuring preparation; the tick count when empty.
     std::function<int64_t()> PrepClock;
+    // Where the lyrics float over video: the lyric shapes are collected here
+    // (the caller empties it before each frame), and lines are prepared to
+    // keep off the video's colour key.
+    tRegionRects *Region = nullptr;
+    bool VideoBehind = false;
+    tColour VideoKey = 0;
 
     // Sizes the buffer to the client and builds a scheduler per part in the lyrics area.
     void Setup(const tVocoraData *song, int32_t clientWidth, int32_t clientHeight, const tMyRect &lyricsArea,
                bool animationsOn, bool makeShapes);
     // One frame at a media time; answers the rectangles to copy to the screen.
-    const tChangesList &Compose(int32_t mediaTime, bool full);
+    // `backgroundChanged`: a rectangle whose background was repainted since
+    // the last frame (a new slide beside the lyrics).
+    const tChangesList &Compose(int32_t mediaTime, bool full, const tMyRect *backgroundChanged = nullptr);
 
 private:
     void Erase(const tMyRect &rect);

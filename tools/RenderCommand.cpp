@@ -8,11 +8,8 @@
 #include "document/GraphicsImporter.h"
 #include "platform/CodePage.h"
 #include "render/Bitmaps.h"
-#include "render/KaraokeBackground.h"
 #include "render/KaraokeTitle.h"
-#include "render/LyricsFrame.h"
-#include "render/ScreenLayout.h"
-#include "render/SlideShowHandler.h"
+#include "render/KaraokeScreen.h"
 #include "shell/Settings.h"
 
 #include <charconv>
@@ -115,21 +112,11 @@ int RunRender(const tArgs &args)
     int32_t mediaTime = 0;
     // The ball spins with the media clock so that the same time gives the same frame.
     options.Clock = [&mediaTime] { return int64_t{mediaTime}; };
-    const tScreenLayout layout = PlaybackLayout(song, width, height, false);
-    tLyricsFrame frame(options);
-    frame.Setup(&song, width, height, layout.Lyrics, true, false);
-
-    // Behind the lyrics: the slide show at the frame's time, else the song's
-    // background picture, else its colour.
-    tBitmap background;
-    tSlideShowhandler slides;
-    const bool slideShow = song.SlideShowEnabled || song.FullScreenSlideShow;
-    if (slideShow) {
-        slides.Prepare(song, width, 0, false, layout.VideoOrSlides, height, options.Working);
-        background = tBitmap(width, height, options.Working);
-    } else
-        RenderSongBackground(song, background, height, width, options.Working);
-    frame.EraseBackground = [&](tBitmap &target, const tMyRect &r) { target.CopyRect(r, background); };
+    tKaraokeScreen screen(options);
+    tKaraokeScreenSetup setup;
+    setup.Width = width;
+    setup.Height = height;
+    screen.Setup(song, setup);
 
     if (series) {
         std::error_code ec;
@@ -145,26 +132,19 @@ int RunRender(const tArgs &args)
     for (int32_t shot = firstShot; shot <= lastShot; shot += shotStep) {
         // Play on at the window's pace up to the frame wanted.
         for (; mediaTime < shot; mediaTime += kPlayStepMs) {
-            frame.Compose(mediaTime, fullFrame);
+            screen.Compose(mediaTime, fullFrame);
             fullFrame = false;
         }
         mediaTime = shot;
-        if (slideShow)
-            slides.DrawBackground(background, mediaTime, song.BackgroundColour);
-        // The whole screen again over this moment's background.
-        frame.Compose(mediaTime, true);
-        fullFrame = false;
+        // The whole screen again at this moment.
+        screen.Compose(mediaTime, true);
         std::filesystem::path path = output;
         if (series) {
             char name[32];
             std::snprintf(name, sizeof name, "frame%05d.png", number++);
             path = std::filesystem::path(output) / name;
         }
-        // The lyrics composer paints its own area; the rest of the screen is
-        // the slides' (or the background's).
-        tBitmap screen = background;
-        screen.CopyRect(layout.Lyrics, frame.BackBuffer);
-        if (const int rc = SaveFrame(screen, path))
+        if (const int rc = SaveFrame(screen.BackBuffer(), path))
             return rc;
         if (shot > lastShot - shotStep)
             break;
