@@ -32,6 +32,8 @@ public:
     // (the caller empties it before each frame), and lines are prepared to
     // keep off the video's colour key.
     tRegionRects *Region = nullptr;
+    // Step mode: lines change only through AdvanceAll, never with the time.
+    bool HoldLines = false;
     bool VideoBehind = false;
     tColour VideoKey = 0;
 
@@ -42,6 +44,10 @@ public:
     // `backgroundChanged`: a rectangle whose background was repainted since
     // the last frame (a new slide beside the lyrics).
     const tChangesList &Compose(int32_t mediaTime, bool full, const tMyRect *backgroundChanged = nullptr);
+
+    // Step mode: every part shows its next line; false once a part has gone
+    // past its last line.
+    bool AdvanceAll();
 
 private:
     void Erase(const tMyRect &rect);
