@@ -561,7 +561,9 @@ void TPlaybackControls::showEvent(QShowEvent *event)
 
 void TPlaybackControls::closeEvent(QCloseEvent *event)
 {
-    if (!Abort->isHidden())
+    // Only the user closes a window on the screen; closing one that never
+    // came up (the controls share the playback monitor) stops nothing.
+    if (isVisible() && !Abort->isHidden())
         Send(kCommandStop);
     event->accept();
 }

@@ -147,8 +147,12 @@ TEST_F(PlaybackControlsTest, ButtonsSendThePlaybackWindowsCommands)
 TEST_F(PlaybackControlsTest, SkipAndExitGoAfterOneUseAndClosingStops)
 {
     TPlaybackControls single;
+    Connect(single);
+    single.close();
+    EXPECT_TRUE(Sent().empty()) << "a window never shown stops nothing when closed";
     single.show();
     EXPECT_FALSE(Shown(single.Skipbutton)) << "no skipping a single song";
+    single.OnCommand = nullptr;
 
     TPlaybackControls controls;
     controls.AllowSkip = true;
