@@ -19,9 +19,6 @@
 #include "vocora_version.h"
 
 #include <QApplication>
-#include <QCoreApplication>
-#include <QDesktopServices>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -31,7 +28,6 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <iostream>
@@ -263,8 +259,7 @@ void TMainCTRL::RunBatchConsole(TBatchPlayConsole *loaded)
 
 void TMainCTRL::HELPClicked()
 {
-    const QString page = QDir(QCoreApplication::applicationDirPath()).filePath("../help/mainmenu.html");
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(page).absoluteFilePath()));
+    OpenHelpPage("mainmenu.html");
 }
 
 void TMainCTRL::dragEnterEvent(QDragEnterEvent *event)
