@@ -9,7 +9,6 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QProgressBar>
 #include <QScreen>
 #include <QTimer>
@@ -20,36 +19,9 @@ namespace {
 
 constexpr int kWidth = 480;
 constexpr int kHeight = 277;
-constexpr QRgb kBackground = 0xA7BFD6; // 14074023 as 0x00BBGGRR
 constexpr int kSteps = 9;
 
-QRect FromCorners(int left, int top, int right, int bottom)
-{
-    return QRect(left, top, right - left, bottom - top);
-}
-
-QPainterPath Bubble(const QRect &r)
-{
-    QPainterPath path;
-    path.addRoundedRect(r, 20, 20);
-    return path;
-}
-
 } // namespace
-
-QRegion TBugRpt::WindowShape()
-{
-    QRegion shape(Bubble(FromCorners(0, 0, 191, 139)).toFillPolygon().toPolygon());
-    shape += QRegion(Bubble(FromCorners(80, 58, 479, 276)).toFillPolygon().toPolygon());
-    // The tail that joins the two bubbles.
-    static const int joins[][4] = {{190, 51, 191, 58}, {191, 53, 192, 58}, {192, 54, 193, 58}, {193, 55, 194, 58},
-                                   {194, 56, 196, 58}, {196, 57, 198, 58}, {63, 124, 100, 139}, {68, 124, 100, 140},
-                                   {72, 124, 100, 141}, {74, 124, 100, 142}, {75, 124, 100, 143}, {76, 124, 100, 144},
-                                   {77, 124, 100, 146}, {78, 124, 100, 149}, {79, 124, 100, 153}};
-    for (const auto &j : joins)
-        shape += FromCorners(j[0], j[1], j[2], j[3]);
-    return shape;
-}
 
 TBugRpt::TBugRpt(tReportInput input, tBugReportServer server)
     : QWidget(nullptr, Qt::FramelessWindowHint), report_(std::make_unique<tBugReport>(std::move(input), std::move(server), *this))
@@ -57,7 +29,7 @@ TBugRpt::TBugRpt(tReportInput input, tBugReportServer server)
     setObjectName("BugRpt");
     setWindowTitle("Vocora Bug Report");
     setFixedSize(kWidth, kHeight);
-    setMask(WindowShape());
+    setMask(BubbleWindowShape());
 
     Explanation = new QLabel("Please wait while we send the bug report to the authors of Vocora.  The following "
                              "information will be sent:\n1. List of open Vocora windows\n2. What you were doing with "
@@ -142,12 +114,8 @@ void TBugRpt::paintEvent(QPaintEvent *)
 {
     // Our artwork: two speech bubbles, the small one with a bug.
     QPainter p(this);
+    PaintBubbleWindow(p);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(rect(), QColor::fromRgb(kBackground));
-    QLinearGradient shade(0, 0, 0, kHeight);
-    shade.setColorAt(0, QColor(255, 255, 255, 110));
-    shade.setColorAt(1, QColor(255, 255, 255, 0));
-    p.fillRect(rect(), shade);
     p.setPen(QPen(QColor(60, 80, 120), 2));
     p.setBrush(QColor(70, 90, 140));
     p.drawEllipse(QPoint(70, 62), 26, 34);   // body
@@ -168,13 +136,12 @@ void TBugRpt::paintEvent(QPaintEvent *)
 
 void TBugRpt::mousePressEvent(QMouseEvent *event)
 {
-    dragFrom_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    drag_.Press(this, event);
 }
 
 void TBugRpt::mouseMoveEvent(QMouseEvent *event)
 {
-    if (event->buttons() & Qt::LeftButton)
-        move(event->globalPosition().toPoint() - dragFrom_);
+    drag_.Move(this, event);
 }
 
 tBugReportServer BugReportServerFromSettings()

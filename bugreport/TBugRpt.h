@@ -3,6 +3,7 @@
 // bubble-shaped window while the report is sent step by step.
 
 #include "bugreport/BugReport.h"
+#include "shell/SkinnedForm.h"
 
 #include <QWidget>
 
@@ -33,8 +34,6 @@ public:
     bool AskDownload() override;
     void OpenDownloadPage(const std::string &address) override;
 
-    static QRegion WindowShape();
-
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -44,7 +43,7 @@ private:
     void TimerTick();
 
     std::unique_ptr<tBugReport> report_;
-    QPoint dragFrom_;
+    tWindowDrag drag_;
 };
 
 // The bug-report server from the settings (key BugReport): Server, UseHTTPS,

@@ -29,20 +29,32 @@ void InstallScreenEnumerator()
     MonitorList().SetEnumerator(EnumerateScreens);
 }
 
+void RefreshMonitorSlots()
+{
+    tMonitorList &monitors = MonitorList();
+    monitors.RefreshMonitors();
+    monitors.SetPlaybackMonitor(Settings().PlayMon);
+    monitors.SetControlMonitor(Settings().CtrlMon);
+}
+
 void CentreOnSlot(QWidget *window, int slot)
 {
     const tMonPoint p = CentredPosition(MonitorList().Slot(slot), window->width(), window->height());
     window->move(p.X, p.Y);
 }
 
+void CoverSlot(QWidget *window, int slot)
+{
+    const tMonRect r = MonitorList().Slot(slot);
+    if (r.Width() > 0 && r.Height() > 0)
+        window->setGeometry(r.Left, r.Top, r.Width(), r.Height());
+}
+
 bool CentreOnControlMonitorWhilePlaying(QWidget *window)
 {
     if (!ProgramStatus().InPlaybackMode)
         return false;
-    tMonitorList &monitors = MonitorList();
-    monitors.RefreshMonitors();
-    monitors.SetPlaybackMonitor(Settings().PlayMon);
-    monitors.SetControlMonitor(Settings().CtrlMon);
+    RefreshMonitorSlots();
     CentreOnSlot(window, kControlSlot);
     return true;
 }

@@ -17,8 +17,15 @@ std::vector<tMyMonitor> EnumerateScreens();
 // Makes MonitorList() read Qt's screens.
 void InstallScreenEnumerator();
 
+// Reads the screens afresh and puts the playback and control slots on the
+// monitors of eMultiMon\PlayMon and eMultiMon\CtrlMon.
+void RefreshMonitorSlots();
+
 // Moves the window, keeping its size, to the middle of the slot.
 void CentreOnSlot(QWidget *window, int slot);
+// Gives the window the slot's whole rectangle (a frameless window then
+// covers that monitor, with or without a window manager).
+void CoverSlot(QWidget *window, int slot);
 
 // While a song plays, every dialog comes up in the middle of the control
 // monitor (the one not showing the lyrics), read afresh. Answers whether it

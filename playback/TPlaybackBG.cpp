@@ -66,10 +66,7 @@ void TPlaybackBG::showEvent(QShowEvent *event)
 
 void TPlaybackBG::FormShow()
 {
-    const tMonRect slot = MonitorList().Slot(kPlaybackSlot);
-    if (slot.Width() > 0 && slot.Height() > 0)
-        setGeometry(slot.Left, slot.Top, slot.Width(), slot.Height());
-    CentreOnSlot(this, kPlaybackSlot);
+    CoverSlot(this, kPlaybackSlot);
     picture_ = QImage();
     if (ComposeBackgroundScreen(options_, width(), height(), screen_))
         picture_ = QImage(screen_.Bits(), screen_.Width(), screen_.Height(), static_cast<qsizetype>(screen_.Stride()),

@@ -4,6 +4,8 @@
 
 #include <QColorDialog>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QDesktopServices>
 #include <QDropEvent>
 #include <QMimeData>
@@ -36,6 +38,21 @@ int ChooseScreenPixelFormat()
 void OpenMakerWebSite()
 {
     QDesktopServices::openUrl(QUrl(kMakerWebSite));
+}
+
+QString HelpPagePath(const QString &page)
+{
+    return QFileInfo(QDir(QCoreApplication::applicationDirPath()).filePath("../help/" + page)).absoluteFilePath();
+}
+
+bool HelpPageExists(const QString &page)
+{
+    return QFileInfo(HelpPagePath(page)).isFile();
+}
+
+void OpenHelpPage(const QString &page)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(HelpPagePath(page)));
 }
 
 namespace {

@@ -20,9 +20,6 @@
 #include "vocora_version.h"
 
 #include <QApplication>
-#include <QCoreApplication>
-#include <QDesktopServices>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -33,7 +30,6 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <iostream>
@@ -293,8 +289,7 @@ void TMainCTRL::PlayButtonClicked()
 
 void TMainCTRL::HELPClicked()
 {
-    const QString page = QDir(QCoreApplication::applicationDirPath()).filePath("../help/mainmenu.html");
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(page).absoluteFilePath()));
+    OpenHelpPage("mainmenu.html");
 }
 
 void TMainCTRL::dragEnterEvent(QDragEnterEvent *event)

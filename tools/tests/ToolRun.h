@@ -1,5 +1,6 @@
 #pragma once
-// Runs the built vocora-tool as a script would and keeps what it printed.
+// Runs the built vocora-tool (or another built program) as a script would
+// and keeps what it printed.
 
 #include <cstdio>
 #include <filesystem>
@@ -13,11 +14,13 @@ struct tRun {
     std::string Out;
 };
 
-// `arguments` as a shell would take them; both output streams are kept.
-// `environment` ("NAME=value ") is set for the tool alone.
-inline tRun RunTool(const std::string &arguments, const std::string &environment = {})
+// Runs a built program with `arguments` as a shell would take them; both
+// output streams are kept. `environment` ("NAME=value ") is set for the
+// program alone.
+inline tRun RunProgram(const std::string &program, const std::string &arguments,
+                       const std::string &environment = {})
 {
-    const std::string command = environment + std::string(VOCORA_TOOL) + " " + arguments + " 2>&1";
+    const std::string command = environment + program + " " + arguments + " 2>&1";
     FILE *p = ::popen(command.c_str(), "r");
     tRun run{-1, {}};
     char buffer[4096];
@@ -27,6 +30,11 @@ inline tRun RunTool(const std::string &arguments, const std::string &environment
     const int status = ::pclose(p);
     run.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+inline tRun RunTool(const std::string &arguments, const std::string &environment = {})
+{
+    return RunProgram(VOCORA_TOOL, arguments, environment);
 }
 
 inline std::string Quote(const std::filesystem::path &p)
