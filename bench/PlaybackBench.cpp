@@ -68,7 +68,7 @@ int Measure(int argc, char **argv, int seconds)
                             window.width(), window.height(), fps, 100.0 * cpu / elapsed,
                             static_cast<long long>(window.AveragePrepTime()), window.IntelliCrop());
                 std::fflush(stdout);
-                window.Command(kCmdStop);
+                window.Command(kCommandStop);
             });
         });
     };

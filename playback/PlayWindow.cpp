@@ -539,7 +539,7 @@ void TPlaybackWnd::StepLine()
         if (const tLyricsData *lines = song_->GetPart(part->PartIndex))
             total = std::max(total, lines->Count());
     }
-    controls_->SetProgress(shown, total);
+    controls_->SetLineProgress(shown, total);
     if (!more) {
         SetState(kStateClosing);
         return;
@@ -734,37 +734,37 @@ void TPlaybackWnd::Command(int command)
     if (state_ > kStateStepping)
         return;
     switch (command) {
-    case kCmdPlay:
+    case kCommandPlay:
         player_->Play();
         controls_->ShowState(state_);
         break;
-    case kCmdPause:
+    case kCommandPause:
         player_->Pause();
-        controls_->ShowState(kShownPaused);
+        controls_->ShowState(kPausedState);
         break;
-    case kCmdStop:
+    case kCommandStop:
         stopped_ = true;
         SetState(kStateClosing);
         break;
-    case kCmdSkip:
+    case kCommandSkip:
         skipped_ = true;
         SetState(kStateClosing);
         break;
-    case kCmdFaster:
-    case kCmdSlower:
-        player_->SetRate(SteppedRate(player_->GetRate(), command == kCmdFaster));
+    case kCommandFaster:
+    case kCommandSlower:
+        player_->SetRate(SteppedRate(player_->GetRate(), command == kCommandFaster));
         ShowTempo();
         break;
-    case kCmdContinue:
+    case kCommandContinue:
         if (state_ == kStateDelayWait)
             SetState(kStatePrepareTitle);
         else if (state_ == kStateTitleWait)
             SetState(kStateStarting);
         break;
-    case kCmdStep:
+    case kCommandNextLine:
         advanceLine_ = true;
         break;
-    case kCmdRewind: {
+    case kCommandRewind: {
         if (state_ != kStatePlaying)
             break;
         const bool paused = player_->IsPaused();
@@ -789,28 +789,28 @@ void TPlaybackWnd::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
     case Qt::Key_Enter:
         if (state_ < kStateStepping) {
             const int shown = controls_->ShownState();
-            Command(shown == kStateDelayWait || shown == kStateTitleWait ? kCmdContinue
-                    : shown == kShownPaused                             ? kCmdPlay
-                                                                        : kCmdPause);
+            Command(shown == kStateDelayWait || shown == kStateTitleWait ? kCommandContinue
+                    : shown == kPausedState                             ? kCommandPlay
+                                                                        : kCommandPause);
         } else if (state_ == kStateStepping) {
             advanceLine_ = true;
         }
         return;
     case Qt::Key_Escape:
-        Command(kCmdStop);
+        Command(kCommandStop);
         return;
     case Qt::Key_Space:
         if (allowSkip_)
-            Command(kCmdSkip);
+            Command(kCommandSkip);
         return;
     case Qt::Key_Left:
-        Command(kCmdRewind);
+        Command(kCommandRewind);
         return;
     case Qt::Key_Up:
-        Command(kCmdFaster);
+        Command(kCommandFaster);
         return;
     case Qt::Key_Down:
-        Command(kCmdSlower);
+        Command(kCommandSlower);
         return;
     default:
         PlaySoundEffect(key, modifiers);

@@ -6,6 +6,7 @@
 // states run their frame loops inside one timer event and let the events
 // through between frames, so keys, clicks and the controls window still work.
 
+#include "playback/PlayCtrl.h"
 #include "players/MyMediaPlayer.h"
 #include "render/KaraokeScreen.h"
 #include "render/KaraokeTitle.h"
@@ -44,20 +45,6 @@ enum : int {
     kStateStepping = 7,   // step mode: one line a click
     kStateClosing = 8,
     kStateClosed = 10,
-    kShownPaused = 20,    // what the controls show while paused
-};
-
-// The commands of keys, clicks and the controls window.
-enum : int {
-    kCmdPlay = 0,
-    kCmdPause = 1,
-    kCmdStop = 2,
-    kCmdSkip = 3,
-    kCmdFaster = 4,
-    kCmdSlower = 5,
-    kCmdContinue = 6,
-    kCmdStep = 7,
-    kCmdRewind = 8,
 };
 
 inline constexpr double kMaxRate = 4.5, kMinRate = 0.4, kRateStep = 0.1;

@@ -222,7 +222,7 @@ TEST_F(PlayWindow, RewindWhilePausedStaysPaused)
     watch.Actions["6"] = [&](TPlaybackWnd &w) {
         QTimer::singleShot(1000, &w, [&] {
             Key(w, Qt::Key_Return); // pause
-            ASSERT_EQ(w.Controls()->ShownState(), kShownPaused);
+            ASSERT_EQ(w.Controls()->ShownState(), kPausedState);
             positionBefore = w.Player()->GetPosition();
             Key(w, Qt::Key_Left);
             QTimer::singleShot(400, &w, [&] {
