@@ -4,6 +4,8 @@
 // tempo and a song whose media is missing.
 #include "playback/PlayCtrl.h"
 #include "playback/PlayEngine.h"
+#include "playback/PrefMonWindows.h"
+#include "playback/emultimon.h"
 #include "playback/tests/BoxAnswerer.h"
 #include "platform/mci/tests/MediaFixtures.h"
 #include "players/InsertMedia.h"
@@ -101,6 +103,8 @@ protected:
     void SetUp() override
     {
         Folder();
+        InstallScreenEnumerator();
+        MonitorList().RefreshMonitors();
         Settings() = tSettingsClass();
         Settings().DelayWait = false;
         Settings().TitleClickWait = false;
