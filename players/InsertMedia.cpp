@@ -492,8 +492,6 @@ void TGetMedia::BrowseClicked()
 
 bool TGetMedia::HandleKey(QKeyEvent *event, QObject *target)
 {
-    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-        return false;
     const QString text = event->text();
     const bool playable = Cross->isHidden();
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || text == "\r" || text == "\n") {
@@ -507,7 +505,7 @@ bool TGetMedia::HandleKey(QKeyEvent *event, QObject *target)
         return true;
     }
     // Digits typed into the track or file edit are the user's, not commands.
-    if (text.size() != 1 || IsEditableText(target))
+    if (text.size() != 1 || IsEditableText(target) || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
         return false;
     switch (text[0].unicode()) {
     case '8':
