@@ -287,15 +287,26 @@ bool tMyMediaPlayer::OpenSong(const tVocoraData *song, tVideoParent *parent)
     }
 }
 
+std::vector<std::string> CDDriveRoots()
+{
+    std::vector<std::string> roots;
+    for (const auto &drive : mci::ListCDDrives())
+        roots.push_back(std::string(1, drive.Letter) + ":\\");
+    return roots;
+}
+
+char ChooseCDDriveLetter(char wanted, const std::vector<std::string> &roots)
+{
+    const std::string root = std::string(1, wanted) + ":\\";
+    if (std::find(roots.begin(), roots.end(), root) != roots.end())
+        return wanted;
+    return roots.empty() ? ' ' : roots.front()[0];
+}
+
 void tMyMediaPlayer::RefreshCDDrives()
 {
-    CDDrives.clear();
-    for (const auto &drive : mci::ListCDDrives())
-        CDDrives.push_back(std::string(1, drive.Letter) + ":\\");
-    CDDriveLetter = Env_.Settings->DefaultCDROM;
-    const std::string root = std::string(1, CDDriveLetter) + ":\\";
-    if (std::find(CDDrives.begin(), CDDrives.end(), root) == CDDrives.end())
-        CDDriveLetter = CDDrives.empty() ? ' ' : CDDrives.front()[0];
+    CDDrives = CDDriveRoots();
+    CDDriveLetter = ChooseCDDriveLetter(Env_.Settings->DefaultCDROM, CDDrives);
 }
 
 uint8_t tMyMediaPlayer::PlayerID() { return CurrentPlayer ? CurrentPlayer->PlayerID() : 0; }

@@ -29,6 +29,12 @@ std::vector<std::string> SplitExtensionList(std::string_view setting);
 // The largest rectangle of the source's aspect ratio inside the bounds, centred.
 tRect FitRect(const tRect &source, const tRect &bounds);
 
+// The root ("D:\\") of every CD-ROM drive, in letter order.
+std::vector<std::string> CDDriveRoots();
+// The drive to play CDs from: `wanted` when it is one of the roots, else the
+// first root's letter, else a space (no drive).
+char ChooseCDDriveLetter(char wanted, const std::vector<std::string> &roots);
+
 // The name a player goes by in the program's windows ("MCI Player", ...), untranslated.
 std::string PlayerName(uint8_t id);
 
