@@ -6,7 +6,9 @@
 // states run their frame loops inside one timer event and let the events
 // through between frames, so keys, clicks and the controls window still work.
 
+#include "playback/BatchMode.h"
 #include "playback/PlayCtrl.h"
+#include "playback/RepaintableForm.h"
 #include "players/MyMediaPlayer.h"
 #include "render/KaraokeScreen.h"
 #include "render/KaraokeTitle.h"

@@ -2,6 +2,7 @@
 // real media through the MCI and DirectShow back ends with SDL's dummy
 // sound output: the order of states and events, the keys, step mode, the
 // tempo and a song whose media is missing.
+#include "playback/BatchMode.h"
 #include "playback/PlayCtrl.h"
 #include "playback/PlayEngine.h"
 #include "playback/PrefMonWindows.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -129,7 +131,7 @@ TEST_F(PlayWindow, PlaysASongFromTheCommandLineToItsEnd)
     requester.start(20);
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(RunVocora({"vocora", file.string(), "/play"}), 0);
+    EXPECT_EQ(RunVocora({file.string(), "/play"}), 0);
     ObservePlaybackWindows({});
 
     const std::vector<std::string> expected = {
@@ -190,7 +192,9 @@ TEST_F(PlayWindow, TempoKeysStopAtTheBoundsAndShowThePercentage)
 {
     tVocoraData song;
     MakeSong(song, Wav(20.0));
-    song.PreferredPlayer = kPlayerDirectShow; // the back end that changes the tempo
+    // The back end that changes the tempo, told to play wave files.
+    song.PreferredPlayer = kPlayerDirectShow;
+    Settings().UseFileExtensionsDS = ".wav";
     TPlaybackWnd window;
     tWatch watch;
     watch.Attach(window);
