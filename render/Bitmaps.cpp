@@ -2,8 +2,12 @@
 
 #include "platform/Canvas.h"
 
-#include <array>
+#include <algorithm>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vocora {
 
@@ -24,9 +28,194 @@ void SetPixelFormatTo(tBitmap &bitmap, tPixelFormat format)
 
 namespace {
 
-// The source rectangle clipped to both bitmaps; a negative left or top of the
-// source moves the target point with it. Answers false when nothing is left.
-bool ClipCopy(const tBitmap &source, const tBitmap &target, tMyRect &r, int32_t &tx, int32_t &ty)
+// Keyed rows: each row of the source rectangle is split into runs of key
+// pixels (skipped) and runs of other pixels, which are copied in one go at
+// full alpha and blended a vector at a time otherwise. Blending a channel is
+// c_src·alpha >> 8 + c_dst·(255 − alpha) >> 8, the same as the two tables
+// of 256 entries; 16-bit channels use alpha div 4 and >> 6 (64 entries).
+
+bool IsKey24(const uint8_t *p, const uint8_t *key)
+{
+    return p[0] == key[0] && p[1] == key[1] && p[2] == key[2];
+}
+
+#if defined(__SSE2__)
+// Bit 3j of the answer is set when pixel j of the 16 at p is the key (the
+// other bits are noise); the 48 bytes are compared with the key repeated.
+uint64_t KeyBits24(const uint8_t *p, const __m128i pattern[3])
+{
+    const uint64_t m0 = static_cast<uint32_t>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), pattern[0])));
+    const uint64_t m1 = static_cast<uint32_t>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16)), pattern[1])));
+    const uint64_t m2 = static_cast<uint32_t>(_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 32)), pattern[2])));
+    const uint64_t bytes = m0 | m1 << 16 | m2 << 32;
+    return bytes & bytes >> 1 & bytes >> 2;
+}
+constexpr uint64_t kPixelStarts24 = 0x249249249249; // bits 0, 3, ... 45
+#endif
+
+// Pixels from p on, at most n, that are (wanted = true) or are not the key.
+int32_t Run24(const uint8_t *p, int32_t n, const uint8_t *key, bool wanted, [[maybe_unused]] const void *simdKey)
+{
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const auto *pattern = static_cast<const __m128i *>(simdKey);
+    for (; i + 16 <= n; i += 16, p += 48) {
+        uint64_t stop = KeyBits24(p, pattern);
+        stop = (wanted ? ~stop : stop) & kPixelStarts24;
+        if (stop)
+            return i + __builtin_ctzll(stop) / 3;
+    }
+#endif
+    for (; i < n && IsKey24(p, key) == wanted; ++i, p += 3) {
+    }
+    return i;
+}
+
+int32_t Run32(const uint8_t *p, int32_t n, uint32_t key, bool wanted)
+{
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i k = _mm_set1_epi32(static_cast<int32_t>(key)), colour = _mm_set1_epi32(0xFFFFFF);
+    for (; i + 4 <= n; i += 4, p += 16) {
+        const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), colour);
+        unsigned stop = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(v, k))));
+        stop = (wanted ? ~stop : stop) & 15;
+        if (stop)
+            return i + __builtin_ctz(stop);
+    }
+#endif
+    for (; i < n; ++i, p += 4) {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        if (((v & 0xFFFFFF) == key) != wanted)
+            break;
+    }
+    return i;
+}
+
+// t = s·alpha >> 8 + t·(255 − alpha) >> 8 for n bytes; with `keepFourth`
+// every fourth byte is copied from s instead (the spare byte of 32-bit pixels).
+void BlendBytes(const uint8_t *s, uint8_t *t, size_t n, uint8_t alpha, bool keepFourth)
+{
+    const unsigned a = alpha, b = 255u - alpha;
+    size_t i = 0;
+#if defined(__SSE2__)
+    // With the byte in the high half of a 16-bit lane, the high half of the
+    // product with alpha is byte·alpha >> 8.
+    const __m128i va = _mm_set1_epi16(static_cast<int16_t>(a)), vb = _mm_set1_epi16(static_cast<int16_t>(b));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i spare = keepFourth ? _mm_set1_epi32(static_cast<int32_t>(0xFF000000u)) : zero;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i vs = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+        const __m128i vt = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + i));
+        const __m128i low = _mm_add_epi16(_mm_mulhi_epu16(_mm_unpacklo_epi8(zero, vs), va),
+                                          _mm_mulhi_epu16(_mm_unpacklo_epi8(zero, vt), vb));
+        const __m128i high = _mm_add_epi16(_mm_mulhi_epu16(_mm_unpackhi_epi8(zero, vs), va),
+                                           _mm_mulhi_epu16(_mm_unpackhi_epi8(zero, vt), vb));
+        const __m128i mixed = _mm_packus_epi16(low, high);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(t + i),
+                         _mm_or_si128(_mm_andnot_si128(spare, mixed), _mm_and_si128(spare, vs)));
+    }
+#endif
+    for (; i < n; ++i)
+        t[i] = keepFourth && i % 4 == 3 ? s[i] : static_cast<uint8_t>((s[i] * a >> 8) + (t[i] * b >> 8));
+}
+
+void KeyedRows24(const tBitmap &source, tBitmap &target, const tMyRect &r, tColour key, uint8_t alpha, int32_t tx,
+                 int32_t ty)
+{
+    const bool wide = source.PixelFormat() == tPixelFormat::pf32bit;
+    const int bpp = wide ? 4 : 3;
+    const uint8_t keyBytes[3] = {BlueOf(key), GreenOf(key), RedOf(key)};
+    const uint32_t keyWord = uint32_t{keyBytes[0]} | uint32_t{keyBytes[1]} << 8 | uint32_t{keyBytes[2]} << 16;
+    const void *simdKey = nullptr;
+#if defined(__SSE2__)
+    alignas(16) uint8_t repeated[48];
+    for (int i = 0; i < 48; ++i)
+        repeated[i] = keyBytes[i % 3];
+    const __m128i pattern[3] = {_mm_load_si128(reinterpret_cast<const __m128i *>(repeated)),
+                                _mm_load_si128(reinterpret_cast<const __m128i *>(repeated + 16)),
+                                _mm_load_si128(reinterpret_cast<const __m128i *>(repeated + 32))};
+    simdKey = pattern;
+#endif
+    const int32_t width = r.Width();
+    for (int32_t y = r.Top; y < r.Bottom; ++y) {
+        const uint8_t *s = source.ScanLine(y) + r.Left * bpp;
+        uint8_t *t = target.ScanLine(ty + y - r.Top) + tx * bpp;
+        for (int32_t x = 0; x < width;) {
+            const int32_t run = wide ? Run32(s + x * 4, width - x, keyWord, false)
+                                     : Run24(s + x * 3, width - x, keyBytes, false, simdKey);
+            const size_t bytes = static_cast<size_t>(run) * bpp;
+            if (alpha == 255)
+                std::memcpy(t + x * bpp, s + x * bpp, bytes);
+            else
+                BlendBytes(s + x * bpp, t + x * bpp, bytes, alpha, wide);
+            x += run;
+            if (x < width)
+                x += wide ? Run32(s + x * 4, width - x, keyWord, true)
+                          : Run24(s + x * 3, width - x, keyBytes, true, simdKey);
+        }
+    }
+}
+
+void KeyedRows16(const tBitmap &source, tBitmap &target, const tMyRect &r, tColour key, uint8_t alpha, int32_t tx,
+                 int32_t ty)
+{
+    const uint16_t k = Pack565(key);
+    const unsigned a = alpha / 4, b = 63 - a;
+    const bool opaque = alpha == 255;
+    const int32_t width = r.Width();
+    for (int32_t y = r.Top; y < r.Bottom; ++y) {
+        const auto *s = reinterpret_cast<const uint16_t *>(source.ScanLine(y)) + r.Left;
+        auto *t = reinterpret_cast<uint16_t *>(target.ScanLine(ty + y - r.Top)) + tx;
+        int32_t x = 0;
+#if defined(__SSE2__)
+        // Eight pixels at a time: the result, or the target again where the source is the key.
+        const __m128i vk = _mm_set1_epi16(static_cast<int16_t>(k));
+        const __m128i va = _mm_set1_epi16(static_cast<int16_t>(a)), vb = _mm_set1_epi16(static_cast<int16_t>(b));
+        const __m128i five = _mm_set1_epi16(31), six = _mm_set1_epi16(63);
+        for (; x + 8 <= width; x += 8) {
+            const __m128i vs = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + x));
+            const __m128i vt = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + x));
+            __m128i out = vs;
+            if (!opaque) {
+                auto mix = [&](__m128i cs, __m128i ct) {
+                    return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(cs, va), 6),
+                                         _mm_srli_epi16(_mm_mullo_epi16(ct, vb), 6));
+                };
+                const __m128i red = mix(_mm_srli_epi16(vs, 11), _mm_srli_epi16(vt, 11));
+                const __m128i green = mix(_mm_and_si128(_mm_srli_epi16(vs, 5), six),
+                                          _mm_and_si128(_mm_srli_epi16(vt, 5), six));
+                const __m128i blue = mix(_mm_and_si128(vs, five), _mm_and_si128(vt, five));
+                out = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(red, 11), _mm_slli_epi16(green, 5)), blue);
+            }
+            const __m128i keyed = _mm_cmpeq_epi16(vs, vk);
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(t + x),
+                             _mm_or_si128(_mm_and_si128(keyed, vt), _mm_andnot_si128(keyed, out)));
+        }
+#endif
+        for (; x < width; ++x) {
+            const unsigned sp = s[x], tp = t[x];
+            if (sp == k)
+                continue;
+            if (opaque) {
+                t[x] = static_cast<uint16_t>(sp);
+                continue;
+            }
+            const unsigned red = (sp >> 11) * a / 64 + (tp >> 11) * b / 64;
+            const unsigned green = ((sp >> 5) & 63) * a / 64 + ((tp >> 5) & 63) * b / 64;
+            const unsigned blue = (sp & 31) * a / 64 + (tp & 31) * b / 64;
+            t[x] = static_cast<uint16_t>(red << 11 | green << 5 | blue);
+        }
+    }
+}
+
+} // namespace
+
+bool ClipKeyedCopy(const tBitmap &source, const tBitmap &target, tMyRect &r, int32_t &tx, int32_t &ty)
 {
     if (r.Left < 0) {
         tx -= r.Left;
@@ -51,86 +240,6 @@ bool ClipCopy(const tBitmap &source, const tBitmap &target, tMyRect &r, int32_t 
     return !r.IsEmpty();
 }
 
-void KeyedRows24(const tBitmap &source, tBitmap &target, const tMyRect &r, tColour key, uint8_t alpha, int32_t tx,
-                 int32_t ty)
-{
-    const int bpp = BytesPerPixel(source.PixelFormat());
-    const uint8_t kb = BlueOf(key), kg = GreenOf(key), kr = RedOf(key);
-    std::array<uint8_t, 256> up{}, down{};
-    for (int i = 0; i < 256; ++i) {
-        up[i] = static_cast<uint8_t>(i * alpha >> 8);
-        down[i] = static_cast<uint8_t>(i * (255 - alpha) >> 8);
-    }
-    for (int32_t y = r.Top; y < r.Bottom; ++y) {
-        const uint8_t *s = source.ScanLine(y) + r.Left * bpp;
-        uint8_t *t = target.ScanLine(ty + y - r.Top) + tx * bpp;
-        if (alpha == 255) {
-            // Runs of pixels between key pixels go in one copy. A pixel is
-            // compared as one word read from its first byte, except the
-            // last of the row, whose fourth byte may lie past the bitmap.
-            const uint32_t keyWord = uint32_t{kb} | uint32_t{kg} << 8 | uint32_t{kr} << 16;
-            const uint8_t *run = s;
-            uint8_t *runTarget = t;
-            for (int32_t x = r.Left; x < r.Right; ++x, s += bpp, t += bpp) {
-                if (x + 1 < r.Right) {
-                    uint32_t word;
-                    std::memcpy(&word, s, 4);
-                    if ((word & 0xFFFFFF) != keyWord)
-                        continue;
-                } else if (s[0] != kb || s[1] != kg || s[2] != kr) {
-                    continue;
-                }
-                std::memcpy(runTarget, run, static_cast<size_t>(s - run));
-                run = s + bpp;
-                runTarget = t + bpp;
-            }
-            std::memcpy(runTarget, run, static_cast<size_t>(s - run));
-            continue;
-        }
-        for (int32_t x = r.Left; x < r.Right; ++x, s += bpp, t += bpp) {
-            if (s[0] == kb && s[1] == kg && s[2] == kr)
-                continue;
-            t[0] = static_cast<uint8_t>(up[s[0]] + down[t[0]]);
-            t[1] = static_cast<uint8_t>(up[s[1]] + down[t[1]]);
-            t[2] = static_cast<uint8_t>(up[s[2]] + down[t[2]]);
-            if (bpp == 4)
-                t[3] = s[3];
-        }
-    }
-}
-
-void KeyedRows16(const tBitmap &source, tBitmap &target, const tMyRect &r, tColour key, uint8_t alpha, int32_t tx,
-                 int32_t ty)
-{
-    const uint16_t k = Pack565(key);
-    const int a = alpha / 4;
-    std::array<uint16_t, 64> up{}, down{};
-    for (int i = 0; i < 64; ++i) {
-        up[i] = static_cast<uint16_t>(i * a >> 6);
-        down[i] = static_cast<uint16_t>(i * (63 - a) >> 6);
-    }
-    for (int32_t y = r.Top; y < r.Bottom; ++y) {
-        const auto *s = reinterpret_cast<const uint16_t *>(source.ScanLine(y)) + r.Left;
-        auto *t = reinterpret_cast<uint16_t *>(target.ScanLine(ty + y - r.Top)) + tx;
-        for (int32_t x = r.Left; x < r.Right; ++x, ++s, ++t) {
-            const uint16_t sp = *s;
-            if (sp == k)
-                continue;
-            if (alpha == 255) {
-                *t = sp;
-                continue;
-            }
-            const uint16_t tp = *t;
-            const uint16_t red = up[sp >> 11] + down[tp >> 11];
-            const uint16_t green = up[(sp >> 5) & 63] + down[(tp >> 5) & 63];
-            const uint16_t blue = up[sp & 31] + down[tp & 31];
-            *t = static_cast<uint16_t>(red << 11 | green << 5 | blue);
-        }
-    }
-}
-
-} // namespace
-
 void KeyedCopy(tBitmap &source, tBitmap &target, tMyRect sourceRect, tColour key, uint8_t alpha, int32_t targetY,
                int32_t targetX, tPixelFormat working)
 {
@@ -140,7 +249,7 @@ void KeyedCopy(tBitmap &source, tBitmap &target, tMyRect sourceRect, tColour key
         source.SetPixelFormat(working);
         target.SetPixelFormat(working);
     }
-    if (!ClipCopy(source, target, sourceRect, targetX, targetY))
+    if (!ClipKeyedCopy(source, target, sourceRect, targetX, targetY))
         return;
     if (source.PixelFormat() == tPixelFormat::pf16bit)
         KeyedRows16(source, target, sourceRect, key, alpha, targetX, targetY);

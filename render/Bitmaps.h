@@ -24,6 +24,10 @@ void SetPixelFormatTo(tBitmap &bitmap, tPixelFormat format);
 // `working` first.
 void KeyedCopy(tBitmap &source, tBitmap &target, tMyRect sourceRect, tColour key, uint8_t alpha, int32_t targetY,
                int32_t targetX, tPixelFormat working);
+// The part of a keyed copy that lies on both bitmaps: the source rectangle
+// and the target point as KeyedCopy clips them; false when nothing is left.
+bool ClipKeyedCopy(const tBitmap &source, const tBitmap &target, tMyRect &sourceRect, int32_t &targetX,
+                   int32_t &targetY);
 
 // The horizontal runs of non-key pixels inside rect, one rectangle of height
 // 1 per run. The bitmap is converted to `working` first.
