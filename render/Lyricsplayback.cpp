@@ -125,6 +125,7 @@ void tLyricsPlayback::Setup(const tVocoraData *song, int32_t partIndex, bool mak
 {
     Song = song;
     PartIndex = partIndex;
+    version_ = NewDrawVersion();
     MeasureOnly = measureOnly;
     Blend = blend;
     IsPreview = isPreview;
@@ -181,6 +182,7 @@ void tLyricsPlayback::SetLine(int32_t lineIndex, bool useRegions, tColour colour
 {
     LineIndex = lineIndex;
     useRegions_ = useRegions;
+    version_ = NewDrawVersion();
     VideoBehind = videoBehind;
     const tLyricsData *part = Part();
     if (!part)
@@ -388,8 +390,14 @@ bool tLyricsPlayback::OnWordEdge(int32_t glyph) const
     return glyph <= 0 || glyph > GlyphCount() || Engine.Whole().IsBreakAt(glyph, true, false);
 }
 
+void tLyricsPlayback::SetAnimationKey(tColour colour)
+{
+    Ball.ProtectFromColour(colour);
+    version_ = NewDrawVersion();
+}
+
 void tLyricsPlayback::Composite(tBitmap &look, const tRegion &lookRegion, int32_t from, int32_t to, bool extendRight,
-                                tBitmap &target, uint8_t alpha, tChangesList *changes, int32_t maxHeight, int32_t top,
+                                tDrawTarget &target, uint8_t alpha, tChangesList *changes, int32_t maxHeight, int32_t top,
                                 tRegionRects *region)
 {
     const bool rtl = Song->RightToLeft;
@@ -430,7 +438,8 @@ void tLyricsPlayback::Composite(tBitmap &look, const tRegion &lookRegion, int32_
         r = Intersect(r, look.Rect());
         if (r.IsEmpty())
             continue;
-        KeyedCopy(look, target, r, ColourKey, alpha, r.Top + top, r.Left, options_.Working);
+        const uint32_t pieceId = (&look == &SungBitmap ? kPieceSung : kPieceUnsung) + static_cast<uint32_t>(i);
+        target.KeyedCopy({this, pieceId}, look, version_, r, ColourKey, alpha, r.Top + top, r.Left, options_.Working);
         if (changes)
             changes->AddXYWH(r.Left, r.Top + top, r.Width(), r.Height());
         if (region)
@@ -481,7 +490,7 @@ std::pair<int32_t, int32_t> tLyricsPlayback::HighlightRange(double p, int32_t t)
     return {WidthOf(from), WidthOf(to)};
 }
 
-void tLyricsPlayback::DrawBall(tBitmap &target, double p, int32_t top, tChangesList *changes, tRegionRects *region)
+void tLyricsPlayback::DrawBall(tDrawTarget &target, double p, int32_t top, tChangesList *changes, tRegionRects *region)
 {
     const int32_t q = static_cast<int32_t>(p);
     int32_t found = -1;
@@ -496,11 +505,13 @@ void tLyricsPlayback::DrawBall(tBitmap &target, double p, int32_t top, tChangesL
     const int32_t resting = XHeightTop + l.LineTop + top - Ball.FrameHeight();
     const tLyricsData *part = Part();
     const int32_t y = part->BallNoBounce ? resting : resting - Bounces.HeightAt(p);
-    const int32_t frame = Ball.DrawBall(target, x, part->BallSpinForward, !part->BallNoBounce,
-                                        !part->BallNoAnimation, true, resting, y, options_.Now());
+    const int32_t frame = Ball.BallFrame(part->BallSpinForward, !part->BallNoBounce, !part->BallNoAnimation, resting,
+                                         y, options_.Now());
     if (frame < 0)
         return;
     const int32_t drawnY = part->BallNoBounce ? resting : y;
+    target.KeyedCopy({this, kPieceBall}, Ball.Strip, version_, Ball.FrameRect(frame), Ball.KeyColour, 255, drawnY, x,
+                     Ball.Working);
     if (changes)
         changes->AddXYWH(x, drawnY, Ball.FrameWidth, Ball.FrameHeight());
     if (region && Ball.HasShape)
@@ -510,6 +521,13 @@ void tLyricsPlayback::DrawBall(tBitmap &target, double p, int32_t top, tChangesL
 
 bool tLyricsPlayback::Draw(tBitmap &target, int32_t time, int32_t alpha, tChangesList *changes, int32_t maxHeight,
                            int32_t top, tRegionRects *region, bool animate)
+{
+    tDrawTarget direct(target);
+    return Draw(direct, time, alpha, changes, maxHeight, top, region, animate);
+}
+
+bool tLyricsPlayback::Draw(tDrawTarget &target, int32_t time, int32_t alpha, tChangesList *changes,
+                           int32_t maxHeight, int32_t top, tRegionRects *region, bool animate)
 {
     if (MeasureOnly || alpha <= 0 || !Line())
         return false;

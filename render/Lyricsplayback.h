@@ -8,6 +8,7 @@
 #include "platform/Canvas.h"
 #include "platform/Region.h"
 #include "render/BallAnimation.h"
+#include "render/DrawList.h"
 #include "render/MyChangesList.h"
 #include "render/RenderOptions.h"
 #include "render/UnicodeFontEngine.h"
@@ -66,9 +67,11 @@ public:
     // Composites the line with its top at `top`; answers whether the wipe is complete.
     bool Draw(tBitmap &target, int32_t time, int32_t alpha, tChangesList *changes, int32_t maxHeight, int32_t top,
               tRegionRects *region, bool animate);
+    bool Draw(tDrawTarget &target, int32_t time, int32_t alpha, tChangesList *changes, int32_t maxHeight,
+              int32_t top, tRegionRects *region, bool animate);
     // Pixels along the whole text, or -1 once the line is finished.
     double WipePosition(int32_t time) const;
-    void SetAnimationKey(tColour colour) { Ball.ProtectFromColour(colour); }
+    void SetAnimationKey(tColour colour);
 
     // Width of the first n glyphs of the whole text (reading order).
     int32_t WidthOf(int32_t n) const;
@@ -84,17 +87,18 @@ private:
     };
     void PaintLine(tBitmap &bitmap, tUnicodeFontEngine &line, const tLook &look);
     void Composite(tBitmap &look, const tRegion &lookRegion, int32_t from, int32_t to, bool extendRight,
-                   tBitmap &target, uint8_t alpha, tChangesList *changes, int32_t maxHeight, int32_t top,
+                   tDrawTarget &target, uint8_t alpha, tChangesList *changes, int32_t maxHeight, int32_t top,
                    tRegionRects *region);
     bool OnWordEdge(int32_t glyph) const;
     // The sung range [u, v] of modes 3-6 for wipe position p at time t.
     std::pair<int32_t, int32_t> HighlightRange(double p, int32_t t) const;
-    void DrawBall(tBitmap &target, double p, int32_t top, tChangesList *changes, tRegionRects *region);
+    void DrawBall(tDrawTarget &target, double p, int32_t top, tChangesList *changes, tRegionRects *region);
 
     const tRenderOptions &options_;
     tCanvas canvas_;
     std::vector<int32_t> widths_{0};
     bool useRegions_ = false;
+    uint64_t version_ = 0; // of the two looks and the ball's frames, for the frame's drawing steps
     int32_t format_ = 0, spacing_ = 1;
 };
 
