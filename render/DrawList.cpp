@@ -25,7 +25,7 @@ bool tDrawStep::SamePixels(const tDrawStep &other) const
 }
 
 void tDrawTarget::KeyedCopy(tDrawId id, tBitmap &source, uint64_t version, tMyRect sourceRect, tColour key,
-                            uint8_t alpha, int32_t y, int32_t x, tPixelFormat working)
+                            uint8_t alpha, int32_t y, int32_t x, tPixelFormat working, const tKeyMask *mask)
 {
     if (alpha == 0)
         return;
@@ -36,10 +36,10 @@ void tDrawTarget::KeyedCopy(tDrawId id, tBitmap &source, uint64_t version, tMyRe
     if (!ClipKeyedCopy(source, Bitmap, sourceRect, x, y))
         return;
     if (paint_)
-        vocora::KeyedCopy(source, Bitmap, sourceRect, key, alpha, y, x, working);
+        vocora::KeyedCopy(source, Bitmap, sourceRect, key, alpha, y, x, working, mask);
     if (steps_)
         steps_->push_back({id, &source, version, {x, y, x + sourceRect.Width(), y + sourceRect.Height()},
-                           x - sourceRect.Left, y - sourceRect.Top, key, alpha});
+                           x - sourceRect.Left, y - sourceRect.Top, key, alpha, mask});
 }
 
 void tDrawTarget::FillRect(tDrawId id, const tMyRect &rect, tColour colour)
@@ -50,7 +50,7 @@ void tDrawTarget::FillRect(tDrawId id, const tMyRect &rect, tColour colour)
     if (paint_)
         Bitmap.FillRect(r, colour);
     if (steps_)
-        steps_->push_back({id, nullptr, 0, r, 0, 0, colour, 255});
+        steps_->push_back({id, nullptr, 0, r, 0, 0, colour, 255, nullptr});
 }
 
 void PaintSteps(const tDrawSteps &steps, tBitmap &target, const tMyRect &clip, tPixelFormat working)
@@ -64,7 +64,7 @@ void PaintSteps(const tDrawSteps &steps, tBitmap &target, const tMyRect &clip, t
             continue;
         }
         const tMyRect from{r.Left - step.ShiftX, r.Top - step.ShiftY, r.Right - step.ShiftX, r.Bottom - step.ShiftY};
-        KeyedCopy(*step.Source, target, from, step.Colour, step.Alpha, r.Top, r.Left, working);
+        KeyedCopy(*step.Source, target, from, step.Colour, step.Alpha, r.Top, r.Left, working, step.Mask);
     }
 }
 
@@ -98,8 +98,7 @@ void AddOutside(tChangesList &damage, const tMyRect &a, const tMyRect &b)
 // Both rectangles, or the one around them when that is not much more.
 void AddBoth(tChangesList &damage, const tMyRect &a, const tMyRect &b)
 {
-    const tMyRect around{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-                         std::max(a.Bottom, b.Bottom)};
+    const tMyRect around = Bounds(a, b);
     if (Area(around) <= Area(a) + Area(b)) {
         AddIfAny(damage, around);
         return;

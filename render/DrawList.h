@@ -7,6 +7,7 @@
 // only those are erased and painted again, by replaying the steps there.
 
 #include "platform/Bitmap.h"
+#include "render/Bitmaps.h"
 #include "render/MyChangesList.h"
 
 #include <cstdint>
@@ -42,6 +43,7 @@ struct tDrawStep {
     int32_t ShiftX = 0, ShiftY = 0; // a target pixel comes from the source pixel (x − ShiftX, y − ShiftY)
     tColour Colour = 0;        // the key of a copy, the colour of a fill
     uint8_t Alpha = 255;
+    const tKeyMask *Mask = nullptr; // the source's key pixels, when known
 
     // Wherever both cover the frame, the two steps give the same pixels.
     bool SamePixels(const tDrawStep &other) const;
@@ -62,7 +64,7 @@ public:
 
     // A keyed copy (KeyedCopy) of sourceRect to (x, y).
     void KeyedCopy(tDrawId id, tBitmap &source, uint64_t version, tMyRect sourceRect, tColour key, uint8_t alpha,
-                   int32_t y, int32_t x, tPixelFormat working);
+                   int32_t y, int32_t x, tPixelFormat working, const tKeyMask *mask = nullptr);
     void FillRect(tDrawId id, const tMyRect &rect, tColour colour);
 
 private:

@@ -142,6 +142,8 @@ void tLyricsPlayback::Setup(const tVocoraData *song, int32_t partIndex, bool mak
         *b = tBitmap(std::max(bandWidth, 0), std::max(bandHeight, 0), options_.Working);
         b->Fill(song->BackgroundColour);
     }
+    for (tLookState *state : {&unsungState_, &sungState_})
+        *state = {true, song->BackgroundColour, {}, {}};
     canvas_.Target = &UnsungBitmap;
     ApplyFontRecord(canvas_, part->LyricsFont, part->LyricsCharset);
     SetFontQuality(canvas_, false);
@@ -264,15 +266,17 @@ void tLyricsPlayback::SetLine(int32_t lineIndex, bool useRegions, tColour colour
         const tLook sung{avoid(line->HighlightColour, sungFill), avoidFormatting(line->HighlightFormattingColour,
                                                                                  sungFill),
                          sungFill, sungFill, Underline};
-        UnsungBitmap.Fill(unsung.Fill);
+        Refill(UnsungBitmap, unsungState_, unsung.Fill);
         if (part->TextMode != kTextRevealLine || StaticText)
             for (int32_t i = 0; i < count; ++i)
-                PaintLine(UnsungBitmap, Engine.Line(i), unsung);
+                PaintLine(UnsungBitmap, Engine.Line(i), unsung, unsungState_.Painted);
+        unsungState_.Mask = MakeKeyMask(UnsungBitmap, unsungState_.Painted, ColourKey, unsung.Fill);
         UnsungRegion = useRegions ? RegionFromKey(UnsungBitmap, ColourKey, pf) : tRegion();
         if (!StaticText) {
-            SungBitmap.Fill(sung.Fill);
+            Refill(SungBitmap, sungState_, sung.Fill);
             for (int32_t i = 0; i < count; ++i)
-                PaintLine(SungBitmap, Engine.Line(i), sung);
+                PaintLine(SungBitmap, Engine.Line(i), sung, sungState_.Painted);
+            sungState_.Mask = MakeKeyMask(SungBitmap, sungState_.Painted, ColourKey, sung.Fill);
             SungRegion = useRegions ? RegionFromKey(SungBitmap, ColourKey, pf) : tRegion();
         }
     }
@@ -282,8 +286,22 @@ void tLyricsPlayback::SetLine(int32_t lineIndex, bool useRegions, tColour colour
         Bounces.Compute(Engine.Whole());
 }
 
-void tLyricsPlayback::PaintLine(tBitmap &bitmap, tUnicodeFontEngine &line, const tLook &look)
+void tLyricsPlayback::Refill(tBitmap &look, tLookState &state, tColour fill)
 {
+    if (state.Filled && state.Fill == fill) {
+        look.FillRect(state.Painted, fill);
+    } else {
+        look.Fill(fill);
+        state.Filled = true;
+        state.Fill = fill;
+    }
+    state.Painted = {};
+    state.Mask = {};
+}
+
+void tLyricsPlayback::PaintLine(tBitmap &bitmap, tUnicodeFontEngine &line, const tLook &look, tMyRect &painted)
+{
+    auto paint = [&](const tMyRect &r) { painted = Bounds(painted, Intersect(r, bitmap.Rect())); };
     canvas_.Target = &bitmap;
     canvas_.Transparent = true;
     tColour text = look.Text;
@@ -310,18 +328,24 @@ void tLyricsPlayback::PaintLine(tBitmap &bitmap, tUnicodeFontEngine &line, const
                         mask.Bits[size_t(my) * mask.Width + mx] = 1;
                 }
         canvas_.Target = &bitmap;
+        int32_t left = line.LineLeft - g, top = line.LineTop - g;
         if (format_ == kFormatBubble) {
-            FillMask(bitmap, Dilate(mask, g), line.LineLeft - g, line.LineTop - g, look.Formatting);
+            mask = Dilate(mask, g);
         } else {
-            const int32_t ox = (format_ == kFormatShadowTL || format_ == kFormatShadowBL) ? -g : g;
-            const int32_t oy = (format_ == kFormatShadowTL || format_ == kFormatShadowTR) ? -g : g;
-            FillMask(bitmap, mask, line.LineLeft - g + ox, line.LineTop - g + oy, look.Formatting);
+            left += (format_ == kFormatShadowTL || format_ == kFormatShadowBL) ? -g : g;
+            top += (format_ == kFormatShadowTL || format_ == kFormatShadowTR) ? -g : g;
         }
+        FillMask(bitmap, mask, left, top, look.Formatting);
+        paint({left, top, left + mask.Width, top + mask.Height});
     }
     canvas_.FontColour = text;
+    canvas_.Touched = &painted;
     line.DrawRange(canvas_, line.LineLeft, line.LineTop, nullptr, -1, 1);
-    if (look.Underline)
+    canvas_.Touched = nullptr;
+    if (look.Underline) {
         bitmap.FillRect(bar, text);
+        paint(bar);
+    }
 }
 
 int32_t tLyricsPlayback::WidthOf(int32_t n) const
@@ -438,8 +462,10 @@ void tLyricsPlayback::Composite(tBitmap &look, const tRegion &lookRegion, int32_
         r = Intersect(r, look.Rect());
         if (r.IsEmpty())
             continue;
-        const uint32_t pieceId = (&look == &SungBitmap ? kPieceSung : kPieceUnsung) + static_cast<uint32_t>(i);
-        target.KeyedCopy({this, pieceId}, look, version_, r, ColourKey, alpha, r.Top + top, r.Left, options_.Working);
+        const bool sung = &look == &SungBitmap;
+        const uint32_t pieceId = (sung ? kPieceSung : kPieceUnsung) + static_cast<uint32_t>(i);
+        target.KeyedCopy({this, pieceId}, look, version_, r, ColourKey, alpha, r.Top + top, r.Left, options_.Working,
+                         sung ? &sungState_.Mask : &unsungState_.Mask);
         if (changes)
             changes->AddXYWH(r.Left, r.Top + top, r.Width(), r.Height());
         if (region)

@@ -77,6 +77,9 @@ public:
     int32_t WidthOf(int32_t n) const;
     int32_t CharIndexAt(int32_t p) const;
     int32_t GlyphCount() const { return static_cast<int32_t>(widths_.size()) - 1; }
+    // The key pixels of each look, as its copies use them.
+    const tKeyMask &UnsungMask() const { return unsungState_.Mask; }
+    const tKeyMask &SungMask() const { return sungState_.Mask; }
 
 private:
     const tLyricsData *Part() const { return Song ? Song->GetPart(PartIndex) : nullptr; }
@@ -85,7 +88,18 @@ private:
         tColour Text, Formatting, Fill, Background;
         bool Underline;
     };
-    void PaintLine(tBitmap &bitmap, tUnicodeFontEngine &line, const tLook &look);
+    // What a look bitmap holds: its fill colour everywhere but where lines
+    // were painted since it was last filled whole, and the mask of its key
+    // pixels for copying it.
+    struct tLookState {
+        bool Filled = false;
+        tColour Fill = 0;
+        tMyRect Painted;
+        tKeyMask Mask;
+    };
+    // Makes a look all `fill` again, repainting only what lines covered when the fill is the same.
+    static void Refill(tBitmap &look, tLookState &state, tColour fill);
+    void PaintLine(tBitmap &bitmap, tUnicodeFontEngine &line, const tLook &look, tMyRect &painted);
     void Composite(tBitmap &look, const tRegion &lookRegion, int32_t from, int32_t to, bool extendRight,
                    tDrawTarget &target, uint8_t alpha, tChangesList *changes, int32_t maxHeight, int32_t top,
                    tRegionRects *region);
@@ -99,6 +113,7 @@ private:
     std::vector<int32_t> widths_{0};
     bool useRegions_ = false;
     uint64_t version_ = 0; // of the two looks and the ball's frames, for the frame's drawing steps
+    tLookState unsungState_, sungState_;
     int32_t format_ = 0, spacing_ = 1;
 };
 

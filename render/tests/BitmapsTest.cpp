@@ -112,36 +112,43 @@ TEST(KeyedCopy, RowsOfKeyRunsAndInkRunsMatchThePixelByPixelCopy)
 {
     // Runs of every length around the widths the copy handles at once (4, 8
     // and 16 pixels), key pixels among them, at every alpha that takes its
-    // own path; the spare byte of 32-bit pixels is random.
+    // own path; the spare byte of 32-bit pixels is random. The same again
+    // through a key mask of a bitmap that is one colour (the key or not)
+    // outside the mask's area.
     std::mt19937 random(7);
     const tColour palette[] = {kKey, RGB(255, 0, 254), RGB(254, 0, 255), 0xFFFFFF, 0x102030, 0};
+    const tMyRect area{10, 2, 61, 7};
     for (auto format : {tPixelFormat::pf24bit, tPixelFormat::pf32bit, tPixelFormat::pf16bit})
-        for (uint8_t alpha : {255, 254, 128, 77, 1}) {
-            tBitmap source(83, 9, format), target(90, 11, format);
-            for (int32_t y = 0; y < source.Height(); ++y)
-                for (int32_t x = 0; x < source.Width();) {
-                    const tColour c = palette[random() % 6];
-                    for (int32_t n = 1 + random() % 20; n > 0 && x < source.Width(); --n, ++x)
-                        source.SetPixel(x, y, c);
-                }
-            for (int32_t y = 0; y < source.Height(); ++y)
-                for (size_t i = 0; i < source.Stride(); ++i)
-                    if (format == tPixelFormat::pf32bit && i % 4 == 3)
-                        source.ScanLine(y)[i] = static_cast<uint8_t>(random());
-            for (int32_t y = 0; y < target.Height(); ++y)
-                for (size_t i = 0; i < target.Stride(); ++i)
-                    target.ScanLine(y)[i] = static_cast<uint8_t>(random());
-            for (const tMyRect r : {source.Rect(), tMyRect{3, 1, 80, 8}, tMyRect{17, 0, 18, 9}, tMyRect{5, 2, 38, 3}}) {
-                tBitmap expected = target;
-                ReferenceKeyedCopy(source, expected, r, kKey, alpha, 4, 1);
-                KeyedCopy(source, target, r, kKey, alpha, 1, 4, format);
+        for (uint8_t alpha : {255, 254, 128, 77, 1})
+            for (int masked : {0, 1, 2}) {
+                const tColour outside = masked == 1 ? kKey : 0x102030;
+                tBitmap source(83, 9, format), target(90, 11, format);
+                for (int32_t y = 0; y < source.Height(); ++y)
+                    for (int32_t x = 0; x < source.Width();) {
+                        const tColour c = palette[random() % 6];
+                        for (int32_t n = 1 + random() % 20; n > 0 && x < source.Width(); --n, ++x)
+                            source.SetPixel(x, y, masked && Intersect(area, {x, y, x + 1, y + 1}).IsEmpty() ? outside : c);
+                    }
+                for (int32_t y = 0; y < source.Height(); ++y)
+                    for (size_t i = 0; i < source.Stride(); ++i)
+                        if (format == tPixelFormat::pf32bit && i % 4 == 3)
+                            source.ScanLine(y)[i] = static_cast<uint8_t>(random());
                 for (int32_t y = 0; y < target.Height(); ++y)
-                    ASSERT_TRUE(std::equal(target.ScanLine(y), target.ScanLine(y) + target.Stride(),
-                                           expected.ScanLine(y)))
-                        << "format " << int(format) << " alpha " << int(alpha) << " row " << y << " rect "
-                        << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom;
+                    for (size_t i = 0; i < target.Stride(); ++i)
+                        target.ScanLine(y)[i] = static_cast<uint8_t>(random());
+                const tKeyMask mask = MakeKeyMask(source, area, kKey, outside);
+                for (const tMyRect r :
+                     {source.Rect(), tMyRect{3, 1, 80, 8}, tMyRect{17, 0, 18, 9}, tMyRect{5, 2, 38, 3}, area}) {
+                    tBitmap expected = target;
+                    ReferenceKeyedCopy(source, expected, r, kKey, alpha, 4, 1);
+                    KeyedCopy(source, target, r, kKey, alpha, 1, 4, format, masked ? &mask : nullptr);
+                    for (int32_t y = 0; y < target.Height(); ++y)
+                        ASSERT_TRUE(std::equal(target.ScanLine(y), target.ScanLine(y) + target.Stride(),
+                                               expected.ScanLine(y)))
+                            << "format " << int(format) << " alpha " << int(alpha) << " mask " << masked << " row "
+                            << y << " rect " << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom;
+                }
             }
-        }
 }
 
 TEST(RegionFromKey, CoversExactlyTheNonKeyPixels)
