@@ -155,4 +155,13 @@ TEST(LyricsFrame, AStillFrameDrawsNothingAndAMovingWipeOnlyItsNewColumns)
     EXPECT_EQ(drawn.Left, left + from);
     EXPECT_EQ(drawn.Right, left + to);
     EXPECT_LE(drawn.Height(), line.TotalHeight);
+
+    // Something else drew over the lyrics: the next frame paints that part again.
+    const tBitmap before = composer.Frame.BackBuffer;
+    const tMyRect scribble{0, 0, kWidth, kHeight / 2};
+    composer.Frame.BackBuffer.FillRect(scribble, RGB(1, 2, 3));
+    composer.Frame.Invalidate(scribble);
+    composer.Compose(1040, false);
+    EXPECT_EQ(FirstDifference(composer.Frame.BackBuffer, before).first, -1);
+    EXPECT_EQ(composer.Frame.PreviousChanges.Rects(), std::vector<tMyRect>{scribble});
 }
