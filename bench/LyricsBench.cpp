@@ -127,6 +127,8 @@ struct tOurSong {
         };
         Restart();
     }
+    // The first frame (a full one, with the first lines prepared) is not
+    // counted: a song has it once, not every few seconds as this short one would.
     void Restart()
     {
         Time = 0;

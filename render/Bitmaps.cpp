@@ -328,8 +328,15 @@ tKeyMask MakeKeyMask(const tBitmap &bitmap, const tMyRect &area, tColour key, tC
     return mask;
 }
 
-bool ClipKeyedCopy(const tBitmap &source, const tBitmap &target, tMyRect &r, int32_t &tx, int32_t &ty)
+bool PrepareKeyedCopy(tBitmap &source, tBitmap &target, tMyRect &r, uint8_t alpha, int32_t &tx, int32_t &ty,
+                      tPixelFormat working)
 {
+    if (alpha == 0)
+        return false;
+    if (source.PixelFormat() != target.PixelFormat()) {
+        source.SetPixelFormat(working);
+        target.SetPixelFormat(working);
+    }
     if (r.Left < 0) {
         tx -= r.Left;
         r.Left = 0;
@@ -356,13 +363,7 @@ bool ClipKeyedCopy(const tBitmap &source, const tBitmap &target, tMyRect &r, int
 void KeyedCopy(tBitmap &source, tBitmap &target, tMyRect sourceRect, tColour key, uint8_t alpha, int32_t targetY,
                int32_t targetX, tPixelFormat working, const tKeyMask *mask)
 {
-    if (alpha == 0)
-        return;
-    if (source.PixelFormat() != target.PixelFormat()) {
-        source.SetPixelFormat(working);
-        target.SetPixelFormat(working);
-    }
-    if (!ClipKeyedCopy(source, target, sourceRect, targetX, targetY))
+    if (!PrepareKeyedCopy(source, target, sourceRect, alpha, targetX, targetY, working))
         return;
     const tMixer mixer(source.PixelFormat(), alpha);
     if (mask && mask->Fits(source, key))

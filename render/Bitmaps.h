@@ -47,10 +47,11 @@ tKeyMask MakeKeyMask(const tBitmap &bitmap, const tMyRect &area, tColour key, tC
 // `working` first. A mask that fits the source spares looking at its pixels.
 void KeyedCopy(tBitmap &source, tBitmap &target, tMyRect sourceRect, tColour key, uint8_t alpha, int32_t targetY,
                int32_t targetX, tPixelFormat working, const tKeyMask *mask = nullptr);
-// The part of a keyed copy that lies on both bitmaps: the source rectangle
-// and the target point as KeyedCopy clips them; false when nothing is left.
-bool ClipKeyedCopy(const tBitmap &source, const tBitmap &target, tMyRect &sourceRect, int32_t &targetX,
-                   int32_t &targetY);
+// What KeyedCopy does before it copies: nothing at alpha 0 (false), the
+// formats made the same, the source rectangle and the target point clipped
+// to both bitmaps (false when nothing is left).
+bool PrepareKeyedCopy(tBitmap &source, tBitmap &target, tMyRect &sourceRect, uint8_t alpha, int32_t &targetX,
+                      int32_t &targetY, tPixelFormat working);
 
 // The horizontal runs of non-key pixels inside rect, one rectangle of height
 // 1 per run. The bitmap is converted to `working` first.

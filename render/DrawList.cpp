@@ -27,13 +27,7 @@ bool tDrawStep::SamePixels(const tDrawStep &other) const
 void tDrawTarget::KeyedCopy(tDrawId id, tBitmap &source, uint64_t version, tMyRect sourceRect, tColour key,
                             uint8_t alpha, int32_t y, int32_t x, tPixelFormat working, const tKeyMask *mask)
 {
-    if (alpha == 0)
-        return;
-    if (source.PixelFormat() != Bitmap.PixelFormat()) {
-        source.SetPixelFormat(working);
-        Bitmap.SetPixelFormat(working);
-    }
-    if (!ClipKeyedCopy(source, Bitmap, sourceRect, x, y))
+    if (!PrepareKeyedCopy(source, Bitmap, sourceRect, alpha, x, y, working))
         return;
     if (paint_)
         vocora::KeyedCopy(source, Bitmap, sourceRect, key, alpha, y, x, working, mask);

@@ -27,7 +27,7 @@ enum : uint32_t {
     kPieceUnsung = 1u << 16, // plus the wrapped line's index
     kPieceSung = 2u << 16,   // plus the wrapped line's index
     kPieceBall = 3u << 16,
-    kPieceBox = 4u << 16, // plus the box's number
+    kPieceBox = 4u << 16, // plus the box's number (one step a row, paired in order)
     kPieceAnimation = 5u << 16,
 };
 

@@ -148,7 +148,7 @@ void tLyricslinePlayback::DrawBox(tDrawTarget &target, tRegionRects *region, tCh
         while (inset < r && (r - inset) * (r - inset) + dy * dy > r * r)
             ++inset;
         const tMyRect row{box.Left + inset, y, box.Right - inset, y + 1};
-        target.FillRect({this, kPieceBox + (number << 12) + static_cast<uint32_t>(y - box.Top)}, row, fill);
+        target.FillRect({this, kPieceBox + number}, row, fill);
         if (region)
             region->push_back(row);
     }

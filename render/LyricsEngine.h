@@ -57,7 +57,7 @@ private:
     bool DrawSingle(tDrawTarget &target, tRegionRects *region, tChangesList *changes, int32_t t, bool box);
     void DrawPreview(tDrawTarget &target, tRegionRects *region, tChangesList *changes, bool box);
     bool DrawMultiLine(tDrawTarget &target, tRegionRects *region, tChangesList *changes, int32_t t, bool box);
-    // Box `number` counts the boxes of one frame (each is its own drawing step).
+    // Box `number` counts the boxes of one frame; its rows are drawing steps of that number.
     void DrawBox(tDrawTarget &target, tRegionRects *region, tChangesList *changes, const tMyRect &box,
                  int32_t radius, uint32_t number);
     void ScheduleInstrumental(int32_t finishedLine, int32_t now);
