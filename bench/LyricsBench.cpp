@@ -1,24 +1,35 @@
 // The figures of lyric rendering:
 //  - SetLine of a 160-character line with bubble writing at a 1080p band (goal ≤ 3 ms);
-//  - one composed 1920×1080 frame with three parts in multi-line mode and a
-//    ball, in total and per changed rectangle;
-//  - libass rendering the same three lines as ASS events with \kf syllables
-//    at the same size and time (rendered and blended into a frame), and the
-//    ratio of our frame to libass's (goal ≤ 0.25).
+//  - the composed 1920×1080 lyrics frame of a playing song: three parts in
+//    multi-line mode with a ball, four lines each, played from the start to
+//    the end at 40 ms a frame as the playback window does (wipes moving,
+//    balls bouncing, lines fading in and out, new lines prepared), averaged
+//    over all frames: in total, the share of line preparation, per changed
+//    rectangle;
+//  - libass rendering the same lyrics on the same timeline as ASS events
+//    (each line shown while ours is, with \kf syllables at our timings and
+//    fades where ours fade), rendered and blended into a frame as a player
+//    would, and the ratio of our frame to libass's (goal ≤ 0.25).
 #include "render/LyricsFrame.h"
 
 #include <ass/ass.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 using namespace vocora;
 
 namespace {
 
-constexpr int32_t kWidth = 1920, kHeight = 1080;
+using tClock = std::chrono::steady_clock;
+
+constexpr int32_t kWidth = 1920, kHeight = 1080, kFrameMs = 40, kParts = 3;
 const char *kLine160 = "Under the silver moon we sang the song of the long road home, and every word we knew "
                        "rang out across the valley like a bell at dawn for all of us together";
 const char *kVerse[] = {"Under the silver moon we sang the song", "of the long road home and every word",
@@ -64,6 +75,16 @@ void MakeSong(tVocoraData &song, int parts, uint8_t format)
     }
 }
 
+// When the song's last line has been sung and has gone.
+int32_t SongEnd(const tVocoraData &song)
+{
+    int32_t end = 0;
+    for (int p = 0; p < song.Count(); ++p)
+        for (const auto &line : song.GetPart(p)->Lines)
+            end = std::max(end, line->StartTime + (line->Timings.empty() ? 0 : line->Timings.back().Offset));
+    return end + 500;
+}
+
 void BM_SetLine160Bubble(benchmark::State &state)
 {
     tVocoraData song;
@@ -78,46 +99,72 @@ void BM_SetLine160Bubble(benchmark::State &state)
 }
 BENCHMARK(BM_SetLine160Bubble)->Unit(benchmark::kMillisecond);
 
-struct tOurFrame {
+// Our lyrics frame playing the song from the start.
+struct tOurSong {
     tVocoraData Song;
     tRenderOptions Options;
     tLyricsFrame Frame{Options};
-    int32_t Time = 2500;
-    tOurFrame()
+    int32_t Time = 0, End = 0;
+    size_t Rects = 0;      // rectangles painted, over all frames
+    int64_t Frames = 0;
+    tClock::duration Preparation{};
+    tClock::time_point prepBegin_;
+    bool inPreparation_ = false;
+
+    tOurSong()
     {
-        MakeSong(Song, 3, 0);
+        MakeSong(Song, kParts, 0);
+        End = SongEnd(Song);
         Options.Clock = [this] { return int64_t{Time}; };
+        // The composer reads this clock before and after every line preparation.
+        Frame.PrepClock = [this] {
+            const auto now = tClock::now();
+            if (inPreparation_)
+                Preparation += now - prepBegin_;
+            prepBegin_ = now;
+            inPreparation_ = !inPreparation_;
+            return std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+        };
+        Restart();
+    }
+    // The first frame (a full one, with the first lines prepared) is not
+    // counted: a song has it once, not every few seconds as this short one would.
+    void Restart()
+    {
+        Time = 0;
         Frame.Setup(&Song, kWidth, kHeight, {0, 0, kWidth, kHeight}, true, false);
         Frame.Compose(Time, true);
     }
-    // A frame in the middle of a line: the line is prepared, only the wipe moves.
-    size_t Compose()
+    bool Playing() const { return Time + kFrameMs <= End; }
+    // The next frame, 40 ms on.
+    void Compose()
     {
-        Time = 2500 + (Time - 2500 + 40) % 400;
-        return Frame.Compose(Time, false).Count();
+        Time += kFrameMs;
+        Frame.Compose(Time, false);
+        Rects += Frame.PreviousChanges.Count(); // after a partial frame: what it painted
+        ++Frames;
     }
 };
 
-void BM_ComposeThreePartsMultiLine(benchmark::State &state)
-{
-    tOurFrame f;
-    size_t rects = 0;
-    for (auto _ : state)
-        rects += f.Compose();
-    state.counters["rects/frame"] = benchmark::Counter(double(rects) / state.iterations());
-    state.counters["s/rect"] = benchmark::Counter(double(rects), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-BENCHMARK(BM_ComposeThreePartsMultiLine)->Unit(benchmark::kMicrosecond);
-
-// The same three parts' current lines as ASS events, one syllable per word.
-struct tAssFrame {
+// The same lines as ASS events on the same timeline, one syllable per timing.
+struct tAssSong {
     ASS_Library *Library = ass_library_init();
     ASS_Renderer *Renderer = nullptr;
     ASS_Track *Track = nullptr;
     std::vector<uint8_t> Buffer = std::vector<uint8_t>(size_t(kWidth) * kHeight * 3);
-    int64_t Time = 2500;
-    tAssFrame()
+    int32_t Time = 0, End = 0;
+
+    static std::string AssTime(int32_t ms)
     {
+        char text[32];
+        std::snprintf(text, sizeof text, "%d:%02d:%02d.%02d", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60,
+                      ms / 10 % 100);
+        return text;
+    }
+    explicit tAssSong(const tVocoraData &song)
+    {
+        End = SongEnd(song);
+        ass_set_message_cb(Library, [](int, const char *, va_list, void *) {}, nullptr);
         Renderer = ass_renderer_init(Library);
         ass_set_frame_size(Renderer, kWidth, kHeight);
         ass_set_fonts(Renderer, nullptr, "Liberation Sans", ASS_FONTPROVIDER_FONTCONFIG, nullptr, 1);
@@ -128,42 +175,74 @@ struct tAssFrame {
                              "Encoding\nStyle: K,Liberation Sans,48,&H002828FF,&H00FFFFFF,&H00000000,&H00000000,"
                              "-1,0,0,0,100,100,0,0,1,0,0,5,30,30,0,1\n\n[Events]\nFormat: Layer, Start, End, "
                              "Style, Name, MarginL, MarginR, MarginV, Effect, Text\n";
-        for (int p = 0; p < 3; ++p) {
-            const std::string words = kVerse[0];
-            std::string text;
-            size_t start = 0;
-            while (start < words.size()) {
-                size_t end = words.find(' ', start);
-                if (end == std::string::npos)
-                    end = words.size();
-                text += "{\\kf" + std::to_string((end - start + 1) * 6) + "}" + words.substr(start, end - start + 1);
-                start = end + 1;
+        const int32_t band = (kHeight - 40) / song.Count();
+        for (int p = 0; p < song.Count(); ++p) {
+            const auto &lines = song.GetPart(p)->Lines;
+            const int32_t middle = 20 + p * band + band / 2;
+            // Our multi-line mode: a line fades in over the second half of the
+            // line before it, stays, and fades out over the first half of the
+            // line after it; the slots alternate, the first line on top.
+            auto sung = [&](size_t l) { return lines[l]->StartTime + lines[l]->Timings.back().Offset; };
+            auto half = [&](size_t l) { return lines[l]->StartTime + (sung(l) - lines[l]->StartTime) / 2; };
+            for (size_t l = 0; l < lines.size(); ++l) {
+                const auto &line = *lines[l];
+                const int32_t start = l == 0 ? line.StartTime - 800 : half(l - 1);
+                const int32_t end = l + 1 == lines.size() ? sung(l) : half(l + 1);
+                const int32_t fadeIn = l == 0 ? 0 : sung(l - 1) - half(l - 1);
+                const int32_t fadeOut = l + 1 == lines.size() ? 0 : half(l + 1) - lines[l + 1]->StartTime;
+                const std::string text = line.Text();
+                char head[96];
+                std::snprintf(head, sizeof head, "{\\pos(960,%d)\\fad(%d,%d)\\k%d}", middle + (l % 2 ? 30 : -30),
+                              fadeIn, fadeOut, (line.StartTime - start) / 10);
+                std::string body = head;
+                int32_t sungCount = 0, sungAt = 0;
+                for (const auto &timing : line.Timings) {
+                    body += "{\\kf" + std::to_string((timing.Offset - sungAt) / 10) + "}" +
+                            text.substr(sungCount, timing.RevealCount - sungCount);
+                    sungCount = timing.RevealCount;
+                    sungAt = timing.Offset;
+                }
+                script += "Dialogue: 0," + AssTime(start) + "," + AssTime(end) + ",K,,0,0,0,," + body + "\n";
             }
-            char pos[64];
-            std::snprintf(pos, sizeof pos, "{\\pos(960,%d)}", 180 + p * 340);
-            script += "Dialogue: 0,0:00:01.00,0:00:04.00,K,,0,0,0,," + std::string(pos) + text + "\n";
         }
         Track = ass_read_memory(Library, script.data(), script.size(), nullptr);
     }
-    ~tAssFrame()
+    ~tAssSong()
     {
         ass_free_track(Track);
         ass_renderer_done(Renderer);
         ass_library_done(Library);
     }
-    // Render and blend into the frame, as a player would.
+    void Restart() { Time = 0; }
+    bool Playing() const { return Time + kFrameMs <= End; }
+    // Render and blend into the frame, as a player would: uncovered pixels
+    // are skipped (eight at a time), covered ones blended with the image's colour.
     void Compose()
     {
-        Time = 2500 + (Time - 2500 + 40) % 400;
+        Time += kFrameMs;
+        const auto begin = tClock::now();
         int changed = 0;
-        for (ASS_Image *img = ass_render_frame(Renderer, Track, Time, &changed); img; img = img->next) {
-            const uint8_t r = img->color >> 24, g = img->color >> 16, b = img->color >> 8;
+        ASS_Image *images = ass_render_frame(Renderer, Track, Time, &changed);
+        Rendering += tClock::now() - begin;
+        for (ASS_Image *img = images; img; img = img->next) {
+            const unsigned r = img->color >> 24, g = (img->color >> 16) & 0xFF, b = (img->color >> 8) & 0xFF;
             const unsigned opacity = 255 - (img->color & 0xFF);
             for (int y = 0; y < img->h; ++y) {
                 const uint8_t *src = img->bitmap + y * img->stride;
-                uint8_t *dst = Buffer.data() + (size_t(img->dst_y + y) * kWidth + img->dst_x) * 3;
-                for (int x = 0; x < img->w; ++x, dst += 3) {
+                uint8_t *row = Buffer.data() + (size_t(img->dst_y + y) * kWidth + img->dst_x) * 3;
+                for (int x = 0; x < img->w; ++x) {
+                    if (x + 8 <= img->w) {
+                        uint64_t eight;
+                        std::memcpy(&eight, src + x, 8);
+                        if (eight == 0) {
+                            x += 7;
+                            continue;
+                        }
+                    }
+                    if (src[x] == 0)
+                        continue;
                     const unsigned k = src[x] * opacity / 255;
+                    uint8_t *dst = row + x * 3;
                     dst[0] = static_cast<uint8_t>((k * b + (255 - k) * dst[0]) / 255);
                     dst[1] = static_cast<uint8_t>((k * g + (255 - k) * dst[1]) / 255);
                     dst[2] = static_cast<uint8_t>((k * r + (255 - k) * dst[2]) / 255);
@@ -171,25 +250,57 @@ struct tAssFrame {
             }
         }
     }
+    tClock::duration Rendering{}; // in ass_render_frame
 };
 
-void BM_LibassThreeLines(benchmark::State &state)
-{
-    tAssFrame f;
-    for (auto _ : state)
-        f.Compose();
-}
-BENCHMARK(BM_LibassThreeLines)->Unit(benchmark::kMicrosecond);
-
 template <typename F>
-double MicrosecondsPerFrame(F &frame, int count)
+void PlayFrames(benchmark::State &state, F &song)
 {
-    for (int i = 0; i < 20; ++i)
-        frame.Compose();
-    const auto begin = std::chrono::steady_clock::now();
-    for (int i = 0; i < count; ++i)
-        frame.Compose();
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count() / count;
+    for (auto _ : state) {
+        if (!song.Playing()) {
+            state.PauseTiming();
+            song.Restart();
+            state.ResumeTiming();
+        }
+        song.Compose();
+    }
+}
+
+void BM_ComposePlayingSong(benchmark::State &state)
+{
+    tOurSong song;
+    PlayFrames(state, song);
+    state.counters["rects/frame"] = benchmark::Counter(double(song.Rects) / double(song.Frames));
+}
+BENCHMARK(BM_ComposePlayingSong)->Unit(benchmark::kMicrosecond);
+
+void BM_LibassPlayingSong(benchmark::State &state)
+{
+    tVocoraData song;
+    MakeSong(song, kParts, 0);
+    tAssSong ass(song);
+    PlayFrames(state, ass);
+}
+BENCHMARK(BM_LibassPlayingSong)->Unit(benchmark::kMicrosecond);
+
+// Microseconds per frame over one play of the whole song.
+template <typename F>
+double PlayThrough(F &song)
+{
+    song.Restart();
+    tClock::duration spent{};
+    while (song.Playing()) {
+        const auto begin = tClock::now();
+        song.Compose();
+        spent += tClock::now() - begin;
+    }
+    return std::chrono::duration<double, std::micro>(spent).count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 } // namespace
@@ -199,12 +310,33 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    tOurFrame ours;
-    tAssFrame ass;
-    const double a = MicrosecondsPerFrame(ours, 500), b = MicrosecondsPerFrame(ass, 500);
-    const double rects = static_cast<double>(ours.Compose());
-    std::printf("side by side, one 1920x1080 frame: ours %.1f us (%.0f changed rectangles, %.1f us each), "
-                "libass %.1f us, ratio %.3f (goal <= 0.25)\n",
-                a, rects, rects > 0 ? a / rects : 0.0, b, a / b);
+
+    // Side by side: five plays of the song each, medians of the per-frame figures.
+    tOurSong ours;
+    tAssSong ass(ours.Song);
+    std::vector<double> total, preparation, perRect, theirs, theirRendering;
+    for (int run = 0; run < 5; ++run) {
+        ours.Rects = 0;
+        ours.Frames = 0;
+        ours.Preparation = {};
+        const double spent = PlayThrough(ours);
+        const double frames = double(ours.Frames);
+        total.push_back(spent / frames);
+        preparation.push_back(std::chrono::duration<double, std::micro>(ours.Preparation).count() / frames);
+        perRect.push_back((spent - std::chrono::duration<double, std::micro>(ours.Preparation).count()) /
+                          double(std::max<size_t>(ours.Rects, 1)));
+        ass.Rendering = {};
+        const double assSpent = PlayThrough(ass);
+        theirs.push_back(assSpent / frames);
+        theirRendering.push_back(std::chrono::duration<double, std::micro>(ass.Rendering).count() / frames);
+    }
+    const double a = Median(total), b = Median(theirs);
+    std::printf("playing a song, 1920x1080, %d parts, %d frames of %d ms, medians of 5 plays:\n"
+                "  ours %.1f us a frame (line preparation %.1f us of it), %.2f changed rectangles a frame, "
+                "%.1f us per changed rectangle (without preparation)\n"
+                "  libass %.1f us a frame (ass_render_frame %.1f us of it, the rest blending its images)\n"
+                "  ratio %.3f (goal <= 0.25)\n",
+                kParts, int(ours.Frames), kFrameMs, a, Median(preparation), double(ours.Rects) / double(ours.Frames),
+                Median(perRect), b, Median(theirRendering), a / b);
     return 0;
 }

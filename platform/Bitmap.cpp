@@ -17,6 +17,16 @@ tMyRect Intersect(const tMyRect &a, const tMyRect &b)
     return r;
 }
 
+tMyRect Bounds(const tMyRect &a, const tMyRect &b)
+{
+    if (a.IsEmpty())
+        return b.IsEmpty() ? tMyRect{} : b;
+    if (b.IsEmpty())
+        return a;
+    return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+            std::max(a.Bottom, b.Bottom)};
+}
+
 tMyRect FitRect(const tMyRect &source, const tMyRect &bounds)
 {
     const double aspect = source.Height() == 0 ? 1.0 : double(source.Width()) / double(source.Height());

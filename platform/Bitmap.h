@@ -26,6 +26,8 @@ struct tMyRect {
 };
 
 tMyRect Intersect(const tMyRect &a, const tMyRect &b);
+// The smallest rectangle holding both; an empty one adds nothing.
+tMyRect Bounds(const tMyRect &a, const tMyRect &b);
 // The largest rectangle of the source's aspect ratio inside the bounds,
 // centred; a source without height counts as square.
 tMyRect FitRect(const tMyRect &source, const tMyRect &bounds);

@@ -37,6 +37,7 @@ void tCanvas::DrawGlyph(int32_t penX, int32_t top, uint16_t glyph, const tMyRect
     const int32_t left = penX + image.Left;
     const int32_t y0 = top + font_->Ascent() - image.Top;
     const tMyRect r = Intersect({left, y0, left + image.Width, y0 + image.Height}, clip);
+    Touch(r);
     for (int32_t y = r.Top; y < r.Bottom; ++y) {
         const uint8_t *coverage = image.Coverage.data() + static_cast<size_t>(y - y0) * image.Width;
         for (int32_t x = r.Left; x < r.Right; ++x)
@@ -47,19 +48,25 @@ void tCanvas::DrawGlyph(int32_t penX, int32_t top, uint16_t glyph, const tMyRect
 
 void tCanvas::DrawCell(int32_t x, int32_t y, int32_t width, const tMyRect &clip)
 {
-    if (!Transparent)
-        Target->FillRect(Intersect({x, y, x + width, y + font_->Height()}, clip), BrushColour);
+    if (Transparent)
+        return;
+    const tMyRect cell = Intersect({x, y, x + width, y + font_->Height()}, clip);
+    Target->FillRect(cell, BrushColour);
+    Touch(cell);
 }
 
 void tCanvas::DrawDecorations(int32_t x, int32_t y, int32_t width, const tMyRect &clip)
 {
     const int32_t thickness = font_->LineThickness();
+    auto bar = [&](int32_t top) {
+        const tMyRect r = Intersect({x, y + top, x + width, y + top + thickness}, clip);
+        Target->FillRect(r, FontColour);
+        Touch(r);
+    };
     if (font_->Log().Underline)
-        Target->FillRect(Intersect({x, y + font_->UnderlineTop(), x + width, y + font_->UnderlineTop() + thickness}, clip),
-                         FontColour);
+        bar(font_->UnderlineTop());
     if (font_->Log().StrikeOut)
-        Target->FillRect(Intersect({x, y + font_->StrikeOutTop(), x + width, y + font_->StrikeOutTop() + thickness}, clip),
-                         FontColour);
+        bar(font_->StrikeOutTop());
 }
 
 void tCanvas::TextOut(int32_t x, int32_t y, std::u16string_view text)
@@ -105,8 +112,10 @@ void tCanvas::DrawChars(int32_t x, int32_t y, const char16_t *chars, const int32
 
 void tCanvas::FillRect(const tMyRect &rect)
 {
-    if (Target)
-        Target->FillRect(rect, BrushColour);
+    if (!Target)
+        return;
+    Target->FillRect(rect, BrushColour);
+    Touch(Intersect(rect, Target->Rect()));
 }
 
 } // namespace vocora

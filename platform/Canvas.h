@@ -27,6 +27,8 @@ public:
     tColour BrushColour = 0xFFFFFF;
     bool Transparent = true; // background mode: false fills the text cell with the brush colour
     uint32_t TextAlign = 0;
+    // When set, grows to hold every pixel drawn (glyphs, cells, decorations, fills).
+    tMyRect *Touched = nullptr;
 
     const tFont &Font() const { return *font_; }
     const tLogFont &LogFont() const { return font_->Log(); }
@@ -54,6 +56,11 @@ private:
     void DrawCell(int32_t x, int32_t y, int32_t width, const tMyRect &clip);
     void DrawDecorations(int32_t x, int32_t y, int32_t width, const tMyRect &clip);
     tMyRect ClipRect(const tMyRect *clip) const;
+    void Touch(const tMyRect &r)
+    {
+        if (Touched)
+            *Touched = Bounds(*Touched, r);
+    }
 
     std::shared_ptr<const tFont> font_;
 };

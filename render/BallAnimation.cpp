@@ -227,11 +227,16 @@ int32_t tSingleAnimation::FrameAt(int64_t t) const
     return static_cast<int32_t>(frame < 0 ? frame + FrameCount : frame);
 }
 
-void tSingleAnimation::DrawFrame(int32_t frame, tBitmap &target, bool keyed, int32_t y, int32_t x) const
+tMyRect tSingleAnimation::FrameRect(int32_t frame) const
 {
     // The last frame is FrameCount - 1: a larger index would copy from beyond the strip.
     frame = std::clamp(frame, 0, std::max(FrameCount - 1, 0));
-    const tMyRect source{frame * FrameWidth, 0, (frame + 1) * FrameWidth, Strip.Height()};
+    return {frame * FrameWidth, 0, (frame + 1) * FrameWidth, Strip.Height()};
+}
+
+void tSingleAnimation::DrawFrame(int32_t frame, tBitmap &target, bool keyed, int32_t y, int32_t x) const
+{
+    const tMyRect source = FrameRect(frame);
     if (keyed) {
         tBitmap &strip = const_cast<tBitmap &>(Strip); // KeyedCopy converts formats in place; ours already match
         KeyedCopy(strip, target, source, KeyColour, 255, y, x, Working);
@@ -242,8 +247,8 @@ void tSingleAnimation::DrawFrame(int32_t frame, tBitmap &target, bool keyed, int
     target.Draw(x, y, cell);
 }
 
-int32_t tSingleAnimation::DrawBall(tBitmap &target, int32_t x, bool spinForward, bool bouncing, bool animating,
-                                   bool keyed, int32_t restingY, int32_t y, int64_t clockMs) const
+int32_t tSingleAnimation::BallFrame(bool spinForward, bool bouncing, bool animating, int32_t restingY, int32_t y,
+                                    int64_t clockMs) const
 {
     if (FrameCount <= 0)
         return -1;
@@ -259,7 +264,15 @@ int32_t tSingleAnimation::DrawBall(tBitmap &target, int32_t x, bool spinForward,
         y = restingY;
     if (!Animated && animating && restingY - y < kSquashRows * kSquashBandPixels)
         c = bouncing ? std::min(2 - (restingY - y) / kSquashBandPixels, 2) : 0;
-    DrawFrame(c, target, keyed, y, x);
+    return c;
+}
+
+int32_t tSingleAnimation::DrawBall(tBitmap &target, int32_t x, bool spinForward, bool bouncing, bool animating,
+                                   bool keyed, int32_t restingY, int32_t y, int64_t clockMs) const
+{
+    const int32_t c = BallFrame(spinForward, bouncing, animating, restingY, y, clockMs);
+    if (c >= 0)
+        DrawFrame(c, target, keyed, bouncing ? y : restingY, x);
     return c;
 }
 

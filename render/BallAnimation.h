@@ -72,7 +72,12 @@ public:
     void ProtectFromColour(tColour colour);
     int32_t FrameHeight() const { return Strip.Height(); }
     int32_t FrameAt(int64_t ms) const;
+    // Where a frame lies in the strip (frames past the last show the last).
+    tMyRect FrameRect(int32_t frame) const;
     void DrawFrame(int32_t frame, tBitmap &target, bool keyed, int32_t y, int32_t x) const;
+    // The ball's frame for the clock `clockMs` at height y above restingY; -1 for none.
+    int32_t BallFrame(bool spinForward, bool bouncing, bool animating, int32_t restingY, int32_t y,
+                      int64_t clockMs) const;
     // Draws the ball's frame for the clock `clockMs` at x, y (y is the resting
     // line's when not bouncing); answers the frame drawn, -1 for none.
     int32_t DrawBall(tBitmap &target, int32_t x, bool spinForward, bool bouncing, bool animating, bool keyed,

@@ -31,6 +31,7 @@ void tLyricslinePlayback::Create(const tVocoraData *song, bool animationsOn, boo
     if (!part)
         return;
     Animation.reset();
+    animationVersion_ = NewDrawVersion();
     if (animationsOn) {
         auto animation = std::make_unique<tInstrumentalAnimation>(options_.Working);
         if (LoadPartAnimation(*animation, *part, makeShapes))
@@ -135,8 +136,8 @@ void tLyricslinePlayback::SetLine(int32_t n, bool useRegions, tColour colourKey,
     InBottomSlot = (FirstOfPart || AfterBlank) ? !FirstLineTop : !InBottomSlot;
 }
 
-void tLyricslinePlayback::DrawBox(tBitmap &target, tRegionRects *region, tChangesList *changes, const tMyRect &box,
-                                  int32_t radius)
+void tLyricslinePlayback::DrawBox(tDrawTarget &target, tRegionRects *region, tChangesList *changes,
+                                  const tMyRect &box, int32_t radius, uint32_t number)
 {
     const tColour fill = Song->BackgroundColour;
     const int32_t r = std::min({radius, box.Width() / 2, box.Height() / 2});
@@ -147,7 +148,7 @@ void tLyricslinePlayback::DrawBox(tBitmap &target, tRegionRects *region, tChange
         while (inset < r && (r - inset) * (r - inset) + dy * dy > r * r)
             ++inset;
         const tMyRect row{box.Left + inset, y, box.Right - inset, y + 1};
-        target.FillRect(row, fill);
+        target.FillRect({this, kPieceBox + number}, row, fill);
         if (region)
             region->push_back(row);
     }
@@ -155,7 +156,7 @@ void tLyricslinePlayback::DrawBox(tBitmap &target, tRegionRects *region, tChange
         changes->Add(box);
 }
 
-bool tLyricslinePlayback::DrawSingle(tBitmap &target, tRegionRects *region, tChangesList *changes, int32_t t,
+bool tLyricslinePlayback::DrawSingle(tDrawTarget &target, tRegionRects *region, tChangesList *changes, int32_t t,
                                      bool box)
 {
     if (!CurrentShown)
@@ -165,12 +166,12 @@ bool tLyricslinePlayback::DrawSingle(tBitmap &target, tRegionRects *region, tCha
     if (box) {
         y += Position == 1 ? kBoxShift : Position == 2 ? -kBoxShift : 0;
         DrawBox(target, region, changes, {kBoxInset, y - kBoxInset, AreaWidth - kBoxInset, y + h + kBoxInset},
-                kBoxRadius);
+                kBoxRadius, 0);
     }
     return Current->Draw(target, t, 255, box ? nullptr : changes, h, y + Current->BallSpace, region, true);
 }
 
-void tLyricslinePlayback::DrawPreview(tBitmap &target, tRegionRects *region, tChangesList *changes, bool box)
+void tLyricslinePlayback::DrawPreview(tDrawTarget &target, tRegionRects *region, tChangesList *changes, bool box)
 {
     if (!NextShown || Next->TotalHeight <= 0)
         return;
@@ -180,12 +181,12 @@ void tLyricslinePlayback::DrawPreview(tBitmap &target, tRegionRects *region, tCh
     if (box) {
         const int32_t w = PreviewHalfSize ? kBoxInset : kBoxShift;
         y += below ? -w : w;
-        DrawBox(target, region, changes, {kBoxInset, y - w / 2, AreaWidth - kBoxInset, y + w / 2 + h}, w);
+        DrawBox(target, region, changes, {kBoxInset, y - w / 2, AreaWidth - kBoxInset, y + w / 2 + h}, w, 1);
     }
     Next->Draw(target, 0, 255, box ? nullptr : changes, h, y, region, false);
 }
 
-bool tLyricslinePlayback::DrawMultiLine(tBitmap &target, tRegionRects *region, tChangesList *changes, int32_t t,
+bool tLyricslinePlayback::DrawMultiLine(tDrawTarget &target, tRegionRects *region, tChangesList *changes, int32_t t,
                                         bool box)
 {
     if (!CurrentShown)
@@ -223,7 +224,7 @@ bool tLyricslinePlayback::DrawMultiLine(tBitmap &target, tRegionRects *region, t
         others.push_back(other(*Previous, oldAlpha));
     if (box)
         DrawBox(target, region, changes, {kBoxInset, top - kBoxInset, AreaWidth - kBoxInset, bottom + kBoxInset},
-                kBoxRadius);
+                kBoxRadius, 0);
     tChangesList *lineChanges = box ? nullptr : changes;
     for (auto &[l, alpha, otherTop, otherHeight] : others)
         l->Draw(target, t, alpha, lineChanges, otherHeight, otherTop, region, false);
@@ -233,6 +234,13 @@ bool tLyricslinePlayback::DrawMultiLine(tBitmap &target, tRegionRects *region, t
 
 int32_t tLyricslinePlayback::Frame(tBitmap &target, tRegionRects *region, bool videoBehind, tChangesList *changes,
                                    int32_t mediaTime)
+{
+    tDrawTarget direct(target);
+    return Frame(direct, region, videoBehind, changes, mediaTime);
+}
+
+int32_t tLyricslinePlayback::Frame(tDrawTarget &target, tRegionRects *region, bool videoBehind,
+                                   tChangesList *changes, int32_t mediaTime)
 {
     (void)videoBehind;
     const tLyricsData *part = Part();
@@ -318,7 +326,7 @@ void tLyricslinePlayback::ScheduleInstrumental(int32_t n, int32_t now)
     InstrumentalActive = true;
 }
 
-void tLyricslinePlayback::DrawInstrumental(tBitmap &target, tRegionRects *region, tChangesList *changes, int32_t t)
+void tLyricslinePlayback::DrawInstrumental(tDrawTarget &target, tRegionRects *region, tChangesList *changes, int32_t t)
 {
     if (!Animation || !AnimationsOn || !InstrumentalActive || t <= InstrumentalStart)
         return;
@@ -332,7 +340,8 @@ void tLyricslinePlayback::DrawInstrumental(tBitmap &target, tRegionRects *region
     const auto x = static_cast<int32_t>((1 - r) * PathStartX + r * PathEndX);
     const auto y = static_cast<int32_t>((1 - r) * PathStartY + r * PathEndY);
     const int32_t frame = Animation->FrameAt(t - InstrumentalStart);
-    Animation->DrawFrame(frame, target, true, y, x);
+    target.KeyedCopy({this, kPieceAnimation}, Animation->Strip, animationVersion_, Animation->FrameRect(frame),
+                     Animation->KeyColour, 255, y, x, Animation->Working);
     if (changes)
         changes->AddXYWH(x, y, Animation->FrameWidth, Animation->FrameHeight());
     if (region && Animation->HasShape)
@@ -344,6 +353,7 @@ void tLyricslinePlayback::SetAnimationKey(tColour colour)
 {
     if (Animation)
         Animation->ProtectFromColour(colour);
+    animationVersion_ = NewDrawVersion();
     Current->SetAnimationKey(colour);
     Next->SetAnimationKey(colour);
     Previous->SetAnimationKey(colour);

@@ -46,20 +46,25 @@ public:
     // Draws the part at a media time; answers the line that should be current.
     int32_t Frame(tBitmap &target, tRegionRects *region, bool videoBehind, tChangesList *changes,
                   int32_t mediaTime);
+    int32_t Frame(tDrawTarget &target, tRegionRects *region, bool videoBehind, tChangesList *changes,
+                  int32_t mediaTime);
     void SetAnimationKey(tColour colour);
 
 private:
     const tLyricsData *Part() const { return Song->GetPart(PartIndex); }
     bool IsBlank(int32_t index) const;
     void MeasureSlots(int32_t bounceBase);
-    bool DrawSingle(tBitmap &target, tRegionRects *region, tChangesList *changes, int32_t t, bool box);
-    void DrawPreview(tBitmap &target, tRegionRects *region, tChangesList *changes, bool box);
-    bool DrawMultiLine(tBitmap &target, tRegionRects *region, tChangesList *changes, int32_t t, bool box);
-    void DrawBox(tBitmap &target, tRegionRects *region, tChangesList *changes, const tMyRect &box, int32_t radius);
+    bool DrawSingle(tDrawTarget &target, tRegionRects *region, tChangesList *changes, int32_t t, bool box);
+    void DrawPreview(tDrawTarget &target, tRegionRects *region, tChangesList *changes, bool box);
+    bool DrawMultiLine(tDrawTarget &target, tRegionRects *region, tChangesList *changes, int32_t t, bool box);
+    // Box `number` counts the boxes of one frame; its rows are drawing steps of that number.
+    void DrawBox(tDrawTarget &target, tRegionRects *region, tChangesList *changes, const tMyRect &box,
+                 int32_t radius, uint32_t number);
     void ScheduleInstrumental(int32_t finishedLine, int32_t now);
-    void DrawInstrumental(tBitmap &target, tRegionRects *region, tChangesList *changes, int32_t t);
+    void DrawInstrumental(tDrawTarget &target, tRegionRects *region, tChangesList *changes, int32_t t);
 
     const tRenderOptions &options_;
+    uint64_t animationVersion_ = 0; // of the instrumental animation's frames
 };
 
 } // namespace vocora

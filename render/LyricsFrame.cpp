@@ -18,6 +18,8 @@ void tLyricsFrame::Setup(const tVocoraData *song, int32_t clientWidth, int32_t c
     BackBuffer.Fill(song->BackgroundColour);
     Changes.Clear();
     PreviousChanges.Clear();
+    steps_.clear();
+    invalid_.Clear();
     PrepTimeSum = PrepCount = 0;
     options_.IntelliCrop = options_.EndEarlyMin;
     Parts.clear();
@@ -74,24 +76,32 @@ bool tLyricsFrame::AdvanceAll()
 
 const tChangesList &tLyricsFrame::Compose(int32_t mediaTime, bool full, const tMyRect *backgroundChanged)
 {
-    // What the last frame drew is background again before this one draws.
+    tDrawSteps previous;
+    previous.swap(steps_);
     if (full)
         Erase(BackBuffer.Rect());
-    else
-        for (const tMyRect &r : PreviousChanges.Rects())
-            Erase(r);
-    Changes.Clear();
-    if (full)
-        Changes.Add(BackBuffer.Rect());
-    else if (backgroundChanged) {
-        Erase(*backgroundChanged);
-        Changes.Add(Intersect(*backgroundChanged, BackBuffer.Rect()));
-    }
+    // A full frame paints as it goes; otherwise the steps are only recorded
+    // and painted where they differ from the last frame's.
+    tDrawTarget target(BackBuffer, &steps_, full);
     for (auto &part : Parts) {
         if (part->ShownIndex == -1)
             TimedSetLine(*part, 0);
-        part->WantedIndex = part->Frame(BackBuffer, Region, VideoBehind, &Changes, mediaTime);
+        part->WantedIndex = part->Frame(target, Region, VideoBehind, nullptr, mediaTime);
     }
+    Changes.Clear();
+    if (full) {
+        Changes.Add(BackBuffer.Rect());
+    } else {
+        DamageBetween(previous, steps_, Changes);
+        Changes.AddList(invalid_);
+        if (backgroundChanged)
+            Changes.Add(Intersect(*backgroundChanged, BackBuffer.Rect()));
+        for (const tMyRect &r : Changes.Rects()) {
+            Erase(r);
+            PaintSteps(steps_, BackBuffer, r, options_.Working);
+        }
+    }
+    invalid_.Clear();
     const tChangesList drawn = Changes;
     Changes.AddList(PreviousChanges);
     if (!full)

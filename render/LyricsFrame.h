@@ -4,6 +4,12 @@
 // this frame plus the last frame's (what has to reach the screen), and the
 // end margin of every line (IntelliCrop) from the measured cost of preparing
 // lines. The playback window presents what this composes.
+//
+// A frame paints only what differs from the last one: the schedulers record
+// their drawing steps, the steps are compared with the last frame's, and
+// only the rectangles where they differ (a wipe's new columns, the ball's
+// old and new place, a fading line) are erased and painted again. A full
+// frame erases and paints everything.
 
 #include "render/LyricsEngine.h"
 
@@ -44,6 +50,9 @@ public:
     // `backgroundChanged`: a rectangle whose background was repainted since
     // the last frame (a new slide beside the lyrics).
     const tChangesList &Compose(int32_t mediaTime, bool full, const tMyRect *backgroundChanged = nullptr);
+    // The next frame paints this rectangle of the buffer again (after
+    // something else has drawn there).
+    void Invalidate(const tMyRect &rect) { invalid_.Add(rect); }
 
     // Step mode: every part shows its next line; false once a part has gone
     // past its last line.
@@ -56,6 +65,8 @@ private:
 
     tRenderOptions &options_;
     const tVocoraData *song_ = nullptr;
+    tDrawSteps steps_; // what the last frame drew, in order
+    tChangesList invalid_;
 };
 
 } // namespace vocora

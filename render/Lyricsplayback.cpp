@@ -125,6 +125,7 @@ void tLyricsPlayback::Setup(const tVocoraData *song, int32_t partIndex, bool mak
 {
     Song = song;
     PartIndex = partIndex;
+    version_ = NewDrawVersion();
     MeasureOnly = measureOnly;
     Blend = blend;
     IsPreview = isPreview;
@@ -141,6 +142,8 @@ void tLyricsPlayback::Setup(const tVocoraData *song, int32_t partIndex, bool mak
         *b = tBitmap(std::max(bandWidth, 0), std::max(bandHeight, 0), options_.Working);
         b->Fill(song->BackgroundColour);
     }
+    for (tLookState *state : {&unsungState_, &sungState_})
+        *state = {true, song->BackgroundColour, {}, {}};
     canvas_.Target = &UnsungBitmap;
     ApplyFontRecord(canvas_, part->LyricsFont, part->LyricsCharset);
     SetFontQuality(canvas_, false);
@@ -181,6 +184,7 @@ void tLyricsPlayback::SetLine(int32_t lineIndex, bool useRegions, tColour colour
 {
     LineIndex = lineIndex;
     useRegions_ = useRegions;
+    version_ = NewDrawVersion();
     VideoBehind = videoBehind;
     const tLyricsData *part = Part();
     if (!part)
@@ -262,15 +266,17 @@ void tLyricsPlayback::SetLine(int32_t lineIndex, bool useRegions, tColour colour
         const tLook sung{avoid(line->HighlightColour, sungFill), avoidFormatting(line->HighlightFormattingColour,
                                                                                  sungFill),
                          sungFill, sungFill, Underline};
-        UnsungBitmap.Fill(unsung.Fill);
+        Refill(UnsungBitmap, unsungState_, unsung.Fill);
         if (part->TextMode != kTextRevealLine || StaticText)
             for (int32_t i = 0; i < count; ++i)
-                PaintLine(UnsungBitmap, Engine.Line(i), unsung);
+                PaintLine(UnsungBitmap, Engine.Line(i), unsung, unsungState_.Painted);
+        unsungState_.Mask = MakeKeyMask(UnsungBitmap, unsungState_.Painted, ColourKey, unsung.Fill);
         UnsungRegion = useRegions ? RegionFromKey(UnsungBitmap, ColourKey, pf) : tRegion();
         if (!StaticText) {
-            SungBitmap.Fill(sung.Fill);
+            Refill(SungBitmap, sungState_, sung.Fill);
             for (int32_t i = 0; i < count; ++i)
-                PaintLine(SungBitmap, Engine.Line(i), sung);
+                PaintLine(SungBitmap, Engine.Line(i), sung, sungState_.Painted);
+            sungState_.Mask = MakeKeyMask(SungBitmap, sungState_.Painted, ColourKey, sung.Fill);
             SungRegion = useRegions ? RegionFromKey(SungBitmap, ColourKey, pf) : tRegion();
         }
     }
@@ -280,8 +286,22 @@ void tLyricsPlayback::SetLine(int32_t lineIndex, bool useRegions, tColour colour
         Bounces.Compute(Engine.Whole());
 }
 
-void tLyricsPlayback::PaintLine(tBitmap &bitmap, tUnicodeFontEngine &line, const tLook &look)
+void tLyricsPlayback::Refill(tBitmap &look, tLookState &state, tColour fill)
 {
+    if (state.Filled && state.Fill == fill) {
+        look.FillRect(state.Painted, fill);
+    } else {
+        look.Fill(fill);
+        state.Filled = true;
+        state.Fill = fill;
+    }
+    state.Painted = {};
+    state.Mask = {};
+}
+
+void tLyricsPlayback::PaintLine(tBitmap &bitmap, tUnicodeFontEngine &line, const tLook &look, tMyRect &painted)
+{
+    auto paint = [&](const tMyRect &r) { painted = Bounds(painted, Intersect(r, bitmap.Rect())); };
     canvas_.Target = &bitmap;
     canvas_.Transparent = true;
     tColour text = look.Text;
@@ -308,18 +328,24 @@ void tLyricsPlayback::PaintLine(tBitmap &bitmap, tUnicodeFontEngine &line, const
                         mask.Bits[size_t(my) * mask.Width + mx] = 1;
                 }
         canvas_.Target = &bitmap;
+        int32_t left = line.LineLeft - g, top = line.LineTop - g;
         if (format_ == kFormatBubble) {
-            FillMask(bitmap, Dilate(mask, g), line.LineLeft - g, line.LineTop - g, look.Formatting);
+            mask = Dilate(mask, g);
         } else {
-            const int32_t ox = (format_ == kFormatShadowTL || format_ == kFormatShadowBL) ? -g : g;
-            const int32_t oy = (format_ == kFormatShadowTL || format_ == kFormatShadowTR) ? -g : g;
-            FillMask(bitmap, mask, line.LineLeft - g + ox, line.LineTop - g + oy, look.Formatting);
+            left += (format_ == kFormatShadowTL || format_ == kFormatShadowBL) ? -g : g;
+            top += (format_ == kFormatShadowTL || format_ == kFormatShadowTR) ? -g : g;
         }
+        FillMask(bitmap, mask, left, top, look.Formatting);
+        paint({left, top, left + mask.Width, top + mask.Height});
     }
     canvas_.FontColour = text;
+    canvas_.Touched = &painted;
     line.DrawRange(canvas_, line.LineLeft, line.LineTop, nullptr, -1, 1);
-    if (look.Underline)
+    canvas_.Touched = nullptr;
+    if (look.Underline) {
         bitmap.FillRect(bar, text);
+        paint(bar);
+    }
 }
 
 int32_t tLyricsPlayback::WidthOf(int32_t n) const
@@ -388,8 +414,14 @@ bool tLyricsPlayback::OnWordEdge(int32_t glyph) const
     return glyph <= 0 || glyph > GlyphCount() || Engine.Whole().IsBreakAt(glyph, true, false);
 }
 
+void tLyricsPlayback::SetAnimationKey(tColour colour)
+{
+    Ball.ProtectFromColour(colour);
+    version_ = NewDrawVersion();
+}
+
 void tLyricsPlayback::Composite(tBitmap &look, const tRegion &lookRegion, int32_t from, int32_t to, bool extendRight,
-                                tBitmap &target, uint8_t alpha, tChangesList *changes, int32_t maxHeight, int32_t top,
+                                tDrawTarget &target, uint8_t alpha, tChangesList *changes, int32_t maxHeight, int32_t top,
                                 tRegionRects *region)
 {
     const bool rtl = Song->RightToLeft;
@@ -430,7 +462,10 @@ void tLyricsPlayback::Composite(tBitmap &look, const tRegion &lookRegion, int32_
         r = Intersect(r, look.Rect());
         if (r.IsEmpty())
             continue;
-        KeyedCopy(look, target, r, ColourKey, alpha, r.Top + top, r.Left, options_.Working);
+        const bool sung = &look == &SungBitmap;
+        const uint32_t pieceId = (sung ? kPieceSung : kPieceUnsung) + static_cast<uint32_t>(i);
+        target.KeyedCopy({this, pieceId}, look, version_, r, ColourKey, alpha, r.Top + top, r.Left, options_.Working,
+                         sung ? &sungState_.Mask : &unsungState_.Mask);
         if (changes)
             changes->AddXYWH(r.Left, r.Top + top, r.Width(), r.Height());
         if (region)
@@ -481,7 +516,7 @@ std::pair<int32_t, int32_t> tLyricsPlayback::HighlightRange(double p, int32_t t)
     return {WidthOf(from), WidthOf(to)};
 }
 
-void tLyricsPlayback::DrawBall(tBitmap &target, double p, int32_t top, tChangesList *changes, tRegionRects *region)
+void tLyricsPlayback::DrawBall(tDrawTarget &target, double p, int32_t top, tChangesList *changes, tRegionRects *region)
 {
     const int32_t q = static_cast<int32_t>(p);
     int32_t found = -1;
@@ -496,11 +531,13 @@ void tLyricsPlayback::DrawBall(tBitmap &target, double p, int32_t top, tChangesL
     const int32_t resting = XHeightTop + l.LineTop + top - Ball.FrameHeight();
     const tLyricsData *part = Part();
     const int32_t y = part->BallNoBounce ? resting : resting - Bounces.HeightAt(p);
-    const int32_t frame = Ball.DrawBall(target, x, part->BallSpinForward, !part->BallNoBounce,
-                                        !part->BallNoAnimation, true, resting, y, options_.Now());
+    const int32_t frame = Ball.BallFrame(part->BallSpinForward, !part->BallNoBounce, !part->BallNoAnimation, resting,
+                                         y, options_.Now());
     if (frame < 0)
         return;
     const int32_t drawnY = part->BallNoBounce ? resting : y;
+    target.KeyedCopy({this, kPieceBall}, Ball.Strip, version_, Ball.FrameRect(frame), Ball.KeyColour, 255, drawnY, x,
+                     Ball.Working);
     if (changes)
         changes->AddXYWH(x, drawnY, Ball.FrameWidth, Ball.FrameHeight());
     if (region && Ball.HasShape)
@@ -510,6 +547,13 @@ void tLyricsPlayback::DrawBall(tBitmap &target, double p, int32_t top, tChangesL
 
 bool tLyricsPlayback::Draw(tBitmap &target, int32_t time, int32_t alpha, tChangesList *changes, int32_t maxHeight,
                            int32_t top, tRegionRects *region, bool animate)
+{
+    tDrawTarget direct(target);
+    return Draw(direct, time, alpha, changes, maxHeight, top, region, animate);
+}
+
+bool tLyricsPlayback::Draw(tDrawTarget &target, int32_t time, int32_t alpha, tChangesList *changes,
+                           int32_t maxHeight, int32_t top, tRegionRects *region, bool animate)
 {
     if (MeasureOnly || alpha <= 0 || !Line())
         return false;

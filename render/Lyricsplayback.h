@@ -8,6 +8,7 @@
 #include "platform/Canvas.h"
 #include "platform/Region.h"
 #include "render/BallAnimation.h"
+#include "render/DrawList.h"
 #include "render/MyChangesList.h"
 #include "render/RenderOptions.h"
 #include "render/UnicodeFontEngine.h"
@@ -66,14 +67,19 @@ public:
     // Composites the line with its top at `top`; answers whether the wipe is complete.
     bool Draw(tBitmap &target, int32_t time, int32_t alpha, tChangesList *changes, int32_t maxHeight, int32_t top,
               tRegionRects *region, bool animate);
+    bool Draw(tDrawTarget &target, int32_t time, int32_t alpha, tChangesList *changes, int32_t maxHeight,
+              int32_t top, tRegionRects *region, bool animate);
     // Pixels along the whole text, or -1 once the line is finished.
     double WipePosition(int32_t time) const;
-    void SetAnimationKey(tColour colour) { Ball.ProtectFromColour(colour); }
+    void SetAnimationKey(tColour colour);
 
     // Width of the first n glyphs of the whole text (reading order).
     int32_t WidthOf(int32_t n) const;
     int32_t CharIndexAt(int32_t p) const;
     int32_t GlyphCount() const { return static_cast<int32_t>(widths_.size()) - 1; }
+    // The key pixels of each look, as its copies use them.
+    const tKeyMask &UnsungMask() const { return unsungState_.Mask; }
+    const tKeyMask &SungMask() const { return sungState_.Mask; }
 
 private:
     const tLyricsData *Part() const { return Song ? Song->GetPart(PartIndex) : nullptr; }
@@ -82,19 +88,32 @@ private:
         tColour Text, Formatting, Fill, Background;
         bool Underline;
     };
-    void PaintLine(tBitmap &bitmap, tUnicodeFontEngine &line, const tLook &look);
+    // What a look bitmap holds: its fill colour everywhere but where lines
+    // were painted since it was last filled whole, and the mask of its key
+    // pixels for copying it.
+    struct tLookState {
+        bool Filled = false;
+        tColour Fill = 0;
+        tMyRect Painted;
+        tKeyMask Mask;
+    };
+    // Makes a look all `fill` again, repainting only what lines covered when the fill is the same.
+    static void Refill(tBitmap &look, tLookState &state, tColour fill);
+    void PaintLine(tBitmap &bitmap, tUnicodeFontEngine &line, const tLook &look, tMyRect &painted);
     void Composite(tBitmap &look, const tRegion &lookRegion, int32_t from, int32_t to, bool extendRight,
-                   tBitmap &target, uint8_t alpha, tChangesList *changes, int32_t maxHeight, int32_t top,
+                   tDrawTarget &target, uint8_t alpha, tChangesList *changes, int32_t maxHeight, int32_t top,
                    tRegionRects *region);
     bool OnWordEdge(int32_t glyph) const;
     // The sung range [u, v] of modes 3-6 for wipe position p at time t.
     std::pair<int32_t, int32_t> HighlightRange(double p, int32_t t) const;
-    void DrawBall(tBitmap &target, double p, int32_t top, tChangesList *changes, tRegionRects *region);
+    void DrawBall(tDrawTarget &target, double p, int32_t top, tChangesList *changes, tRegionRects *region);
 
     const tRenderOptions &options_;
     tCanvas canvas_;
     std::vector<int32_t> widths_{0};
     bool useRegions_ = false;
+    uint64_t version_ = 0; // of the two looks and the ball's frames, for the frame's drawing steps
+    tLookState unsungState_, sungState_;
     int32_t format_ = 0, spacing_ = 1;
 };
 

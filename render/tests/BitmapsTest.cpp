@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 using namespace vocora;
 
 namespace {
@@ -70,6 +73,82 @@ TEST(KeyedCopy, ClipsToBothBitmapsAndConvertsMixedFormats)
     EXPECT_EQ(other.RawPixel(0, 0), source.RawPixel(3, 2));
     EXPECT_EQ(other.RawPixel(1, 0), 0u);
     EXPECT_EQ(other.RawPixel(0, 2), 0u);
+}
+
+namespace {
+// KeyedCopy pixel by pixel on the stored bytes, as the tables describe it.
+void ReferenceKeyedCopy(const tBitmap &source, tBitmap &target, const tMyRect &r, tColour key, uint8_t alpha,
+                        int32_t tx, int32_t ty)
+{
+    const int bpp = BytesPerPixel(source.PixelFormat());
+    const bool packed = source.PixelFormat() == tPixelFormat::pf16bit;
+    for (int32_t y = r.Top; y < r.Bottom; ++y)
+        for (int32_t x = r.Left; x < r.Right; ++x) {
+            const uint8_t *s = source.ScanLine(y) + x * bpp;
+            uint8_t *t = target.ScanLine(ty + y - r.Top) + (tx + x - r.Left) * bpp;
+            const uint32_t raw = packed ? Pack565(key) : (RedOf(key) << 16 | GreenOf(key) << 8 | BlueOf(key));
+            if (source.RawPixel(x, y) == raw)
+                continue;
+            if (alpha == 255) {
+                std::copy_n(s, bpp, t);
+            } else if (packed) {
+                const unsigned sp = s[0] | s[1] << 8, tp = t[0] | t[1] << 8, a = alpha / 4;
+                auto mix = [a](unsigned cs, unsigned ct) { return (cs * a >> 6) + (ct * (63 - a) >> 6); };
+                const unsigned p = mix(sp >> 11, tp >> 11) << 11 | mix((sp >> 5) & 63, (tp >> 5) & 63) << 5 |
+                                   mix(sp & 31, tp & 31);
+                t[0] = static_cast<uint8_t>(p);
+                t[1] = static_cast<uint8_t>(p >> 8);
+            } else {
+                for (int c = 0; c < 3; ++c)
+                    t[c] = static_cast<uint8_t>((s[c] * alpha >> 8) + (t[c] * (255 - alpha) >> 8));
+                if (bpp == 4)
+                    t[3] = s[3];
+            }
+        }
+}
+} // namespace
+
+TEST(KeyedCopy, RowsOfKeyRunsAndInkRunsMatchThePixelByPixelCopy)
+{
+    // Runs of every length around the widths the copy handles at once (4, 8
+    // and 16 pixels), key pixels among them, at every alpha that takes its
+    // own path; the spare byte of 32-bit pixels is random. The same again
+    // through a key mask of a bitmap that is one colour (the key or not)
+    // outside the mask's area.
+    std::mt19937 random(7);
+    const tColour palette[] = {kKey, RGB(255, 0, 254), RGB(254, 0, 255), 0xFFFFFF, 0x102030, 0};
+    const tMyRect area{10, 2, 61, 7};
+    for (auto format : {tPixelFormat::pf24bit, tPixelFormat::pf32bit, tPixelFormat::pf16bit})
+        for (uint8_t alpha : {255, 254, 128, 77, 1})
+            for (int masked : {0, 1, 2}) {
+                const tColour outside = masked == 1 ? kKey : 0x102030;
+                tBitmap source(83, 9, format), target(90, 11, format);
+                for (int32_t y = 0; y < source.Height(); ++y)
+                    for (int32_t x = 0; x < source.Width();) {
+                        const tColour c = palette[random() % 6];
+                        for (int32_t n = 1 + random() % 20; n > 0 && x < source.Width(); --n, ++x)
+                            source.SetPixel(x, y, masked && Intersect(area, {x, y, x + 1, y + 1}).IsEmpty() ? outside : c);
+                    }
+                for (int32_t y = 0; y < source.Height(); ++y)
+                    for (size_t i = 0; i < source.Stride(); ++i)
+                        if (format == tPixelFormat::pf32bit && i % 4 == 3)
+                            source.ScanLine(y)[i] = static_cast<uint8_t>(random());
+                for (int32_t y = 0; y < target.Height(); ++y)
+                    for (size_t i = 0; i < target.Stride(); ++i)
+                        target.ScanLine(y)[i] = static_cast<uint8_t>(random());
+                const tKeyMask mask = MakeKeyMask(source, area, kKey, outside);
+                for (const tMyRect r :
+                     {source.Rect(), tMyRect{3, 1, 80, 8}, tMyRect{17, 0, 18, 9}, tMyRect{5, 2, 38, 3}, area}) {
+                    tBitmap expected = target;
+                    ReferenceKeyedCopy(source, expected, r, kKey, alpha, 4, 1);
+                    KeyedCopy(source, target, r, kKey, alpha, 1, 4, format, masked ? &mask : nullptr);
+                    for (int32_t y = 0; y < target.Height(); ++y)
+                        ASSERT_TRUE(std::equal(target.ScanLine(y), target.ScanLine(y) + target.Stride(),
+                                               expected.ScanLine(y)))
+                            << "format " << int(format) << " alpha " << int(alpha) << " mask " << masked << " row "
+                            << y << " rect " << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom;
+                }
+            }
 }
 
 TEST(RegionFromKey, CoversExactlyTheNonKeyPixels)

@@ -21,7 +21,8 @@ struct tFixtureLine {
     std::initializer_list<std::pair<uint8_t, uint16_t>> Timings; // (characters sung, offset)
 };
 
-inline tLyricsData &SetUpSong(tVocoraData &song, uint8_t textMode, std::initializer_list<tFixtureLine> lines)
+inline tLyricsData &SetUpSong(tVocoraData &song, uint8_t textMode, std::initializer_list<tFixtureLine> lines,
+                              int partIndex = 0)
 {
     song.BackgroundColour = kBack;
     song.PlayWidth = kBandWidth;
@@ -29,7 +30,9 @@ inline tLyricsData &SetUpSong(tVocoraData &song, uint8_t textMode, std::initiali
     song.Multibyte = false;
     song.RightToLeft = false;
     song.MultiLineMode = 1;
-    tLyricsData &part = *song.GetPart(0);
+    while (song.Count() <= partIndex)
+        song.AddPart();
+    tLyricsData &part = *song.GetPart(partIndex);
     part.LyricsFont.Name.Set("Liberation Sans");
     part.LyricsFont.Size = 24;
     part.LyricsFont.Style = 0;

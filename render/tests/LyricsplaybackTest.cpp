@@ -192,3 +192,61 @@ TEST(LyricsFormats, BubbleWritingSurroundsTheTextAndWidensTheMargins)
     EXPECT_EQ(outline.Left, text.Left - 3);
     EXPECT_EQ(outline.Right, text.Right + 3);
 }
+
+namespace {
+// Whether a mask calls exactly the key pixels of its bitmap key.
+bool MaskMatches(const tKeyMask &mask, const tBitmap &bitmap, tColour key)
+{
+    if (!mask.Fits(bitmap, key))
+        return false;
+    tBitmap probe(1, 1, bitmap.PixelFormat());
+    probe.SetPixel(0, 0, key);
+    const uint32_t stored = probe.RawPixel(0, 0);
+    for (int32_t y = 0; y < bitmap.Height(); ++y)
+        for (int32_t x = 0; x < bitmap.Width(); ++x) {
+            const bool inside = !Intersect(mask.Area, {x, y, x + 1, y + 1}).IsEmpty();
+            const bool saysKey = inside ? mask.Bits.ScanLine(y - mask.Area.Top)[(x - mask.Area.Left) *
+                                                                               BytesPerPixel(bitmap.PixelFormat())] == 0
+                                        : mask.OutsideIsKey;
+            if (saysKey != (bitmap.RawPixel(x, y) == stored))
+                return false;
+        }
+    return true;
+}
+} // namespace
+
+TEST(LyricsLooks, ALineLooksTheSameAfterOtherLinesAndItsMasksMatchItsKeyPixels)
+{
+    // Lines of different lengths and wraps; one with its own highlighted
+    // background (the sung look is filled whole again), bubble writing and
+    // shadows reaching beyond the glyphs, underlines; opaque and transparent
+    // backgrounds (the key is or is not the fill).
+    for (uint8_t format : {kFormatBubble, kFormatShadowTL, kFormatPlain})
+        for (bool transparent : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "format " << int(format) << " transparent " << transparent);
+            tRendered shown, fresh;
+            for (tVocoraData *song : {&shown.Song, &fresh.Song}) {
+                SetUpSong(*song, kTextHighlightLine,
+                          {{"A much longer first line that wraps onto a second line in the band, surely", 0, {{10, 500}}},
+                           {"Short", 2000, {{5, 500}}},
+                           {"gyp Qj", 4000, {{6, 500}}},
+                           {"The last line", 6000, {{13, 500}}}});
+                song->GetPart(0)->TextFormat = format;
+                song->GetPart(0)->TextSpacing = 3;
+                song->GetPart(0)->Underline = 1;
+                song->GetPart(0)->GetLine(2)->HighlightBackColour = RGB(40, 40, 0);
+                song->BackgroundTransparent = transparent;
+            }
+            shown.Prepare();
+            for (int32_t n : {1, 2, 3, 0, 2}) {
+                shown.Line.SetLine(n, false, 0, false);
+                fresh.Prepare(n);
+                for (auto [a, b] : {std::pair{&shown.Line.UnsungBitmap, &fresh.Line.UnsungBitmap},
+                                    std::pair{&shown.Line.SungBitmap, &fresh.Line.SungBitmap}})
+                    for (int32_t y = 0; y < a->Height(); ++y)
+                        ASSERT_EQ(std::memcmp(a->ScanLine(y), b->ScanLine(y), a->Stride()), 0) << "line " << n << " row " << y;
+                EXPECT_TRUE(MaskMatches(shown.Line.UnsungMask(), shown.Line.UnsungBitmap, shown.Line.ColourKey)) << n;
+                EXPECT_TRUE(MaskMatches(shown.Line.SungMask(), shown.Line.SungBitmap, shown.Line.ColourKey)) << n;
+            }
+        }
+}
