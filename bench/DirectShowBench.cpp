@@ -152,11 +152,13 @@ int main(int argc, char **argv)
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     const fs::path dir = fs::temp_directory_path() / ("vocora_dsbench_" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    mci::fixtures::EncodeMedia(dir / "tone.avi", {.Seconds = seconds * 1.5 + 5, .AudioCodec = "pcm_s16le"});
+    // Ogg Vorbis: GStreamer's AVI demuxer falls behind after a rate change
+    // (the sound starves at 1.5), which would measure the demuxer, not the clock.
+    mci::fixtures::EncodeMedia(dir / "tone.ogg", {.Seconds = seconds * 1.5 + 5});
     mci::fixtures::EncodeMedia(dir / "hd.avi", {.Seconds = 8.0, .AudioCodec = "pcm_s16le", .Width = 1920,
                                                 .Height = 1080, .Fps = 25});
-    ClockAccuracy(dir / "tone.avi", 1.0, seconds);
-    ClockAccuracy(dir / "tone.avi", 1.5, seconds);
+    ClockAccuracy(dir / "tone.ogg", 1.0, seconds);
+    ClockAccuracy(dir / "tone.ogg", 1.5, seconds);
     VideoWithLyrics(dir / "hd.avi");
     fs::remove_all(dir);
 }

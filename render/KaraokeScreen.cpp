@@ -16,6 +16,7 @@ void tKaraokeScreen::Setup(const tVocoraData &song, const tKaraokeScreenSetup &s
     Lyrics.Region = overlays ? &shapes_ : nullptr;
     Lyrics.VideoBehind = setup.Video == tVideoMode::OverlaySurface;
     Lyrics.VideoKey = setup.OverlayKey;
+    Lyrics.HoldLines = setup.StepMode;
     if (Lyrics.VideoBehind)
         for (auto &part : Lyrics.Parts)
             part->SetAnimationKey(setup.OverlayKey);

@@ -42,6 +42,7 @@ public:
     const tChangesList &Compose(int32_t mediaTime, bool full);
 
     tBitmap &BackBuffer() { return Lyrics.BackBuffer; }
+    const tBitmap &BackBuffer() const { return Lyrics.BackBuffer; }
     // The lyric shapes of the last frame (overlay modes only), plus any
     // rectangle the caller keeps in them (AlwaysShown).
     const tRegionRects &Shapes() const { return shapes_; }

@@ -61,6 +61,19 @@ void tLyricsFrame::TimedSetLine(tLyricslinePlayback &part, int32_t index)
     part.ShownIndex = index;
 }
 
+bool tLyricsFrame::AdvanceAll()
+{
+    bool allHaveLines = true;
+    for (auto &part : Parts) {
+        const int32_t next = part->ShownIndex + 1;
+        const tLyricsData *lines = song_->GetPart(part->PartIndex);
+        if (!lines || next >= lines->Count())
+            allHaveLines = false;
+        TimedSetLine(*part, next);
+    }
+    return allHaveLines;
+}
+
 const tChangesList &tLyricsFrame::Compose(int32_t mediaTime, bool full, const tMyRect *backgroundChanged)
 {
     tDrawSteps previous;
@@ -98,7 +111,7 @@ const tChangesList &tLyricsFrame::Compose(int32_t mediaTime, bool full, const tM
     // Line preparation happens after the frame is complete, as the window
     // does once it has put the frame on screen.
     for (auto &part : Parts)
-        if (part->WantedIndex != part->ShownIndex)
+        if (!HoldLines && part->WantedIndex != part->ShownIndex)
             TimedSetLine(*part, part->WantedIndex);
     const int64_t average = PrepCount ? PrepTimeSum / PrepCount : 1;
     options_.IntelliCrop = static_cast<int32_t>(

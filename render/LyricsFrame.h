@@ -38,6 +38,8 @@ public:
     // (the caller empties it before each frame), and lines are prepared to
     // keep off the video's colour key.
     tRegionRects *Region = nullptr;
+    // Step mode: lines change only through AdvanceAll, never with the time.
+    bool HoldLines = false;
     bool VideoBehind = false;
     tColour VideoKey = 0;
 
@@ -51,6 +53,10 @@ public:
     // The next frame paints this rectangle of the buffer again (after
     // something else has drawn there).
     void Invalidate(const tMyRect &rect) { invalid_.Add(rect); }
+
+    // Step mode: every part shows its next line; false once a part has gone
+    // past its last line.
+    bool AdvanceAll();
 
 private:
     void Erase(const tMyRect &rect);

@@ -4,6 +4,7 @@
 #include "document/FormServices.h"
 #include "document/TEmbed.h"
 #include "document/TemplateManager.h"
+#include "playback/PlayEngine.h"
 #include "playback/PrefMonWindows.h"
 #include "playback/TBatchPlayConsole.h"
 #include "shell/CommandLine.h"
@@ -20,6 +21,7 @@
 
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -100,7 +102,7 @@ TMainCTRL::TMainCTRL(QWidget *parent) : QWidget(parent)
     outer->addLayout(top);
 
     static const tButtonSpec specs[] = {
-        {"PlayButton", "Play Karaoke", "Click to play a karaoke back", false, QStyle::SP_MediaPlay},
+        {"PlayButton", "Play Karaoke", "Click to play a karaoke back", true, QStyle::SP_MediaPlay},
         {"RegisterBatchButton", "Batch Play", "Click to Batch Play a karaoke back", true,
          QStyle::SP_FileDialogListView},
         {"EditFileButton", "Edit Karaoke", "Click here to edit a new/existing karaoke", false,
@@ -130,6 +132,7 @@ TMainCTRL::TMainCTRL(QWidget *parent) : QWidget(parent)
     connect(VoiceSupressorButton, &QToolButton::clicked, this, [this] { TVoiceRem(this).exec(); });
     connect(BatchConvertButton, &QToolButton::clicked, this, &TMainCTRL::BatchConvertButtonClicked);
     connect(RegisterBatchButton, &QToolButton::clicked, this, [this] { RunBatchConsole(nullptr); });
+    connect(PlayButton, &QToolButton::clicked, this, &TMainCTRL::PlayButtonClicked);
     outer->addLayout(grid);
 
     Status = new QLabel(WelcomeText(), this);
@@ -250,11 +253,38 @@ void TMainCTRL::RunBatchConsole(TBatchPlayConsole *loaded)
     // No parent: the collapsed menu is disabled, and so would be its children.
     TBatchPlayConsole fresh;
     TBatchPlayConsole &console = loaded ? *loaded : fresh;
-    ProgramStatus().InPlaybackMode = true;
     Collapse();
-    console.exec();
+    {
+        tPlaybackScene scene;
+        console.exec();
+    }
     Restore();
-    ProgramStatus().InPlaybackMode = false;
+}
+
+void TMainCTRL::PlayButtonClicked()
+{
+    Collapse();
+    {
+        tPlaybackScene scene;
+        // Until the song selector exists every song is chosen with the open dialog.
+        for (;;) {
+            const QString file = QFileDialog::getOpenFileName(
+                nullptr, Tr("Select Vocora File To Play"), QString(),
+                "Vocora Files (*.vrd);;All Files (*)");
+            if (file.isEmpty())
+                break;
+            tVocoraData song;
+            const int result = song.LoadFromFile(QFile::encodeName(file).toStdString(), true);
+            if (result != 0) {
+                const tLoadFailure failure = MainMenuLoadFailure(result);
+                ShowMessageBox(QString::fromStdString(failure.Text), QString::fromStdString(failure.Caption),
+                               MB_ICONEXCLAMATION, this);
+                continue;
+            }
+            PlayKaraoke(song, 0, true, false);
+        }
+    }
+    Restore();
 }
 
 void TMainCTRL::HELPClicked()
@@ -310,19 +340,16 @@ void TMainCTRL::PlayDroppedSong(const QString &file)
         ShowMessageBox(QString::fromStdString(failure.Text), QString::fromStdString(failure.Caption),
                        MB_ICONEXCLAMATION, this);
     } else {
-        ProgramStatus().InPlaybackMode = true;
-        PlayLoadedSong(song, this);
-        ProgramStatus().InPlaybackMode = false;
+        PlayLoadedSong(song);
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Restore();
 }
 
-bool PlayLoadedSong(tVocoraData &, QWidget *parent)
+int PlayLoadedSong(tVocoraData &song)
 {
-    ShowMessageBox(Tr("Playing songs is not available in this build of") + " Vocora.", Tr("Please Note..."),
-                   MB_ICONINFORMATION, parent);
-    return false;
+    tPlaybackScene scene;
+    return PlayKaraoke(song, 0, true, false);
 }
 
 int PlaySongFromCommandLine(const QString &file)
@@ -335,10 +362,8 @@ int PlaySongFromCommandLine(const QString &file)
                        MB_ICONEXCLAMATION);
         return 1;
     }
-    ProgramStatus().InPlaybackMode = true;
-    const bool played = PlayLoadedSong(song, nullptr);
-    ProgramStatus().InPlaybackMode = false;
-    return played ? 0 : 1;
+    PlayLoadedSong(song);
+    return 0;
 }
 
 void InitialiseApplication()
@@ -355,6 +380,8 @@ void InitialiseApplication()
                      [](const QString &text, const QString &caption, unsigned flags, QWidget *parent) {
                          return ShowMessageBox(text, caption, flags, parent);
                      }});
+    // Batch play plays its songs through the karaoke window.
+    InstallPlayEngine();
     // Every save of the settings keeps the tray program in step.
     InstallTrayProgramSync();
     // The exception handler comes last in the settings module.
@@ -381,10 +408,8 @@ int PlayPlaylistFromCommandLine(const QString &file)
                        Tr("Batch Play Mode"), MB_ICONEXCLAMATION);
         return 1;
     }
-    ProgramStatus().InPlaybackMode = true;
-    const bool played = RunPlaylist(playlist, nullptr);
-    ProgramStatus().InPlaybackMode = false;
-    return played ? 0 : 1;
+    tPlaybackScene scene;
+    return RunPlaylist(playlist, nullptr) ? 0 : 1;
 }
 
 void OpenBatchConsoleFromCommandLine(const QString &file)
@@ -394,9 +419,8 @@ void OpenBatchConsoleFromCommandLine(const QString &file)
         ShowMessageBox(Tr("Error loading the specified playlist file"), Tr("Batch Play Mode"), MB_ICONEXCLAMATION);
         return;
     }
-    ProgramStatus().InPlaybackMode = true;
+    tPlaybackScene scene;
     console.exec();
-    ProgramStatus().InPlaybackMode = false;
 }
 
 namespace {

@@ -65,15 +65,16 @@ private:
     // one with a playlist loaded already.
     void RunBatchConsole(TBatchPlayConsole *loaded);
     void PlayDroppedSong(const QString &file);
+    void PlayButtonClicked();
 
     std::vector<QToolButton *> numbered_;
     QRect collapsedFrom_;
     bool collapsed_ = false;
 };
 
-// Plays a loaded song (the playback window); answers false when this build
-// can not play songs, after telling the user so.
-bool PlayLoadedSong(tVocoraData &song, QWidget *parent);
+// Plays a loaded song from the beginning, the insert-media requester first,
+// in the surroundings of a playback. Answers PlayKaraoke's result.
+int PlayLoadedSong(tVocoraData &song);
 
 // The command-line action for /VIEW and /PLAY. Answers the process exit code.
 int PlaySongFromCommandLine(const QString &file);

@@ -62,7 +62,8 @@ TEST(MainMenu, NineNumberedButtonsWithHintsInTheStatusLine)
 
     // A window this build does not have is not offered.
     for (QToolButton *b : menu.NumberedButtons()) {
-        if (b == menu.VoiceSupressorButton || b == menu.BatchConvertButton || b == menu.RegisterBatchButton)
+        if (b == menu.VoiceSupressorButton || b == menu.BatchConvertButton || b == menu.RegisterBatchButton ||
+            b == menu.PlayButton)
             continue;
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
         EXPECT_TRUE(b->toolTip().contains("not available in this build"));
