@@ -735,10 +735,16 @@ void TPlaybackWnd::Command(int command)
         return;
     switch (command) {
     case kCommandPlay:
+        // Before the song starts, play and pause would start the music under
+        // the title, ahead of its moment.
+        if (state_ < kStateStarting)
+            break;
         player_->Play();
         controls_->ShowState(state_);
         break;
     case kCommandPause:
+        if (state_ < kStateStarting)
+            break;
         player_->Pause();
         controls_->ShowState(kPausedState);
         break;
@@ -836,6 +842,10 @@ void TPlaybackWnd::FormClick()
 
 void TPlaybackWnd::keyPressEvent(QKeyEvent *event)
 {
+    // A held key repeats only the tempo steps: a held Enter would otherwise
+    // pause and play over and over.
+    if (event->isAutoRepeat() && event->key() != Qt::Key_Up && event->key() != Qt::Key_Down)
+        return;
     FormKeyDown(event->key(), event->modifiers());
 }
 

@@ -28,7 +28,7 @@ xvfb-run -a -s "-screen 0 1280x720x24" bash -c '
   for _ in $(seq 1 100); do
     if xdotool search --name "Vocora - Insert Media Requester" >/dev/null 2>&1; then
       sleep 0.5
-      xdotool key --window "$(xdotool search --name "Vocora - Insert Media Requester" | head -n1)" Return
+      xdotool windowfocus --sync "$(xdotool search --name "Vocora - Insert Media Requester" | head -n1)" key Return
       break
     fi
     sleep 0.2

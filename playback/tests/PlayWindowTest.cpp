@@ -16,7 +16,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -99,6 +101,16 @@ void Key(TPlaybackWnd &window, int key)
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     QApplication::sendEvent(&window, &press);
 }
+
+// The test's folder goes when the tests are over.
+struct tFolderCleanup : ::testing::Environment {
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(Folder(), ec);
+    }
+};
+const auto *const kCleanup = ::testing::AddGlobalTestEnvironment(new tFolderCleanup);
 
 class PlayWindow : public ::testing::Test {
 protected:
@@ -260,6 +272,77 @@ TEST_F(PlayWindow, MissingMediaShowsTheErrorAndClosesNormally)
     EXPECT_TRUE(boxes.Seen[0].Text.startsWith("There was an error starting the media for this karaoke\n"));
     const std::vector<std::string> expected = {"8", "Karaoke Song Stops", "10", "Karaoke Screen Disappears"};
     EXPECT_EQ(watch.Trail, expected);
+}
+
+} // namespace
+
+namespace {
+
+// The demo song paused with a line half sung: the screen shows the lyrics
+// exactly as vocora-tool renders them at the same media time.
+TEST_F(PlayWindow, TheScreenShowsWhatTheToolRendersAtTheSameTime)
+{
+    tVocoraData song;
+    ASSERT_EQ(song.LoadFromFile(VOCORA_SOURCE_DIR "/samples/twinkle.vrd", true), 0);
+    TPlaybackWnd window;
+    tWatch watch;
+    watch.Attach(window);
+    QImage shot;
+    int32_t time = -1;
+    QTimer poll;
+    watch.Actions["6"] = [&](TPlaybackWnd &w) {
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            // Halfway through the first line of the first singer.
+            if (w.Player()->GetPosition() < 7200 || time >= 0)
+                return;
+            Key(w, Qt::Key_Return);
+            time = w.Player()->GetPosition();
+            QTimer::singleShot(500, &w, [&] {
+                EXPECT_EQ(w.Player()->GetPosition(), time) << "paused";
+                shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+                Key(w, Qt::Key_Escape);
+            });
+        });
+        poll.start(10);
+    };
+    EXPECT_EQ(window.Run(song, 0, false, false), kPlayStopped);
+    ASSERT_FALSE(shot.isNull());
+    ASSERT_GE(time, 7200);
+
+    const fs::path rendered = Folder() / "tool.png";
+    const QString size = QString("%1x%2").arg(shot.width()).arg(shot.height());
+    ASSERT_EQ(QProcess::execute(VOCORA_TOOL_PATH, {"render", VOCORA_SOURCE_DIR "/samples/twinkle.vrd", "--time",
+                                                   QString::number(time), "--size", size, "-o",
+                                                   QString::fromStdString(rendered.string())}),
+              0);
+    const QImage tool = QImage(QString::fromStdString(rendered.string())).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(tool.size(), shot.size());
+    shot.save(QString::fromStdString((Folder() / "window.png").string()));
+
+    // The lyric pixels: wherever the tool's frame differs from the plain
+    // background, the screen shows the same colour (the spinning ball turns
+    // with the wall clock in the window, so a few of its pixels may differ).
+    tVocoraData plain;
+    ASSERT_EQ(plain.LoadFromFile(VOCORA_SOURCE_DIR "/samples/twinkle.vrd", true), 0);
+    plain.GetPart(0)->Lines.clear();
+    plain.GetPart(1)->Lines.clear();
+    const fs::path background = Folder() / "background.png";
+    ASSERT_EQ(plain.SaveToFile((Folder() / "plain.vrd").string()), 0);
+    ASSERT_EQ(QProcess::execute(VOCORA_TOOL_PATH, {"render", QString::fromStdString((Folder() / "plain.vrd").string()), "--time",
+                                                   "0", "--size", size, "-o",
+                                                   QString::fromStdString(background.string())}),
+              0);
+    const QImage bare = QImage(QString::fromStdString(background.string())).convertToFormat(QImage::Format_RGB32);
+    int lyricPixels = 0, different = 0;
+    for (int y = 0; y < tool.height(); ++y)
+        for (int x = 0; x < tool.width(); ++x) {
+            if (tool.pixel(x, y) == bare.pixel(x, y))
+                continue;
+            ++lyricPixels;
+            different += tool.pixel(x, y) != shot.pixel(x, y);
+        }
+    EXPECT_GT(lyricPixels, 5000);
+    EXPECT_LT(different, lyricPixels / 50) << "of " << lyricPixels << " lyric pixels";
 }
 
 } // namespace
