@@ -27,6 +27,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 
 using namespace vocora;
 namespace fs = std::filesystem;
@@ -343,6 +344,66 @@ TEST_F(PlayWindow, TheScreenShowsWhatTheToolRendersAtTheSameTime)
         }
     EXPECT_GT(lyricPixels, 5000);
     EXPECT_LT(different, lyricPixels / 50) << "of " << lyricPixels << " lyric pixels";
+}
+
+} // namespace
+
+namespace {
+
+// The demo's lyrics over full-screen video: through DirectShow drawn straight
+// onto the picture ("fast mode"), through MCI in the overlay window above
+// the video panel. The screen shows both the picture and the sung colour.
+TEST_F(PlayWindow, LyricsFloatOverFullScreenVideo)
+{
+    const fs::path video = Folder() / "picture.avi";
+    mci::fixtures::EncodeMedia(video, {.Seconds = 14, .AudioCodec = "pcm_s16le", .VideoCodec = "mpeg4",
+                                       .Width = 640, .Height = 360, .Fps = 25});
+    for (const uint8_t id : {kPlayerDirectShow, kPlayerMCI}) {
+        tVocoraData song;
+        ASSERT_EQ(song.LoadFromFile(VOCORA_SOURCE_DIR "/samples/twinkle.vrd", true), 0);
+        song.EmbedMedia = false;
+        song.MediaFileName.Set(video.string());
+        song.MediaHasVideo = true;
+        song.FullScreenVideo = true;
+        song.PreferredPlayer = id;
+        const tColour sung = song.GetPart(0)->Lines[1]->HighlightColour;
+
+        TPlaybackWnd window;
+        tWatch watch;
+        watch.Attach(window);
+        QImage shot;
+        QString label;
+        bool tempo = false;
+        QTimer poll;
+        watch.Actions["6"] = [&](TPlaybackWnd &w) {
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                if (w.Player()->GetPosition() < 7200 || !shot.isNull())
+                    return;
+                label = w.Controls()->SongPlayer->text();
+                tempo = w.Controls()->Faster->isVisibleTo(w.Controls());
+                shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+                    QImage::Format_RGB32);
+                Key(w, Qt::Key_Escape);
+            });
+            poll.start(10);
+        };
+        EXPECT_EQ(window.Run(song, 0, false, false), kPlayStopped);
+        ASSERT_FALSE(shot.isNull());
+        shot.save(QString::fromStdString((Folder() / ("video-" + std::to_string(id) + ".png")).string()));
+        EXPECT_EQ(label, id == kPlayerDirectShow ? "DirectShow (fast mode)" : "MCI Player");
+        EXPECT_EQ(tempo, id == kPlayerDirectShow);
+
+        const QRgb sungPixel = qRgb(RedOf(sung), GreenOf(sung), BlueOf(sung));
+        int sungPixels = 0;
+        std::set<QRgb> colours;
+        for (int y = 0; y < shot.height(); y += 2)
+            for (int x = 0; x < shot.width(); x += 2) {
+                sungPixels += shot.pixel(x, y) == sungPixel;
+                colours.insert(shot.pixel(x, y));
+            }
+        EXPECT_GT(sungPixels, 50) << "the sung part of the line";
+        EXPECT_GT(colours.size(), 200u) << "the moving picture";
+    }
 }
 
 } // namespace
