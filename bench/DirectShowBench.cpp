@@ -1,5 +1,6 @@
 // The DirectShow back end's figures: how closely the reported position follows
-// the sound actually rendered (rates 1.0 and 1.5), and 1080p video with the
+// the sound actually rendered (rates 1.0 and 1.5: a burst marks every whole
+// second of the media, and the position is read as each burst sounds), and 1080p video with the
 // lyrics composed over every frame (frames a second and CPU).
 // Usage: bench_directshow [--seconds N] (N seconds a rate, 60 by default)
 #include "platform/mci/tests/MediaFixtures.h"
@@ -39,35 +40,67 @@ double Seconds(Clock::time_point t)
     return std::chrono::duration<double>(t.time_since_epoch()).count();
 }
 
-// Rendered sound: (wall time, frames rendered so far) at every buffer.
-struct tRenderLog {
+// A wave file of silence with a short burst every 1013 ms of media time (a
+// spacing that falls on every phase of the tempo filter's work): the bursts
+// mark, in the sound that comes out, which media time is being heard.
+constexpr int kWaveRate = 44100;
+constexpr int kBurstMs = 20;
+constexpr int kMarkMs = 1013;
+void WriteMarkedWave(const fs::path &path, double seconds)
+{
+    const uint32_t frames = uint32_t(seconds * kWaveRate);
+    std::vector<int16_t> samples(size_t(frames) * 2, 0);
+    for (uint32_t f = 0; f < frames; ++f)
+        if ((uint64_t(f) * 1000 / kWaveRate) % kMarkMs < uint64_t(kBurstMs) && f >= uint32_t(kWaveRate)) {
+            const int16_t v = int16_t(12000 * std::sin(2 * M_PI * 1000.0 * f / kWaveRate));
+            samples[2 * f] = samples[2 * f + 1] = v;
+        }
+    FILE *out = std::fopen(path.c_str(), "wb");
+    auto u32 = [&](uint32_t v) { std::fwrite(&v, 4, 1, out); };
+    auto u16 = [&](uint16_t v) { std::fwrite(&v, 2, 1, out); };
+    const uint32_t bytes = frames * 4;
+    std::fwrite("RIFF", 1, 4, out);
+    u32(36 + bytes);
+    std::fwrite("WAVEfmt ", 1, 8, out);
+    u32(16);
+    u16(1);
+    u16(2);
+    u32(kWaveRate);
+    u32(kWaveRate * 4);
+    u16(4);
+    u16(16);
+    std::fwrite("data", 1, 4, out);
+    u32(bytes);
+    std::fwrite(samples.data(), 1, bytes, out);
+    std::fclose(out);
+}
+
+// The wall times at which bursts began to sound: a buffer is handed over as
+// its first frame is due, and plays out at the output's sample rate.
+struct tOnsetLog {
     std::mutex Lock;
-    std::vector<std::pair<double, int64_t>> Points;
-    int64_t Frames = 0;
-    int Rate = 44100;
+    std::vector<double> Onsets;
+    double SilentSince = 0; // frames of silence before the current sample
     void Add(const gst::tRenderedAudio &a)
     {
+        const double start = Seconds(Clock::now());
         std::lock_guard lock(Lock);
-        Frames += int64_t(a.Frames);
-        Rate = a.Rate;
-        Points.emplace_back(Seconds(Clock::now()), Frames);
-    }
-    // Frames rendered by the wall time t (interpolated inside a buffer).
-    double FramesAt(double t)
-    {
-        std::lock_guard lock(Lock);
-        auto it = std::upper_bound(Points.begin(), Points.end(), std::make_pair(t, INT64_MAX));
-        if (it == Points.begin())
-            return 0;
-        const auto &[t0, f0] = *(it - 1);
-        const double f = double(f0) + (t - t0) * Rate;
-        return it == Points.end() ? f : std::min(f, double(it->second));
+        for (size_t f = 0; f < a.Frames; ++f) {
+            const int v = std::abs(int(a.Samples[f * size_t(a.Channels)]));
+            if (v > 3000) {
+                if (SilentSince > a.Rate * 0.2)
+                    Onsets.push_back(start + double(f) / a.Rate);
+                SilentSince = 0;
+            } else {
+                SilentSince += 1;
+            }
+        }
     }
 };
 
 void ClockAccuracy(const fs::path &media, double rate, double seconds)
 {
-    tRenderLog log;
+    tOnsetLog log;
     gst::tGraphOptions engine;
     engine.Audio = gst::tAudioOutput::Counted;
     engine.OnAudio = [&](const gst::tRenderedAudio &a) { log.Add(a); };
@@ -78,21 +111,30 @@ void ClockAccuracy(const fs::path &media, double rate, double seconds)
     }
     player.SetRate(rate);
     player.Play();
-    // The media time heard = frames rendered × rate / sample rate; compare the
-    // reported position with it every 10 ms.
-    std::vector<double> errors;
+    // The reported position every 2 ms, as the playback window asks for it.
+    std::vector<std::pair<double, double>> readings;
     const auto end = Clock::now() + std::chrono::duration<double>(seconds);
     while (Clock::now() < end) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        const double t = Seconds(Clock::now());
-        const double reported = player.GetPosition();
-        const double heard = log.FramesAt(t) * rate * 1000.0 / log.Rate;
-        if (heard > 500) // past the start-up of the output
-            errors.push_back(std::fabs(reported - heard));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        readings.emplace_back(Seconds(Clock::now()), player.GetPosition());
+    }
+    player.Stop();
+    // When a burst sounds, the position should name its mark.
+    std::vector<double> errors;
+    std::lock_guard lock(log.Lock);
+    for (const double onset : log.Onsets) {
+        auto it = std::lower_bound(readings.begin(), readings.end(), std::make_pair(onset, -1e300));
+        if (it == readings.begin() || it == readings.end())
+            continue;
+        const auto &[t0, p0] = *(it - 1);
+        const auto &[t1, p1] = *it;
+        const double reported = t1 > t0 ? p0 + (p1 - p0) * (onset - t0) / (t1 - t0) : p0;
+        const double marked = std::round(reported / kMarkMs) * kMarkMs;
+        errors.push_back(std::fabs(reported - marked));
     }
     std::sort(errors.begin(), errors.end());
     auto pct = [&](double p) { return errors.empty() ? 0.0 : errors[size_t(p * (errors.size() - 1))]; };
-    std::printf("clock accuracy, rate %.1f, %.0f s: %zu readings, |position - sound rendered| p50 %.1f ms, "
+    std::printf("clock accuracy, rate %.1f, %.0f s: %zu marks heard, |position - media time heard| p50 %.1f ms, "
                 "p99 %.1f ms, max %.1f ms (target p99 <= 10 ms)\n",
                 rate, seconds, errors.size(), pct(0.5), pct(0.99), pct(1.0));
 }
@@ -152,13 +194,11 @@ int main(int argc, char **argv)
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     const fs::path dir = fs::temp_directory_path() / ("vocora_dsbench_" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    // Ogg Vorbis: GStreamer's AVI demuxer falls behind after a rate change
-    // (the sound starves at 1.5), which would measure the demuxer, not the clock.
-    mci::fixtures::EncodeMedia(dir / "tone.ogg", {.Seconds = seconds * 1.5 + 5});
+    WriteMarkedWave(dir / "marks.wav", seconds * 1.5 + 5);
     mci::fixtures::EncodeMedia(dir / "hd.avi", {.Seconds = 8.0, .AudioCodec = "pcm_s16le", .Width = 1920,
                                                 .Height = 1080, .Fps = 25});
-    ClockAccuracy(dir / "tone.ogg", 1.0, seconds);
-    ClockAccuracy(dir / "tone.ogg", 1.5, seconds);
+    ClockAccuracy(dir / "marks.wav", 1.0, seconds);
+    ClockAccuracy(dir / "marks.wav", 1.5, seconds);
     VideoWithLyrics(dir / "hd.avi");
     fs::remove_all(dir);
 }

@@ -174,6 +174,7 @@ TPlaybackWnd::TPlaybackWnd(QWidget *parent, tBackEndFactory backEnds)
     controls_->OnCommand = [this](int command) { Command(command); };
     controls_->OnKey = [this](QKeyEvent *event) { FormKeyDown(event->key(), event->modifiers()); };
 
+    PlaySound = [](const std::string &file) { return mci::PlaySoundAsync(file); };
     starter_.setInterval(kStarterMs);
     connect(&starter_, &QTimer::timeout, this, &TPlaybackWnd::StarterTimer);
 }
@@ -830,7 +831,7 @@ void TPlaybackWnd::PlaySoundEffect(int key, Qt::KeyboardModifiers modifiers)
     if (!shortcut)
         return;
     if (const tSoundEffect *effect = FindSoundEffect(Settings().SoundEffects, shortcut))
-        mci::PlaySoundAsync(effect->Filename);
+        PlaySound(effect->Filename);
 }
 
 void TPlaybackWnd::FormClick()

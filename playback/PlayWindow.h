@@ -85,6 +85,8 @@ public:
     // external-control event raised (by name), in order; and the status texts.
     std::vector<std::string> Trail;
     std::vector<QString> StatusTrail;
+    // Plays a sound effect without waiting for it (the audio output's).
+    std::function<bool(const std::string &file)> PlaySound;
     // Called with every entry of the trail as it happens.
     std::function<void(const std::string &entry)> OnTrail;
 

@@ -9,7 +9,13 @@
 #include <cstring>
 
 namespace vocora::gst {
+
 namespace {
+
+// A 20 ms stride (30 by default) keeps what is heard within a few
+// milliseconds of the reported position at 1.5 times the tempo; the default
+// lets a sung syllable come up to 30 ms off its place.
+constexpr guint kTempoStrideMs = 20;
 
 constexpr int64_t kNsPer100Ns = 100;
 // How long a state change may take before the graph gives up on it: decoding
@@ -239,7 +245,9 @@ void tFilterGraph::RenderFile(const std::string &fileName)
     g_free(uri);
 
     // Without scaletempo a rate change would shift the pitch.
-    g_object_set(Pipeline_, "audio-filter", Make("scaletempo"), nullptr);
+    GstElement *tempo = Make("scaletempo");
+    g_object_set(tempo, "stride", kTempoStrideMs, nullptr);
+    g_object_set(Pipeline_, "audio-filter", tempo, nullptr);
     if (Options_.Audio == tAudioOutput::Counted) {
         GstElement *convert = Make("audioconvert"), *caps = Make("capsfilter"), *sink = Make("fakesink");
         GstCaps *s16 = gst_caps_from_string("audio/x-raw,format=S16LE,layout=interleaved");

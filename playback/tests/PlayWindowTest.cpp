@@ -4,6 +4,7 @@
 // tempo and a song whose media is missing.
 #include "playback/BatchMode.h"
 #include "playback/PlayCtrl.h"
+#include "playback/KeyShortcut.h"
 #include "playback/PlayEngine.h"
 #include "playback/PrefMonWindows.h"
 #include "playback/emultimon.h"
@@ -17,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -175,6 +177,41 @@ TEST_F(PlayWindow, EscapeStopsSpaceOnlySkipsInPlaylists)
         EXPECT_EQ(result, allowSkip ? kPlaySkipped : kPlayStopped);
         EXPECT_EQ(watch.Trail.back(), "Karaoke Screen Disappears");
     }
+}
+
+// Any other key plays the sound effect it is the shortcut of; the frame-rate
+// panel shows the statistics when asked for.
+TEST_F(PlayWindow, EffectKeysPlayTheirSoundAndTheFrameRatePanelShows)
+{
+    tVocoraData song;
+    MakeSong(song, Wav(20.0));
+    Settings().SoundEffects = {{Wav(0.5).string(), ShortcutFromKey(Qt::Key_A, Qt::ShiftModifier)}};
+    Settings().Framerate = true;
+    TPlaybackWnd window;
+    // SDL's silent output has room for one sound at a time, and the song
+    // holds it: the effects are heard through this instead.
+    std::vector<std::string> sounds;
+    window.PlaySound = [&](const std::string &file) {
+        sounds.push_back(file);
+        return true;
+    };
+    tWatch watch;
+    watch.Attach(window);
+    QString panel;
+    watch.Actions["6"] = [&](TPlaybackWnd &w) {
+        Key(w, Qt::Key_A);
+        QKeyEvent shifted(QEvent::KeyPress, Qt::Key_A, Qt::ShiftModifier);
+        QApplication::sendEvent(&w, &shifted);
+        QTimer::singleShot(1500, &w, [&] {
+            if (w.FrameRatePanel()->isVisible())
+                panel = w.FrameRatePanel()->text();
+            Key(w, Qt::Key_Escape);
+        });
+    };
+    EXPECT_EQ(window.Run(song, 0, false, false), kPlayStopped);
+    EXPECT_EQ(sounds, std::vector<std::string>{Wav(0.5).string()}) << "Shift+A only";
+    EXPECT_TRUE(QRegularExpression("^\\d+fps - (16|24|32)Bit - Av\\.PrepTime: \\d+ IntelliCrop: \\d+ $").match(panel).hasMatch())
+        << panel.toStdString();
 }
 
 TEST_F(PlayWindow, StepModeAdvancesOnEnterAndClosesAfterTheLastLine)
