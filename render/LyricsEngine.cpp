@@ -203,11 +203,17 @@ bool tLyricslinePlayback::DrawMultiLine(tDrawTarget &target, tRegionRects *regio
         newAlpha = e - m < 1 ? 255 : static_cast<int32_t>(256 * (int64_t{t} - m) / (e - m));
         oldAlpha = -newAlpha;
     }
-    // The slot of a line: its top and height.
+    // The slot of a line: its top and height. In the top slot the block holds
+    // the line's ball room above the text; the text goes below that room for
+    // the faded lines too, so that the previous line (which keeps the room it
+    // had as the current line) stays where it was when it fades out.
     auto slot = [&](const tLyricsPlayback &l, bool bottom) {
         const int32_t h = bottom ? std::min(l.TotalHeight, BottomSlotHeight)
                                  : std::min(l.TotalHeight + l.BallSpace, TopSlotHeight);
         return std::pair{bottom ? y : y - h, h};
+    };
+    auto textTop = [](const tLyricsPlayback &l, bool bottom, int32_t blockTop) {
+        return bottom ? blockTop : blockTop + l.BallSpace;
     };
     const auto [currentTop, currentHeight] = slot(*Current, InBottomSlot);
     int32_t top = currentTop, bottom = currentTop + currentHeight;
@@ -227,9 +233,9 @@ bool tLyricslinePlayback::DrawMultiLine(tDrawTarget &target, tRegionRects *regio
                 kBoxRadius, 0);
     tChangesList *lineChanges = box ? nullptr : changes;
     for (auto &[l, alpha, otherTop, otherHeight] : others)
-        l->Draw(target, t, alpha, lineChanges, otherHeight, otherTop, region, false);
-    const int32_t ballSpace = InBottomSlot ? 0 : Current->BallSpace;
-    return Current->Draw(target, t, 255, lineChanges, currentHeight, currentTop + ballSpace, region, true);
+        l->Draw(target, t, alpha, lineChanges, otherHeight, textTop(*l, !InBottomSlot, otherTop), region, false);
+    return Current->Draw(target, t, 255, lineChanges, currentHeight, textTop(*Current, InBottomSlot, currentTop),
+                         region, true);
 }
 
 int32_t tLyricslinePlayback::Frame(tBitmap &target, tRegionRects *region, bool videoBehind, tChangesList *changes,

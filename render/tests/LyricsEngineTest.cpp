@@ -125,6 +125,68 @@ TEST(LyricsScheduler, MultiLineFadesThePreviousOutAndTheNextIn)
     EXPECT_EQ(InkOf(s.Target, kOther).Count, 0);
 }
 
+// The first and last rows holding a colour.
+static std::pair<int32_t, int32_t> RowsOf(const tBitmap &b, tColour c)
+{
+    int32_t first = -1, last = -1;
+    for (int32_t y = 0; y < b.Height(); ++y)
+        if (InkOf(b, c, y, y + 1).Count) {
+            if (first < 0)
+                first = y;
+            last = y;
+        }
+    return {first, last};
+}
+
+TEST(LyricsScheduler, MultiLineKeepsEachLineInPlaceWhenItStopsOrStartsBeingCurrent)
+{
+    // A ball leaves room above the current line in the top slot. The previous
+    // line keeps that room (its object was the current one) and the next line
+    // has none (it is drawn without ball); both must sit on the rows the line
+    // has while current.
+    constexpr tColour kFirst = RGB(0, 200, 255), kSecond = RGB(250, 10, 250), kThird = RGB(200, 100, 0);
+    tScheduled s;
+    SetUpSong(s.Song, kTextHighlightLine,
+              {{"Tiny", 0, {{4, 1000}}}, {"Jumpy", 1500, {{5, 1000}}}, {"Yelling", 3000, {{7, 1000}}}});
+    s.Song.MultiLineMode = 3;
+    s.Song.PreviewFadeIn = 1;
+    s.Song.FirstLineIsTop = 1;
+    s.Song.GetPart(0)->BallKind = 2;
+    s.Song.GetPart(0)->BallIndex = 0;
+    s.Song.GetPart(0)->GetLine(0)->NormalColour = kFirst;
+    s.Song.GetPart(0)->GetLine(1)->NormalColour = kSecond;
+    s.Song.GetPart(0)->GetLine(2)->NormalColour = kThird;
+    s.Create();
+    ASSERT_EQ(s.Part.Mode, 2);
+    ASSERT_FALSE(s.Part.InBottomSlot);
+    ASSERT_GT(s.Part.Current->BallSpace, 10);
+
+    s.FrameAt(-100); // line 0 current in the top slot, not yet sung
+    const auto firstAsCurrent = RowsOf(s.Target, kFirst);
+    ASSERT_GE(firstAsCurrent.first, 0);
+    s.FrameAt(1000); // line 0 at its last timing: line 1 fully in, in the bottom slot
+    const auto secondAsNext = RowsOf(s.Target, kSecond);
+    ASSERT_GE(secondAsNext.first, 0);
+
+    ASSERT_EQ(s.PlayTo(0, 1400), 1);
+    s.FrameAt(1400); // line 1 current, not yet sung; line 0 at full strength before it
+    EXPECT_EQ(RowsOf(s.Target, kFirst), firstAsCurrent) << "the previous line in the top slot";
+    EXPECT_EQ(RowsOf(s.Target, kSecond), secondAsNext) << "the current line in the bottom slot";
+    s.FrameAt(2500); // line 1 at its last timing: line 2 fully in, in the top slot
+    const auto thirdAsNext = RowsOf(s.Target, kThird);
+    ASSERT_GE(thirdAsNext.first, 0);
+
+    ASSERT_EQ(s.PlayTo(1400, 2900), 2);
+    ASSERT_FALSE(s.Part.InBottomSlot);
+    s.FrameAt(2900);
+    EXPECT_EQ(RowsOf(s.Target, kThird), thirdAsNext) << "the next line in the top slot";
+    // The text sits below the ball's room: its bottom is the top slot's lower edge.
+    const int32_t dividing = s.Target.Height() / 2 - (s.Part.TopSlotHeight + s.Part.BottomSlotHeight) / 2 +
+                             s.Part.TopSlotHeight;
+    EXPECT_LE(thirdAsNext.second, dividing);
+    EXPECT_GT(thirdAsNext.second, dividing - 8);
+}
+
 TEST(LyricsScheduler, PreviewGoesBelowLyricsAtTheTopAndAboveLyricsAtTheBottom)
 {
     struct tCase {
