@@ -213,16 +213,14 @@ int TPlaybackWnd::Run(tVocoraData &song, int32_t startPosition, bool stepMode, b
     setPalette(colours);
 
     const tScreenLayout layout = PlaybackLayout(song, width(), height(), stepMode);
-    lyricsArea_ = layout.Lyrics;
     videoRect_ = {layout.VideoOrSlides.Left, layout.VideoOrSlides.Top, layout.VideoOrSlides.Right,
                   layout.VideoOrSlides.Bottom};
 
     state_ = kStateShowing;
     setWindowOpacity(0.0);
-    const int modal = exec();
+    exec();
 
     const int result = skipped_ ? kPlaySkipped : stopped_ ? kPlayStopped : kPlayEnded;
-    (void)modal;
     state_ = kStateClosed;
     Note(std::to_string(state_));
     starter_.stop();

@@ -157,7 +157,6 @@ private:
     tRect videoRect_;
     tKaraokeScreenSetup screenSetup_;
     tMyRect slideArea_;
-    tMyRect lyricsArea_;
     int32_t startPosition_ = 0;
     bool stepMode_ = false, allowSkip_ = false;
     bool clicked_ = false, advanceLine_ = false, titleDone_ = false;
