@@ -38,7 +38,7 @@ int PlayKaraoke(tVocoraData &song, int32_t startPosition, bool askForMedia, bool
 
 void HideTaskbar(bool)
 {
-    // Nothing to do: see the header.
+    // Nothing to do whatever MiscSettings\Hide Taskbar says: see the header.
 }
 
 tPlaybackScene::tPlaybackScene()
@@ -48,14 +48,12 @@ tPlaybackScene::tPlaybackScene()
         background_ = std::make_unique<TPlaybackBG>(PlaybackBGOptions(Settings()));
         background_->show();
     }
-    if (Settings().HideTaskbar)
-        HideTaskbar(false);
+    HideTaskbar(false);
 }
 
 tPlaybackScene::~tPlaybackScene()
 {
-    if (Settings().HideTaskbar)
-        HideTaskbar(true);
+    HideTaskbar(true);
     background_.reset();
     ProgramStatus().InPlaybackMode = false;
 }

@@ -8,6 +8,7 @@
 #include "playback/PrefMonWindows.h"
 #include "playback/RepaintableForm.h"
 #include "playback/emultimon.h"
+#include "players/MediaTest.h"
 #include "players/OverlaySurface.h"
 #include "players/TVideoPanel.h"
 #include "shell/DesktopServices.h"
@@ -92,21 +93,10 @@ QString PlayerLabel(bool stepMode, uint8_t playerId, bool overlaySurface)
 {
     if (stepMode)
         return Tr("None. Running in step mode") + ".";
-    switch (playerId) {
-    case kPlayerWinamp:
-        return Tr("Nullsoft Winamp");
-    case kPlayerQuickTime:
-        return Tr("Apple Quicktime");
-    case kPlayerWMP:
-        // This build has no back end on the newer control.
-        return Tr("Windows Media Player") + " 6";
-    case kPlayerMCI:
-        return Tr("MCI Player");
-    case kPlayerDirectShow:
-        return overlaySurface ? Tr("DirectShow") + " (" + Tr("fast mode") + ")" : Tr("DirectShow");
-    default:
+    if (PlayerName(playerId).empty())
         return Tr("Unknown at present") + "...";
-    }
+    // This build has no Windows Media Player back end on the newer control.
+    return PlayingUsingName(playerId, false, overlaySurface);
 }
 
 tRect FitVideo(int videoWidth, int videoHeight, const tRect &bounds)
@@ -317,29 +307,24 @@ void TPlaybackWnd::SetUpScreen()
     setup.StepMode = stepMode_;
     setup.AnimationsOn = !stepMode_;
     setup.OverlayKey = player_->OverlayColorKey();
-    setup.Video = tVideoMode::None;
-    if (UsesOverlaySurface()) {
-        // The overlay surface is a 32-bit canvas: compose in its format.
+    setup.Video = ChooseVideoMode();
+    if (setup.Video == tVideoMode::OverlaySurface) {
+        // The overlay surface is a 32-bit canvas: compose in its format, with
+        // the key exactly where the back end puts the picture.
         options_.Working = tPixelFormat::pf32bit;
-        setup.Video = tVideoMode::OverlaySurface;
-        const tRect area = FitVideo(player_->VideoWidth(), player_->VideoHeight(), {0, 0, width(), height()});
-        setup.VideoArea = {area.Left, area.Top, area.Right, area.Bottom};
-    } else if (UsesOverlayWindow()) {
-        setup.Video = tVideoMode::OverlayWindow;
+        setup.VideoArea = FitRect(tMyRect{0, 0, player_->VideoWidth(), player_->VideoHeight()},
+                                  tMyRect{0, 0, width(), height()});
     }
     slideArea_ = {videoRect_.Left, videoRect_.Top, videoRect_.Right, videoRect_.Bottom};
     setup.VideoOrSlides = &slideArea_;
     screen_->Setup(*song_, setup);
 }
 
-bool TPlaybackWnd::UsesOverlaySurface()
+tVideoMode TPlaybackWnd::ChooseVideoMode()
 {
-    return !stepMode_ && song_->FullScreenVideo && player_->OverlayDC() != nullptr;
-}
-
-bool TPlaybackWnd::UsesOverlayWindow() const
-{
-    return !stepMode_ && song_->FullScreenVideo && !const_cast<TPlaybackWnd *>(this)->player_->OverlayDC();
+    if (stepMode_ || !song_->FullScreenVideo)
+        return tVideoMode::None;
+    return player_->OverlayDC() ? tVideoMode::OverlaySurface : tVideoMode::OverlayWindow;
 }
 
 void TPlaybackWnd::PrepareTitle()
@@ -478,7 +463,7 @@ void TPlaybackWnd::RunTitle()
     if (stepMode_) {
         SetStatus(Tr("Click to advance a line in the song"));
         SetState(kStateStepping);
-        DrawFrame(true);
+        DrawFrame(true, MediaTime());
     } else if (Settings().TitleClickWait) {
         SetStatus(Tr("Waiting for you to click to continue"));
         clicked_ = false;
@@ -507,19 +492,25 @@ void TPlaybackWnd::StartMedia()
 
 void TPlaybackWnd::PlayLoop()
 {
-    DrawFrame(true);
+    DrawFrame(true, MediaTime());
     frameCount_ = 0;
     frameTick_.start();
     player_->ActivateVideo();
+    const int32_t length = player_->GetLength();
     while (state_ == kStatePlaying) {
         QElapsedTimer frameClock;
         frameClock.start();
-        DrawFrame(false);
-        if (!player_->IsPlaying() && !player_->IsPaused()) {
+        // One look at the player a frame: the picture, the end and the
+        // progress all follow the same reading.
+        const bool running = player_->IsPlaying() || player_->IsPaused();
+        const int32_t position = running ? player_->GetPosition() : lastPosition_;
+        DrawFrame(false, position);
+        if (!running) {
             SetState(kStateClosing);
             break;
         }
-        controls_->SetProgress(player_->GetPosition(), player_->GetLength());
+        lastPosition_ = position;
+        controls_->SetProgress(position, length);
         Yield(frameClock);
         AfterFrame();
     }
@@ -543,7 +534,7 @@ void TPlaybackWnd::StepLine()
         SetState(kStateClosing);
         return;
     }
-    DrawFrame(true);
+    DrawFrame(true, MediaTime());
 }
 
 void TPlaybackWnd::Close()
@@ -571,11 +562,11 @@ int32_t TPlaybackWnd::MediaTime()
     return lastPosition_;
 }
 
-void TPlaybackWnd::DrawFrame(bool full)
+void TPlaybackWnd::DrawFrame(bool full, int32_t mediaTime)
 {
     if (screen_->BackBuffer().IsEmpty())
         return;
-    const bool overlayWindow = UsesOverlayWindow() && overlay_;
+    const bool overlayWindow = screenSetup_.Video == tVideoMode::OverlayWindow && overlay_;
     screen_->AlwaysShown.clear();
     if (overlayWindow) {
         // The frame-rate panel stays visible through the lyric shapes' mask.
@@ -584,7 +575,7 @@ void TPlaybackWnd::DrawFrame(bool full)
         else
             screen_->AlwaysShown.push_back({0, 0, 1, 1});
     }
-    const tChangesList &changes = screen_->Compose(MediaTime(), full);
+    const tChangesList &changes = screen_->Compose(mediaTime, full);
     if (overlayWindow)
         PresentOverlay(changes, full);
     else
@@ -594,8 +585,9 @@ void TPlaybackWnd::DrawFrame(bool full)
 
 void TPlaybackWnd::Present(const tChangesList &changes, bool full)
 {
-    if (tOverlaySurface *surface = stepMode_ ? nullptr : player_->OverlayDC();
-        surface && song_->FullScreenVideo && surface->Width() == width() && surface->Height() == height()) {
+    if (tOverlaySurface *surface =
+            screenSetup_.Video == tVideoMode::OverlaySurface ? player_->OverlayDC() : nullptr;
+        surface && surface->Width() == width() && surface->Height() == height()) {
         // Our frame goes onto the video's canvas; the picture shows through the key.
         const tBitmap &frame = screen_->BackBuffer();
         for (const tMyRect &r : full ? std::vector<tMyRect>{frame.Rect()} : changes.Rects()) {
@@ -777,7 +769,7 @@ void TPlaybackWnd::Command(int command)
             player_->Pause();
         player_->SetPosition(0);
         RebuildParts();
-        DrawFrame(true);
+        DrawFrame(true, MediaTime());
         if (!paused)
             player_->Play();
         break;

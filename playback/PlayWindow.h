@@ -124,15 +124,14 @@ private:
     void PlayLoop();
     void StepLine();
     void Close();
-    void DrawFrame(bool full);
+    void DrawFrame(bool full, int32_t mediaTime);
     void Present(const tChangesList &changes, bool full);
     void PresentOverlay(const tChangesList &changes, bool full);
     void PresentTitle(bool full);
     void AfterFrame();
     void Yield(const QElapsedTimer &frameClock);
     int32_t MediaTime();
-    bool UsesOverlaySurface();
-    bool UsesOverlayWindow() const;
+    tVideoMode ChooseVideoMode();
     void PrepareTitle();
     void Raise(tExternalEvent event);
     void Note(const std::string &entry);
