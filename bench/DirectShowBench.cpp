@@ -3,7 +3,7 @@
 // second of the media, and the position is read as each burst sounds), and 1080p video with the
 // lyrics composed over every frame (frames a second and CPU).
 // Usage: bench_directshow [--seconds N] (N seconds a rate, 60 by default)
-#include "platform/mci/tests/MediaFixtures.h"
+#include "testsupport/MediaFixtures.h"
 #include "players/DirectShowPlayer.h"
 
 #include <sys/resource.h>

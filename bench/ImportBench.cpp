@@ -5,8 +5,8 @@
 // second.
 
 #include "importers/GlobalImporter.h"
-#include "importers/importb.h"
-#include "importers/tests/MidiBuilder.h"
+#include "importers/BatchConverter.h"
+#include "testsupport/MidiBuilder.h"
 
 #include <chrono>
 #include <cstdio>

@@ -4,7 +4,7 @@
 // Run with SDL_AUDIODRIVER=dummy on machines without a sound card.
 #include "platform/mci/AudioOutput.h"
 #include "platform/mci/VideoStream.h"
-#include "platform/mci/tests/MediaFixtures.h"
+#include "testsupport/MediaFixtures.h"
 #include "players/MCIPlayer.h"
 
 #include <sys/resource.h>

@@ -8,8 +8,9 @@
 // (xvfb-run) with a silent sound output; `--inner SECONDS` measures on the
 // display it finds.
 #include "playback/PlayEngine.h"
-#include "shell/Main.h"
-#include "shell/Settings.h"
+#include "app/Main.h"
+#include "app/Settings.h"
+#include "app/SettingsFile.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -40,6 +41,7 @@ int Measure(int argc, char **argv, int seconds)
     InitialiseApplication();
     Settings().DelayWait = false;
     Settings().TitleClickWait = false;
+    ApplySettings(Settings());
     tVocoraData song;
     const std::string path = std::string(VOCORA_SOURCE_DIR) + "/samples/twinkle.vrd";
     if (song.LoadFromFile(path, true) != 0) {

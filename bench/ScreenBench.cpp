@@ -4,7 +4,7 @@
 //  - one DrawBackground frame during a full-screen cross-fade and one after
 //    it (the picture copied as it stands).
 #include "document/GraphicsImporter.h"
-#include "render/MyTransitions.h"
+#include "render/Transitions.h"
 #include "render/SlideShowHandler.h"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 // Debian's sox making the same kind of mono difference ("remix 1,2i") of the
 // same file in the same run. Prints MB/s of input and our time as a share of
 // sox's.
-#include "voicesuppressor/vr.h"
+#include "voicesuppressor/VoiceSuppression.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // VocoraBugReport: sends the details of an error Vocora could not handle to
 // the bug-report server. Started by Vocora with four arguments: the message,
 // the error's class, Vocora's version and its process id.
-#include "bugreport/TBugRpt.h"
+#include "bugreport/BugReportDialog.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #include "document/TemplateManager.h"
 
-#include "document/em.h"
+#include "document/EmbeddedData.h"
 
 #include <algorithm>
 #include <limits>

@@ -2,7 +2,7 @@
 // as this version understands them, and damaged files up to the damage.
 
 #include "document/VocoraData.h"
-#include "document/em.h"
+#include "document/EmbeddedData.h"
 #include "platform/CodePage.h"
 
 #include <cstring>

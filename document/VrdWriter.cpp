@@ -3,7 +3,7 @@
 // leaves the previous file as it was.
 
 #include "document/VocoraData.h"
-#include "document/em.h"
+#include "document/EmbeddedData.h"
 
 #include <cerrno>
 #include <climits>

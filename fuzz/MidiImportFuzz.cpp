@@ -1,5 +1,5 @@
 // The MIDI/KAR importer on arbitrary bytes.
-#include "importers/MIDIImport.h"
+#include "importers/MIDIImporter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

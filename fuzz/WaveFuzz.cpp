@@ -1,6 +1,6 @@
 // The voice suppressor on arbitrary bytes: the header check and, when it
 // passes, the whole conversion, with options taken from the input's size.
-#include "voicesuppressor/vr.h"
+#include "voicesuppressor/VoiceSuppression.h"
 
 #include <cstdio>
 #include <filesystem>

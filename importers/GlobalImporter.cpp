@@ -3,7 +3,7 @@
 
 #include "importers/KOKImporter.h"
 #include "importers/LRCImporter.h"
-#include "importers/MIDIImport.h"
+#include "importers/MIDIImporter.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,7 @@
 #include "playback/ExternalControl.h"
 
 #include "playback/PortMessageIO.h"
-#include "shell/Translation.h"
+#include "services/Translation.h"
 
 namespace vocora {
 namespace {
@@ -18,13 +18,13 @@ const char *ExternalEventName(int index)
     return index >= 0 && index < kExternalEventCount ? kEventNames[index] : "";
 }
 
-bool ExternalEventWanted(const tSettingsClass &settings, tExternalEvent event)
+bool ExternalEventWanted(const tExternalControlOptions &settings, tExternalEvent event)
 {
     const auto i = static_cast<size_t>(event);
     return settings.EnableControls && i < settings.Enable.size() && settings.Enable[i];
 }
 
-bool RaiseExternalEvent(const tSettingsClass &settings, tExternalEvent event)
+bool RaiseExternalEvent(const tExternalControlOptions &settings, tExternalEvent event)
 {
     if (!ExternalEventWanted(settings, event))
         return false;

@@ -4,7 +4,7 @@
 // the rules of the sound-effect shortcuts.
 
 #include "platform/MessageBoxFlags.h"
-#include "shell/Settings.h"
+#include "playback/PlaybackOptions.h"
 
 #include <cstdint>
 #include <optional>
@@ -25,10 +25,10 @@ enum class tExternalEvent : int {
 const char *ExternalEventName(int index);
 
 // Sent only while the master switch and the event's own flag are on.
-bool ExternalEventWanted(const tSettingsClass &settings, tExternalEvent event);
+bool ExternalEventWanted(const tExternalControlOptions &settings, tExternalEvent event);
 // Writes the event's message to the port when wanted; every failure is
 // silent, as playback must go on. True when a message was written.
-bool RaiseExternalEvent(const tSettingsClass &settings, tExternalEvent event);
+bool RaiseExternalEvent(const tExternalControlOptions &settings, tExternalEvent event);
 
 // A message box to show: translated text and caption, and the box's flags.
 struct tNotice {

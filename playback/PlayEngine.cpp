@@ -1,10 +1,11 @@
 #include "playback/PlayEngine.h"
 
 #include "playback/BatchMode.h"
-#include "playback/PrefMonWindows.h"
-#include "playback/TPlaybackBG.h"
-#include "players/InsertMedia.h"
-#include "shell/Settings.h"
+#include "ui/ScreenMonitors.h"
+#include "playback/PlaybackBackground.h"
+#include "players/InsertMediaDialog.h"
+#include "playback/PlaybackOptions.h"
+#include "services/ProgramInfo.h"
 
 namespace vocora {
 
@@ -44,8 +45,8 @@ void HideTaskbar(bool)
 tPlaybackScene::tPlaybackScene()
 {
     ProgramStatus().InPlaybackMode = true;
-    if (Settings().FullScreen) {
-        background_ = std::make_unique<TPlaybackBG>(PlaybackBGOptions(Settings()));
+    if (PlaybackOptions().FullScreen) {
+        background_ = std::make_unique<TPlaybackBG>(PlaybackOptions().Background);
         background_->show();
     }
     HideTaskbar(false);

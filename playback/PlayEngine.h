@@ -3,7 +3,7 @@
 // karaoke window, and the surroundings every playback brings up around
 // itself (the playback flag, the black screen behind, the desktop hidden).
 
-#include "playback/PlayWindow.h"
+#include "playback/PlaybackWindow.h"
 
 #include <functional>
 #include <memory>

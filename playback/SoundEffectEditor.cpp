@@ -2,10 +2,10 @@
 
 #include "platform/mci/SimpleSound.h"
 #include "playback/ExternalControl.h"
-#include "playback/KeyShortcut.h"
-#include "shell/TranslateForm.h"
-#include "shell/Translation.h"
-#include "shell/messageboxes.h"
+#include "playback/HotKey.h"
+#include "ui/TranslateForm.h"
+#include "services/Translation.h"
+#include "ui/MessageBox.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

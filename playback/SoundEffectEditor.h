@@ -3,7 +3,7 @@
 // entry of the sound-effect list, checked against the playback window's own
 // keys and the other entries.
 
-#include "shell/Settings.h"
+#include "playback/PlaybackOptions.h"
 
 #include <QDialog>
 

@@ -49,6 +49,31 @@ const tPlayerSettings &DefaultPlayerSettings()
     return defaults;
 }
 
+tPlayerSettings &CurrentPlayerSettings()
+{
+    static tPlayerSettings settings;
+    return settings;
+}
+
+namespace {
+std::function<void(const tPlayerSettings &)> &PlayerSettingsSaver()
+{
+    static std::function<void(const tPlayerSettings &)> saver;
+    return saver;
+}
+} // namespace
+
+void SetPlayerSettingsSaver(std::function<void(const tPlayerSettings &)> saver)
+{
+    PlayerSettingsSaver() = std::move(saver);
+}
+
+void SavePlayerSettings()
+{
+    if (PlayerSettingsSaver())
+        PlayerSettingsSaver()(CurrentPlayerSettings());
+}
+
 std::string NoTranslation(std::string_view text)
 {
     return std::string(text);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace vocora {
@@ -41,10 +42,20 @@ struct tPlayerSettings {
     // The SoundFont the sequencer plays MIDI files with; empty takes the
     // largest General MIDI SoundFont the system has.
     std::string SoundFont;
+    // The open dialog's filter of media files ("name|masks|..."), built by
+    // the application from every enabled back end's extensions.
+    std::string MediaFileFilter = "All Files|*.*|";
 };
 
 // The defaults, for players built before the settings are read (and tools).
 const tPlayerSettings &DefaultPlayerSettings();
+// The settings of the program's own players, filled by the application from
+// its settings; the defaults until then.
+tPlayerSettings &CurrentPlayerSettings();
+// Keeps a change that a window made to them (the application writes it into
+// its settings). Nothing is kept until one is set.
+void SetPlayerSettingsSaver(std::function<void(const tPlayerSettings &)> saver);
+void SavePlayerSettings();
 
 // "Player2Order": digits "1" Winamp, "2" MCI, "3" Windows Media Player,
 // "4" QuickTime, "5" DirectShow. Reading appends each of "1", "4", "5", "3",

@@ -8,7 +8,7 @@
 
 #include "platform/Bitmap.h"
 #include "render/Bitmaps.h"
-#include "render/MyChangesList.h"
+#include "render/ChangesList.h"
 
 #include <cstdint>
 #include <vector>

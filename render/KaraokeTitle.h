@@ -6,7 +6,7 @@
 #include "document/VocoraData.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
-#include "render/MyChangesList.h"
+#include "render/ChangesList.h"
 
 #include <array>
 #include <functional>

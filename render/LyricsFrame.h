@@ -11,7 +11,7 @@
 // old and new place, a fading line) are erased and painted again. A full
 // frame erases and paints everything.
 
-#include "render/LyricsEngine.h"
+#include "render/PartScheduler.h"
 
 #include <functional>
 #include <memory>

@@ -49,4 +49,8 @@ struct tRenderOptions {
     int64_t Now() const;
 };
 
+// The options of the program's own playback, filled by the application from
+// its settings (the working pixel format taken for a 24-bit screen).
+tRenderOptions &CurrentRenderOptions();
+
 } // namespace vocora

@@ -3,7 +3,7 @@
 #include "document/GraphicsImporter.h"
 #include "render/Bitmaps.h"
 #include "render/KaraokeBackground.h"
-#include "render/MyTransitions.h"
+#include "render/Transitions.h"
 
 #include <algorithm>
 

@@ -13,7 +13,7 @@
 #include "platform/AtomicFile.h"
 #include "players/PlayerSettings.h"
 #include "render/KaraokeTitle.h"
-#include "render/Lyricsplayback.h"
+#include "render/LyricLine.h"
 
 #include <algorithm>
 #include <array>

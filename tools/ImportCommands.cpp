@@ -4,9 +4,9 @@
 
 #include "importers/GlobalImporter.h"
 #include "importers/LRCImporter.h"
-#include "importers/importb.h"
+#include "importers/BatchConverter.h"
 #include "document/TemplateManager.h"
-#include "shell/SettingsStore.h"
+#include "ui/SettingsStore.h"
 #include "platform/SystemInfo.h"
 
 #include <algorithm>

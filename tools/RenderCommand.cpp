@@ -10,7 +10,7 @@
 #include "render/Bitmaps.h"
 #include "render/KaraokeTitle.h"
 #include "render/KaraokeScreen.h"
-#include "shell/Settings.h"
+#include "app/Settings.h"
 
 #include <charconv>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // suppress: the voice suppressor from the command line.
 #include "tools/Commands.h"
 
-#include "voicesuppressor/vr.h"
+#include "voicesuppressor/VoiceSuppression.h"
 
 #include <charconv>
 #include <iostream>

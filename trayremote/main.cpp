@@ -1,6 +1,6 @@
 // vocotray: the tray remote of Vocora. It reads no command line.
 #include "trayremote/RemoteLink.h"
-#include "trayremote/TVocora_Remote_Ctrl.h"
+#include "trayremote/TrayRemote.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "PictureFixtures.h"
+#include "testsupport/PictureFixtures.h"
 #include "document/PictureReaders.h"
 
 #include <gtest/gtest.h>

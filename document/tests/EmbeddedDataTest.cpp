@@ -1,6 +1,6 @@
-#include "SongFileBuilder.h"
+#include "testsupport/SongFileBuilder.h"
 #include "document/VocoraData.h"
-#include "document/em.h"
+#include "document/EmbeddedData.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "PictureFixtures.h"
-#include "SongFileBuilder.h"
+#include "testsupport/PictureFixtures.h"
+#include "testsupport/SongFileBuilder.h"
 #include "document/GraphicsImporter.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "document/FormServices.h"
 #include "document/TemplateManager.h"
-#include "document/tests/MemoryTemplateStore.h"
-#include "document/Templateapplier.h"
-#include "document/stemplate.h"
+#include "testsupport/MemoryTemplateStore.h"
+#include "document/ApplyTemplateDialog.h"
+#include "document/SaveTemplateDialog.h"
 #include "platform/MessageBoxFlags.h"
 
 #include <QLineEdit>

@@ -1,5 +1,5 @@
 #include "document/TemplateManager.h"
-#include "document/tests/MemoryTemplateStore.h"
+#include "testsupport/MemoryTemplateStore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Files that are not songs, damaged songs and hostile songs: the reader says
 // so or loads what stands before the damage, and never reads past the end,
 // trusts a count, allocates without bound or crashes.
-#include "SongFileBuilder.h"
+#include "testsupport/SongFileBuilder.h"
 #include "document/VocoraData.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Files of older versions, built byte by byte as those versions wrote them.
-#include "SongFileBuilder.h"
+#include "testsupport/SongFileBuilder.h"
 #include "document/VocoraData.h"
 
 #include <gtest/gtest.h>

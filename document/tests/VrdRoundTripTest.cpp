@@ -1,4 +1,4 @@
-#include "SongFileBuilder.h"
+#include "testsupport/SongFileBuilder.h"
 #include "document/VocoraData.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "importers/importb.h"
-#include "importers/tests/MidiBuilder.h"
+#include "importers/BatchConverter.h"
+#include "testsupport/MidiBuilder.h"
 
-#include "document/tests/SongFileBuilder.h"
+#include "testsupport/SongFileBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "importers/TBatchImport.h"
-#include "importers/TImpSuc.h"
-#include "importers/tests/MidiBuilder.h"
+#include "importers/BatchImportDialog.h"
+#include "importers/ImportResultDialog.h"
+#include "testsupport/MidiBuilder.h"
 #include "importers/tests/ImportTestSupport.h"
 
-#include "shell/SettingsStore.h"
+#include "ui/SettingsStore.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #include "importers/LRCImporter.h"
-#include "importers/tests/MidiBuilder.h"
+#include "testsupport/MidiBuilder.h"
 #include "importers/tests/ImportTestSupport.h"
 
-#include "document/tests/SongFileBuilder.h"
+#include "testsupport/SongFileBuilder.h"
 
 #include <gtest/gtest.h>
 

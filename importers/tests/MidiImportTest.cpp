@@ -1,8 +1,8 @@
-#include "importers/MIDIImport.h"
-#include "importers/tests/MidiBuilder.h"
+#include "importers/MIDIImporter.h"
+#include "testsupport/MidiBuilder.h"
 #include "importers/tests/ImportTestSupport.h"
 
-#include "document/tests/SongFileBuilder.h"
+#include "testsupport/SongFileBuilder.h"
 #include "platform/CodePage.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "document/VocoraData.h"
-#include "playback/TBatchPlayConsole.h"
-#include "playback/tests/BoxAnswerer.h"
+#include "playback/BatchPlayConsole.h"
+#include "testsupport/BoxAnswerer.h"
 
 #include <QCheckBox>
 #include <QEvent>

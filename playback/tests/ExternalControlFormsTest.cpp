@@ -1,8 +1,8 @@
-#include "playback/KeyShortcut.h"
+#include "playback/HotKey.h"
 #include "playback/SoundEffectEditor.h"
-#include "playback/messagegen.h"
+#include "playback/MessageCodeDialog.h"
 #include "playback/ExternalControl.h"
-#include "playback/tests/BoxAnswerer.h"
+#include "testsupport/BoxAnswerer.h"
 
 #include <QClipboard>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 #include "platform/mci/SimpleSound.h"
-#include "platform/mci/tests/MediaFixtures.h"
+#include "testsupport/MediaFixtures.h"
 #include "playback/ExternalControl.h"
 #include "playback/PortMessageIO.h"
-#include "playback/tests/FakePort.h"
+#include "testsupport/FakePort.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ using vocora::test::tFakePort;
 TEST(ExternalControl, EventsWriteOnlyWithTheMasterSwitchAndTheirOwnFlag)
 {
     tFakePort port("COM1");
-    tSettingsClass s;
+    tExternalControlOptions s;
     s.EnablePort = "COM1";
     s.SendData = {"41", "42", "43", "44"};
     s.Enable = {true, true, true, true};

@@ -1,9 +1,8 @@
-#include "playback/PlayCtrl.h"
-#include "playback/PrefMonWindows.h"
-#include "playback/RepaintableForm.h"
-#include "shell/Settings.h"
-#include "shell/SettingsStore.h"
-#include "shell/SkinnedForm.h"
+#include "playback/PlaybackControls.h"
+#include "ui/ScreenMonitors.h"
+#include "playback/LyricsOverlayForm.h"
+#include "playback/PlaybackOptions.h"
+#include "ui/SkinnedForm.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,15 +29,16 @@ protected:
     {
         qputenv("XDG_CONFIG_HOME", (home_.path() + "/config").toUtf8());
         qputenv("XDG_DATA_HOME", (home_.path() + "/data").toUtf8());
-        Settings() = tSettingsClass();
+        PlaybackOptions() = tPlaybackOptions();
         InstallScreenEnumerator();
         MonitorList().RefreshMonitors();
-        Settings().CtrlMon = MonitorList().DisplayName(1);
-        Settings().PlayMon = MonitorList().DisplayName(1);
+        MonitorList().SetChosenMonitors(MonitorList().DisplayName(1), MonitorList().DisplayName(1));
+        SetPlaybackOptionsSaver([this](const tPlaybackOptions &options) { saved_.push_back(options); });
     }
     void TearDown() override
     {
-        Settings() = tSettingsClass();
+        PlaybackOptions() = tPlaybackOptions();
+        SetPlaybackOptionsSaver({});
         qunsetenv("XDG_CONFIG_HOME");
         qunsetenv("XDG_DATA_HOME");
     }
@@ -67,6 +67,7 @@ protected:
     }
 
     QTemporaryDir home_;
+    std::vector<tPlaybackOptions> saved_;
     std::vector<int> sent_;
 };
 
@@ -194,7 +195,7 @@ TEST_F(PlaybackControlsTest, KeysGoToThePlaybackWindow)
 
 TEST_F(PlaybackControlsTest, ShrinkSwitchesLayoutsStoresTheChoiceAndCentres)
 {
-    Settings().ShrinkPlaybackControls = true;
+    PlaybackOptions().ShrinkPlaybackControls = true;
     TPlaybackControls controls;
     controls.AllowSkip = true;
     controls.SetSongDetails("Greatest Hits", "The Band", "A Rather Long Song Name", "1999");
@@ -216,8 +217,9 @@ TEST_F(PlaybackControlsTest, ShrinkSwitchesLayoutsStoresTheChoiceAndCentres)
     Shot(controls, "controls-shrunk");
 
     controls.Shrink->click();
-    EXPECT_FALSE(Settings().ShrinkPlaybackControls);
-    EXPECT_FALSE(tSettingsStore().ReadFlag("MiscSettings", "ShrinkPlaybackControls", true)) << "stored at once";
+    EXPECT_FALSE(PlaybackOptions().ShrinkPlaybackControls);
+    ASSERT_EQ(saved_.size(), 1u) << "kept at once";
+    EXPECT_FALSE(saved_[0].ShrinkPlaybackControls);
     EXPECT_FALSE(controls.IsShrunk());
     EXPECT_EQ(controls.size(), QSize(580, 453));
     EXPECT_EQ(controls.pos(), QPoint(1024 + 400 - 290, 300 - 226));
@@ -230,7 +232,8 @@ TEST_F(PlaybackControlsTest, ShrinkSwitchesLayoutsStoresTheChoiceAndCentres)
     Shot(controls, "controls-full");
 
     controls.Shrink->click();
-    EXPECT_TRUE(tSettingsStore().ReadFlag("MiscSettings", "ShrinkPlaybackControls", false));
+    ASSERT_EQ(saved_.size(), 2u);
+    EXPECT_TRUE(saved_[1].ShrinkPlaybackControls);
     EXPECT_TRUE(controls.IsShrunk());
 }
 

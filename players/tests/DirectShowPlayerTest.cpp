@@ -1,6 +1,6 @@
 // The DirectShow back end on real media: a generated video and sound played
 // through the GStreamer graph with a sound output that keeps real time.
-#include "platform/mci/tests/MediaFixtures.h"
+#include "testsupport/MediaFixtures.h"
 #include "players/DirectShowPlayer.h"
 #include "players/MCIPlayer.h"
 

@@ -1,14 +1,14 @@
 // The insert-media requester: what it shows of the song and its medium, the
 // media check, its buttons and keys, and what the caller gets back.
 #include "document/TemplateManager.h"
-#include "document/Templateapplier.h"
+#include "document/ApplyTemplateDialog.h"
 #include "document/VocoraData.h"
-#include "document/tests/MemoryTemplateStore.h"
+#include "testsupport/MemoryTemplateStore.h"
 #include "platform/mci/CdSource.h"
-#include "platform/mci/tests/MediaFixtures.h"
-#include "players/InsertMedia.h"
+#include "testsupport/MediaFixtures.h"
+#include "players/InsertMediaDialog.h"
 #include "players/MyMediaPlayer.h"
-#include "shell/Settings.h"
+#include "players/PlayerSettings.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -309,7 +309,7 @@ TEST(InsertMedia, PlayMakesTheChosenDriveCurrentAndSkipCancels)
     const std::vector<std::string> roots = CDDriveRoots();
     ASSERT_GE(roots.size(), 2u);
     const std::string second = roots[1].substr(0, 1);
-    Settings().DefaultCDROM.clear();
+    CurrentPlayerSettings().DefaultCDROM = 0;
 
     tVocoraData song;
     MakeSong(song);
@@ -325,7 +325,7 @@ TEST(InsertMedia, PlayMakesTheChosenDriveCurrentAndSkipCancels)
     EXPECT_TRUE(played.Play);
     EXPECT_TRUE(played.StepMode);
     EXPECT_FALSE(played.Skip);
-    EXPECT_EQ(Settings().DefaultCDROM, second);
+    EXPECT_EQ(std::string(1, CurrentPlayerSettings().DefaultCDROM), second);
 
     tOnModal<TGetMedia> skip([&](TGetMedia *form) {
         EXPECT_EQ(form->CDDrive->currentText().toStdString(), roots[1]) << "now the current drive";
@@ -334,9 +334,9 @@ TEST(InsertMedia, PlayMakesTheChosenDriveCurrentAndSkipCancels)
     const tMediaRequest skipped = RequestMedia(song, true, true);
     EXPECT_FALSE(skipped.Play);
     EXPECT_TRUE(skipped.Skip);
-    EXPECT_EQ(Settings().DefaultCDROM, second);
+    EXPECT_EQ(std::string(1, CurrentPlayerSettings().DefaultCDROM), second);
 
-    Settings().DefaultCDROM.clear();
+    CurrentPlayerSettings().DefaultCDROM = 0;
     mci::ClearCDImageDrives();
 }
 

@@ -2,7 +2,7 @@
 #include "document/VocoraData.h"
 #include "platform/mci/AudioOutput.h"
 #include "platform/mci/CdSource.h"
-#include "platform/mci/tests/MediaFixtures.h"
+#include "testsupport/MediaFixtures.h"
 #include "players/MCIPlayer.h"
 
 #include <gtest/gtest.h>

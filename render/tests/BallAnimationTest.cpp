@@ -1,7 +1,7 @@
 // The ball's landing points and arcs, the squash frames, the built-in
 // pictures and the instrumental strips.
 #include "render/BallAnimation.h"
-#include "render/Lyricsplayback.h"
+#include "render/LyricLine.h"
 #include "render/UnicodeFontEngine.h"
 #include "render/tests/LyricsFixture.h"
 #include "resources/Artwork.h"

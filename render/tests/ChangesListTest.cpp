@@ -1,4 +1,4 @@
-#include "render/MyChangesList.h"
+#include "render/ChangesList.h"
 
 #include <gtest/gtest.h>
 

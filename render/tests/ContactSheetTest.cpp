@@ -5,7 +5,7 @@
 
 #include "document/GraphicsImporter.h"
 #include "render/KaraokeTitle.h"
-#include "render/MyTransitions.h"
+#include "render/Transitions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "render/KaraokeBackground.h"
-#include "render/MyTransitions.h"
+#include "render/Transitions.h"
 #include "render/SlideShowHandler.h"
 
-#include "document/tests/PictureFixtures.h"
+#include "testsupport/PictureFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/MyTransitions.h"
+#include "render/Transitions.h"
 
 #include <gtest/gtest.h>
 

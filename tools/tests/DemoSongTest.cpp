@@ -3,7 +3,7 @@
 // inside it, and music and lyrics ending together.
 #include "document/GraphicsImporter.h"
 #include "document/VocoraData.h"
-#include "document/tests/SongFileBuilder.h"
+#include "testsupport/SongFileBuilder.h"
 #include "platform/mci/MidiSource.h"
 #include "tools/tests/ToolRun.h"
 

@@ -1,5 +1,5 @@
 #include "tools/tests/ToolRun.h"
-#include "voicesuppressor/tests/WaveFixture.h"
+#include "testsupport/WaveFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "document/VocoraData.h"
 #include "document/GraphicsImporter.h"
-#include "document/tests/PictureFixtures.h"
-#include "document/tests/SongFileBuilder.h"
+#include "testsupport/PictureFixtures.h"
+#include "testsupport/SongFileBuilder.h"
 #include "tools/tests/ToolRun.h"
-#include "platform/mci/tests/MediaFixtures.h"
-#include "importers/tests/MidiBuilder.h"
+#include "testsupport/MediaFixtures.h"
+#include "testsupport/MidiBuilder.h"
 #include "document/TemplateManager.h"
-#include "shell/SettingsStore.h"
+#include "ui/SettingsStore.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "voicesuppressor/tests/WaveFixture.h"
+#include "testsupport/WaveFixture.h"
 
 #include <gtest/gtest.h>
 

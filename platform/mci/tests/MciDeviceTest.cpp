@@ -4,7 +4,7 @@
 #include "platform/mci/FFmpegInput.h"
 #include "platform/mci/MciDevice.h"
 #include "platform/mci/VideoStream.h"
-#include "platform/mci/tests/MediaFixtures.h"
+#include "testsupport/MediaFixtures.h"
 
 #include <gtest/gtest.h>
 

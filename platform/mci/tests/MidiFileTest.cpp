@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/mci/tests/MediaFixtures.h"
+#include "testsupport/MediaFixtures.h"
 
 namespace vocora::mci {
 namespace {

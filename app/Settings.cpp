@@ -1,0 +1,210 @@
+#include "app/Settings.h"
+
+#include "render/Bitmaps.h"
+
+#include <cctype>
+
+#include "services/Translation.h"
+#include "vocora_version.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+
+namespace vocora {
+
+tSettingsClass &Settings()
+{
+    static tSettingsClass settings;
+    return settings;
+}
+
+tDocumentDefaults DocumentDefaultsFromSettings(const tSettingsClass &s, int playWidth, int playHeight)
+{
+    tDocumentDefaults d;
+    d.TweakWinampTimings = s.VocoraDoesTimings;
+    d.RightToLeft = s.R2LReading;
+    d.Multibyte = s.UseMultibyte;
+    d.AltDrawingMode = s.AltDrawingMode;
+    d.FirstLineIsTop = s.FLTL;
+    d.PreviewAlign = static_cast<uint8_t>(s.PrevAlign);
+    d.PreviewHalfSize = s.HalfSize;
+    d.PreviewBlend = s.BlendBG;
+    d.PreviewFadeIn = s.FadeinPreview;
+    d.PlayWidth = playWidth;
+    d.PlayHeight = playHeight;
+    d.MainPartName = Translate("Main Part");
+    return d;
+}
+
+tRenderOptions RenderOptionsFromSettings(const tSettingsClass &s)
+{
+    tRenderOptions o;
+    o.Early = s.Early;
+    o.AddPixels = s.AddPixels;
+    o.Bounce = s.Bounce;
+    o.BounceHeightinPercent = s.BounceHeightinPercent;
+    o.TrueBounce = s.TrueBounce;
+    o.LeadIN = s.LeadIN;
+    o.LeadOut = s.LeadOut;
+    o.ScrollTime = s.ScrollTime;
+    o.MinTimePlay = s.MinTimePlay;
+    o.ShowFirstLine = s.ShowFirstLine;
+    o.SkipBlankLines = s.SkipBlankLines;
+    o.RemoveLyricsAtSongEnd = s.RemoveLyricsAtSongEnd;
+    o.MultiLineDisplay = s.MultiLineDisplay;
+    o.FadeinPreview = s.FadeinPreview;
+    o.FLTL = s.FLTL;
+    o.PreviewEnabled = s.PreviewEnabled;
+    o.HalfSize = s.HalfSize;
+    o.BlendBG = s.BlendBG;
+    o.PrevAlign = s.PrevAlign;
+    o.PrevDefPos = s.PrevDefPos;
+    o.NiceWordwrap = s.NiceWordwrap;
+    o.EndEarlyMax = s.EndEarlyMax;
+    o.EndEarlyMin = s.EndEarlyMin;
+    o.Working = WorkingPixelFormat(s.GraphicsMode, 24);
+    return o;
+}
+
+tPlayerSettings PlayerSettingsFromSettings(const tSettingsClass &s)
+{
+    tPlayerSettings p;
+    p.PlayerOrder = s.Player2Order;
+    // The players know drives by letter; a device path leaves the choice to
+    // them (the first drive).
+    if (s.DefaultCDROM.size() == 1 && std::isalpha(static_cast<unsigned char>(s.DefaultCDROM[0])))
+        p.DefaultCDROM = static_cast<char>(std::toupper(static_cast<unsigned char>(s.DefaultCDROM[0])));
+    p.UseFileExtensionsMCI = s.UseFileExtensionsMCI;
+    p.UseMediaPlayer = s.UseMediaPlayer;
+    p.MCIPlayCDs = s.MCIPlayCDs;
+    p.CDReject = s.CDReject;
+    p.UseFileExtensionsDS = s.UseFileExtensionsDS;
+    p.DirectShow = s.DirectShow;
+    p.MediaFileFilter = BuildMediaFileFilter(s);
+    return p;
+}
+
+std::vector<std::string> SplitPipeList(std::string_view text)
+{
+    std::vector<std::string> list;
+    if (text.empty())
+        return list;
+    size_t start = 0;
+    while (true) {
+        const size_t bar = text.find('|', start);
+        list.emplace_back(text.substr(start, bar - start));
+        if (bar == std::string_view::npos)
+            break;
+        start = bar + 1;
+    }
+    return list;
+}
+
+std::string JoinPipeList(const std::vector<std::string> &list)
+{
+    std::string text;
+    for (size_t i = 0; i < list.size(); ++i)
+        text += (i ? "|" : "") + list[i];
+    return text;
+}
+
+std::string BuildMediaFileFilter(const tSettingsClass &s)
+{
+    struct tBackEnd {
+        bool Enabled;
+        const char *Name;
+        const std::string &Extensions;
+    };
+    const tBackEnd backEnds[] = {
+        {s.UseMediaPlayer, "MCI Player", s.UseFileExtensionsMCI},
+        {s.UseWindowsMediaPlayer, "Windows Media Player", s.UseFileExtensionsWMP},
+        {s.UseQuicktimePlayer, "Apple Quicktime", s.UseFileExtensionsQT},
+        {s.UseWinamp, "Nullsoft Winamp", s.UseFileExtensions},
+        {s.DirectShow, "DirectShow", s.UseFileExtensionsDS},
+    };
+    std::string filter = "All Files|*.*|";
+    for (const tBackEnd &b : backEnds) {
+        if (!b.Enabled || b.Extensions.empty())
+            continue;
+        std::string mask;
+        for (const std::string &ext : SplitPipeList(b.Extensions))
+            mask += (mask.empty() ? "*" : ";*") + ext;
+        filter += Translate(b.Name) + " " + Translate("Supported Files") + "|" + mask + "|";
+    }
+    return filter;
+}
+
+void AddRecentFile(tSettingsClass &s, const std::string &path)
+{
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::exists(path, ec))
+        return;
+    std::erase(s.RecentFiles, path);
+    s.RecentFiles.insert(s.RecentFiles.begin(), path);
+    if (s.RecentFiles.size() > kMaxRecentFiles)
+        s.RecentFiles.resize(kMaxRecentFiles);
+}
+
+void RenameRecentFile(tSettingsClass &s, const std::string &oldPath, const std::string &newPath)
+{
+    std::erase(s.RecentFiles, oldPath);
+    AddRecentFile(s, newPath);
+}
+
+int ChoosePixelFormat(int graphicsMode, int screenDepth)
+{
+    return static_cast<int>(WorkingPixelFormat(graphicsMode, screenDepth));
+}
+
+std::string FindFirstCDDrive(const std::filesystem::path &sysBlock)
+{
+    // SCSI peripheral type 5 is a CD/DVD drive.
+    std::vector<std::string> drives;
+    std::error_code ec;
+    for (const auto &entry : std::filesystem::directory_iterator(sysBlock, ec)) {
+        std::ifstream type(entry.path() / "device" / "type");
+        int kind = -1;
+        if (type >> kind && kind == 5)
+            drives.push_back(entry.path().filename().string());
+    }
+    if (drives.empty())
+        return {};
+    std::sort(drives.begin(), drives.end());
+    return "/dev/" + drives.front();
+}
+
+bool IsWMPInstalled()
+{
+    for (const char *name : {"libmpv.so.2", "libmpv.so.1"}) {
+        if (void *handle = ::dlopen(name, RTLD_LAZY | RTLD_LOCAL)) {
+            ::dlclose(handle);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string FindWinampExe(std::string_view pathVariable)
+{
+    // A program named winamp (a user's own wrapper) wins over the default mpv.
+    for (const char *name : {"winamp", "mpv"}) {
+        size_t start = 0;
+        while (start <= pathVariable.size()) {
+            const size_t colon = std::min(pathVariable.find(':', start), pathVariable.size());
+            const std::string_view dir = pathVariable.substr(start, colon - start);
+            start = colon + 1;
+            if (dir.empty())
+                continue;
+            const std::filesystem::path candidate = std::filesystem::path(dir) / name;
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(candidate, ec) && ::access(candidate.c_str(), X_OK) == 0)
+                return candidate.string();
+        }
+    }
+    return {};
+}
+
+} // namespace vocora

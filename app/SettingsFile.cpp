@@ -1,0 +1,431 @@
+// LoadSettings, SaveSettings, the reset and the file-type registration over
+// the settings store.
+#include "services/MonitorList.h"
+#include "app/FileTypes.h"
+#include "app/Settings.h"
+#include "app/SettingsFile.h"
+#include "playback/PlaybackOptions.h"
+#include "services/Translation.h"
+#include "ui/DesktopServices.h"
+#include "ui/MessageBox.h"
+#include "ui/ScreenMonitors.h"
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace vocora {
+namespace {
+
+const QString kCustomColours = "customcolours";
+const QString kFileSelector = "FileSelector";
+const QString kMultiMon = "eMultiMon";
+const QString kMisc = "MiscSettings";
+const QString kTimingsFont = "Timings Editor Font";
+const QString kPreviewMode = "PreviewMode";
+const QString kPlayback = "Playback";
+const QString kTips = "Tips";
+const QString kExternal = "ExternalControls";
+const QString kSoundEffects = "SoundEffects";
+const QString kRecentFiles = "Recent Loaded Files";
+constexpr size_t kFontNameLength = 31;
+constexpr int kFontStyleBits = 0x0F;
+
+tTrayProgramSync &TraySync()
+{
+    static tTrayProgramSync sync;
+    return sync;
+}
+
+QString Q(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+
+// Reads and writes one record the same way in both directions, so that the
+// table of values is written once.
+class tValueIO {
+public:
+    tValueIO(tSettingsStore &store, bool saving) : store_(store), saving_(saving) {}
+
+    void Flag(const QString &key, const QString &value, bool &field, bool def)
+    {
+        if (saving_)
+            store_.WriteFlag(key, value, field);
+        else
+            field = store_.ReadFlag(key, value, def);
+    }
+    void Integer(const QString &key, const QString &value, int &field, int def)
+    {
+        if (saving_)
+            store_.WriteInteger(key, value, field);
+        else
+            field = store_.ReadInteger(key, value, def);
+    }
+    void Colour(const QString &key, const QString &value, tColour &field, tColour def)
+    {
+        int n = static_cast<int>(field);
+        Integer(key, value, n, static_cast<int>(def));
+        field = static_cast<tColour>(n);
+    }
+    void Text(const QString &key, const QString &value, std::string &field, const std::string &def)
+    {
+        if (saving_)
+            store_.WriteText(key, value, Q(field));
+        else
+            field = store_.ReadText(key, value, Q(def)).toStdString();
+    }
+    bool Saving() const { return saving_; }
+    tSettingsStore &Store() { return store_; }
+
+private:
+    tSettingsStore &store_;
+    bool saving_;
+};
+
+// The values both directions share, in the order of the load.
+void TransferTable(tValueIO &io, tSettingsClass &s)
+{
+    const tSettingsClass d; // the defaults
+    io.Flag(kFileSelector, "SortMethod", s.SortMethod, d.SortMethod);
+    io.Text(kFileSelector, "FileSelPath", s.FileSelPath, GetProgramFolder());
+
+    const std::string firstMonitor = MonitorList().DisplayName(0);
+    io.Text(kMultiMon, "CtrlMon", s.CtrlMon, firstMonitor);
+    io.Text(kMultiMon, "PlayMon", s.PlayMon, firstMonitor);
+    io.Flag(kMultiMon, "FullScreen", s.FullScreen, d.FullScreen);
+
+    io.Flag(kMisc, "VocoraDoesTimings", s.VocoraDoesTimings, d.VocoraDoesTimings);
+    io.Flag(kMisc, "R2LReading", s.R2LReading, d.R2LReading);
+    io.Flag(kMisc, "AltDrawingMode", s.AltDrawingMode, d.AltDrawingMode);
+    io.Flag(kMisc, "UseMultibyte", s.UseMultibyte, d.UseMultibyte);
+
+    io.Colour(kTimingsFont, "AltColor", s.AltColor, d.AltColor);
+
+    io.Text(kMisc, "UseFileExtensionsMCI", s.UseFileExtensionsMCI, d.UseFileExtensionsMCI);
+    io.Text(kMisc, "UseFileExtensions", s.UseFileExtensions, d.UseFileExtensions);
+    io.Text(kMisc, "UseFileExtensionsWMP", s.UseFileExtensionsWMP, d.UseFileExtensionsWMP);
+    io.Text(kMisc, "UseFileExtensionsDS", s.UseFileExtensionsDS, d.UseFileExtensionsDS);
+    io.Text(kMisc, "UseFileExtensionsQT", s.UseFileExtensionsQT, d.UseFileExtensionsQT);
+    io.Flag(kMisc, "MCI Play CDs", s.MCIPlayCDs, d.MCIPlayCDs);
+    io.Flag(kMisc, "WMP Play CDs", s.WMPPlayCDs, d.WMPPlayCDs);
+    io.Flag(kMisc, "Winamp Play CDs", s.WinampPlayCDs, d.WinampPlayCDs);
+    io.Flag(kMisc, "CDReject", s.CDReject, d.CDReject);
+    io.Integer(kMisc, "WMPForce", s.WMPForce, d.WMPForce);
+    io.Flag(kMisc, "Use Media Player", s.UseMediaPlayer, d.UseMediaPlayer);
+    io.Flag(kMisc, "DirectShow", s.DirectShow, d.DirectShow);
+
+    io.Flag(kMisc, "ShrinkPlaybackControls", s.ShrinkPlaybackControls, d.ShrinkPlaybackControls);
+    io.Flag(kMisc, "Hide Taskbar", s.HideTaskbar, d.HideTaskbar);
+    io.Flag(kMisc, "UseWinFS", s.UseWinFS, d.UseWinFS);
+    io.Integer(kMisc, "Early", s.Early, d.Early);
+    io.Integer(kMisc, "EndEarlyMax", s.EndEarlyMax, d.EndEarlyMax);
+    io.Integer(kMisc, "EndEarlyMin", s.EndEarlyMin, d.EndEarlyMin);
+    io.Integer(kMisc, "AddPixels", s.AddPixels, d.AddPixels);
+    io.Flag(kMisc, "Skip Blank Lines", s.SkipBlankLines, d.SkipBlankLines);
+    io.Flag(kMisc, "Show First Line", s.ShowFirstLine, d.ShowFirstLine);
+    io.Flag(kMisc, "Remove Lyrics At Song End", s.RemoveLyricsAtSongEnd, d.RemoveLyricsAtSongEnd);
+    io.Flag(kMisc, "DelayWait", s.DelayWait, d.DelayWait);
+    io.Integer(kMisc, "Bounce", s.Bounce, d.Bounce);
+    io.Integer(kMisc, "BounceHeightinPercent", s.BounceHeightinPercent, d.BounceHeightinPercent);
+    io.Flag(kMisc, "TrueBounce", s.TrueBounce, d.TrueBounce);
+    io.Integer(kMisc, "LeadIN", s.LeadIN, d.LeadIN);
+    io.Integer(kMisc, "LeadOut", s.LeadOut, d.LeadOut);
+    io.Integer(kMisc, "ScrollTime", s.ScrollTime, d.ScrollTime);
+    io.Integer(kMisc, "MinTimePlay", s.MinTimePlay, d.MinTimePlay);
+    io.Flag(kMisc, "Multi-Line Display", s.MultiLineDisplay, d.MultiLineDisplay);
+    io.Flag(kMisc, "FadeinPreview", s.FadeinPreview, d.FadeinPreview);
+    io.Flag(kMisc, "FLTL", s.FLTL, d.FLTL);
+    io.Flag(kMisc, "Mode", s.Mode, d.Mode);
+    io.Integer(kMisc, "Priority", s.Priority, d.Priority);
+    io.Flag(kMisc, "AutoPause", s.AutoPause, d.AutoPause);
+    io.Text(kMisc, "BgScreenFileName", s.BgScreenFileName, d.BgScreenFileName);
+    io.Integer(kMisc, "ScreenStretchMode", s.ScreenStretchMode, d.ScreenStretchMode);
+    io.Flag(kMisc, "BgMaintainAspect", s.BgMaintainAspect, d.BgMaintainAspect);
+    io.Text(kMisc, "Language", s.Language, d.Language);
+    io.Integer(kMisc, "LastStartTime", s.LastStartTime, d.LastStartTime);
+    io.Flag(kMisc, "ShowKARImportResult", s.ShowKARImportResult, d.ShowKARImportResult);
+    io.Flag(kMisc, "ShowKOKImportResult", s.ShowKOKImportResult, d.ShowKOKImportResult);
+    io.Flag(kMisc, "ShowLRCImportResult", s.ShowLRCImportResult, d.ShowLRCImportResult);
+
+    io.Flag(kPreviewMode, "Enabled", s.PreviewEnabled, d.PreviewEnabled);
+    io.Flag(kPreviewMode, "HalfSize", s.HalfSize, d.HalfSize);
+    io.Flag(kPreviewMode, "BlendBG", s.BlendBG, d.BlendBG);
+    io.Integer(kPreviewMode, "PrevAlign", s.PrevAlign, d.PrevAlign);
+    io.Flag(kPreviewMode, "PrevDefPos", s.PrevDefPos, d.PrevDefPos);
+    io.Flag(kPreviewMode, "NiceWordwrap", s.NiceWordwrap, d.NiceWordwrap);
+
+    io.Flag(kPlayback, "Framerate", s.Framerate, d.Framerate);
+    io.Integer(kPlayback, "GraphicsMode", s.GraphicsMode, d.GraphicsMode);
+    io.Flag(kPlayback, "TitleClickWait", s.TitleClickWait, d.TitleClickWait);
+
+    io.Flag(kTips, "Tips Enabled", s.TipsEnabled, d.TipsEnabled);
+    io.Integer(kTips, "Tips Index", s.TipsIndex, d.TipsIndex);
+
+    for (int i = 0; i < kExternalEventCount; ++i) {
+        const auto n = static_cast<size_t>(i);
+        io.Text(kExternal, QString("SendData%1").arg(i), s.SendData[n], d.SendData[n]);
+        io.Flag(kExternal, QString("Enable%1").arg(i), s.Enable[n], d.Enable[n]);
+    }
+    io.Flag(kExternal, "EnableControls", s.EnableControls, d.EnableControls);
+    io.Text(kExternal, "EnablePort", s.EnablePort, d.EnablePort);
+    io.Flag(kExternal, "RemoteEnabled", s.RemoteEnabled, d.RemoteEnabled);
+}
+
+// The QuickTime back end stands on libVLC: it can start when that loads.
+bool QuickTimeEngineLoads()
+{
+    if (void *handle = ::dlopen("libvlc.so.5", RTLD_LAZY | RTLD_LOCAL)) {
+        ::dlclose(handle);
+        return true;
+    }
+    return false;
+}
+
+bool FileExists(const std::string &path)
+{
+    std::error_code ec;
+    return !path.empty() && std::filesystem::exists(path, ec);
+}
+
+// The back-end flags whose defaults depend on what this system has; the
+// probes run only when the value was never stored.
+void LoadDetectedBackEnds(tSettingsStore &store, tSettingsClass &s)
+{
+    if (store.HasValue(kMisc, "WinampEXE")) {
+        s.WinampEXE = store.ReadText(kMisc, "WinampEXE", "").toStdString();
+    } else {
+        const char *path = std::getenv("PATH");
+        s.WinampEXE = FindWinampExe(path ? path : "");
+    }
+    s.UseWinamp = store.ReadFlag(kMisc, "Use Winamp", FileExists(s.WinampEXE));
+    s.UseWindowsMediaPlayer = store.HasValue(kMisc, "Use Windows Media Player")
+                                  ? store.ReadFlag(kMisc, "Use Windows Media Player", false)
+                                  : IsWMPInstalled();
+    s.UseQuicktimePlayer = store.HasValue(kMisc, "Use Quicktime Player")
+                               ? store.ReadFlag(kMisc, "Use Quicktime Player", false)
+                               : QuickTimeEngineLoads();
+}
+
+void LoadCorrections(tSettingsStore &store, tSettingsClass &s)
+{
+    if (s.Early < kMinEarly)
+        s.Early = kMinEarly;
+    if (s.BounceHeightinPercent <= 0)
+        s.BounceHeightinPercent = kDefaultBounceHeight;
+    if (s.FileSelPath.empty()) {
+        std::error_code ec;
+        s.FileSelPath = std::filesystem::current_path(ec).string();
+    }
+    s.DefaultCDROM = store.ReadText(kMisc, "DefaultCDROM", "").toStdString();
+    if (s.DefaultCDROM.empty() || s.DefaultCDROM[0] == '\0')
+        s.DefaultCDROM = FindFirstCDDrive();
+}
+
+} // namespace
+
+tSettingsFont ReadFontRecord(const tSettingsStore &store, const QString &key)
+{
+    const tSettingsFont d;
+    tSettingsFont f;
+    f.Name = store.ReadText(key, "Font Name", Q(d.Name)).left(kFontNameLength).toStdString();
+    f.Colour = static_cast<tColour>(store.ReadInteger(key, "Font Colour", static_cast<int>(d.Colour)));
+    f.Size = store.ReadInteger(key, "Font Size", d.Size);
+    f.Attributes = store.ReadInteger(key, "Font Attributes", d.Attributes) & kFontStyleBits;
+    f.Charset = store.ReadInteger(key, "Font Charset", d.Charset);
+    return f;
+}
+
+void WriteFontRecord(tSettingsStore &store, const QString &key, const tSettingsFont &font)
+{
+    store.WriteText(key, "Font Name", Q(font.Name).left(kFontNameLength));
+    store.WriteInteger(key, "Font Colour", static_cast<int>(font.Colour));
+    store.WriteInteger(key, "Font Size", font.Size);
+    store.WriteInteger(key, "Font Attributes", font.Attributes & kFontStyleBits);
+    store.WriteInteger(key, "Font Charset", font.Charset);
+}
+
+void SetTrayProgramSync(tTrayProgramSync sync)
+{
+    TraySync() = std::move(sync);
+}
+
+QString TypesRegisteredKey()
+{
+    return Q(GetProgramVersion());
+}
+
+bool RegisterFileTypes(tSettingsStore &store)
+{
+    const std::string exe = GetProgramPath().string();
+    const bool ok = WriteFileTypeRegistration(exe, UserFileTypeFolders());
+    store.WriteText(kExternal, "VocoraEXE", Q(exe));
+    // Only a complete registration is remembered, so that a partial one is
+    // tried again at the next start.
+    if (ok)
+        store.WriteText(TypesRegisteredKey(), "TypesRegistered", "1");
+    store.Flush();
+    return ok;
+}
+
+bool RegisterFileTypes()
+{
+    tSettingsStore store;
+    return RegisterFileTypes(store);
+}
+
+void LoadSettings(tSettingsStore &store, tSettingsClass &s)
+{
+    tMonitorList &monitors = MonitorList();
+    if (monitors.Count() == 0)
+        monitors.RefreshMonitors();
+
+    // 1. custom colours
+    s.CustomColours.clear();
+    const int colours = store.ReadInteger(kCustomColours, "count", 0);
+    for (int i = 0; i < colours; ++i)
+        s.CustomColours.push_back(store.ReadText(kCustomColours, QString("col%1").arg(i), "").toStdString());
+
+    // 2. the table, with the detected back ends and the corrections
+    tValueIO io(store, false);
+    TransferTable(io, s);
+    s.TimingsEditorFont = ReadFontRecord(store, kTimingsFont);
+    LoadDetectedBackEnds(store, s);
+    LoadCorrections(store, s);
+
+    // 3. sound effects
+    s.SoundEffects.clear();
+    const int effects = store.ReadInteger(kSoundEffects, "Count", 0);
+    for (int i = 0; i < effects; ++i) {
+        tSoundEffect e;
+        e.Filename = store.ReadText(kSoundEffects, QString("Filename%1").arg(i), "").toStdString();
+        e.Shortkey = static_cast<uint16_t>(store.ReadInteger(kSoundEffects, QString("Shortkey%1").arg(i), 0));
+        s.SoundEffects.push_back(std::move(e));
+    }
+
+    // 4. back-end order
+    s.Player2Order = PlayerOrderFromText(store.ReadText(kMisc, "Player2Order", kDefaultPlayer2Order).toStdString());
+
+    // 6. recent files up to the first empty one; only files that still exist
+    s.RecentFiles.clear();
+    for (int i = 1;; ++i) {
+        const std::string file = store.ReadText(kRecentFiles, QString("File %1").arg(i), "").trimmed().toStdString();
+        if (file.empty())
+            break;
+        if (FileExists(file) && s.RecentFiles.size() < kMaxRecentFiles)
+            s.RecentFiles.push_back(file);
+    }
+
+    // 7. file types, once per version
+    if (!store.ReadFlag(TypesRegisteredKey(), "TypesRegistered", false))
+        RegisterFileTypes(store);
+
+    // 8. monitor slots
+    monitors.SetChosenMonitors(s.PlayMon, s.CtrlMon);
+    monitors.RefreshSlots();
+}
+
+void SaveSettings(tSettingsStore &store, const tSettingsClass &settings)
+{
+    tSettingsClass s = settings; // the shared table reads through references
+
+    store.DeleteKey(kCustomColours);
+    for (size_t i = 0; i < s.CustomColours.size(); ++i)
+        store.WriteText(kCustomColours, QString("col%1").arg(i), Q(s.CustomColours[i]));
+    store.WriteInteger(kCustomColours, "count", static_cast<int>(s.CustomColours.size()));
+
+    tValueIO io(store, true);
+    TransferTable(io, s);
+    WriteFontRecord(store, kTimingsFont, s.TimingsEditorFont);
+    store.WriteText(kMisc, "WinampEXE", Q(s.WinampEXE));
+    store.WriteFlag(kMisc, "Use Winamp", s.UseWinamp);
+    store.WriteFlag(kMisc, "Use Windows Media Player", s.UseWindowsMediaPlayer);
+    store.WriteFlag(kMisc, "Use Quicktime Player", s.UseQuicktimePlayer);
+    store.WriteText(kMisc, "DefaultCDROM", Q(s.DefaultCDROM));
+    store.WriteText(kMisc, "Player2Order", Q(PlayerOrderToText(s.Player2Order)));
+    store.WriteText(kExternal, "VocoraEXE", Q(GetProgramPath().string()));
+
+    store.DeleteKey(kRecentFiles);
+    size_t n = 0;
+    for (; n < s.RecentFiles.size(); ++n)
+        store.WriteText(kRecentFiles, QString("File %1").arg(n + 1), Q(s.RecentFiles[n]));
+    store.WriteText(kRecentFiles, QString("File %1").arg(n + 1), "");
+
+    store.DeleteKey(kSoundEffects);
+    store.WriteInteger(kSoundEffects, "Count", static_cast<int>(s.SoundEffects.size()));
+    for (size_t i = 0; i < s.SoundEffects.size(); ++i) {
+        store.WriteText(kSoundEffects, QString("Filename%1").arg(i), Q(s.SoundEffects[i].Filename));
+        store.WriteInteger(kSoundEffects, QString("Shortkey%1").arg(i), s.SoundEffects[i].Shortkey);
+    }
+    store.Flush();
+
+    if (TraySync())
+        TraySync()(s);
+}
+
+void ResetSettingsToDefaults(tSettingsStore &store, tSettingsClass &settings)
+{
+    for (const char *key : {"customcolours", "eMultiMon", "ExternalControls", "FileSelector", "FindSongReq",
+                            "MiscSettings", "Playback", "PreviewMode", "Recent Loaded Files", "SoundEffects",
+                            "Timings Editor Font", "Tips", "VoiceRem", "Exceptions"})
+        store.DeleteKey(key);
+    store.Flush();
+    settings = tSettingsClass();
+    LoadSettings(store, settings);
+}
+
+void LoadSettings()
+{
+    tSettingsStore store;
+    LoadSettings(store, Settings());
+    ApplySettings(Settings());
+}
+
+void SaveSettings()
+{
+    tSettingsStore store;
+    SaveSettings(store, Settings());
+}
+
+void ResetSettingsToDefaults()
+{
+    tSettingsStore store;
+    ResetSettingsToDefaults(store, Settings());
+    ApplySettings(Settings());
+}
+
+void ApplySettings(const tSettingsClass &s)
+{
+    CurrentPlayerSettings() = PlayerSettingsFromSettings(s);
+    CurrentRenderOptions() = RenderOptionsFromSettings(s);
+
+    tPlaybackOptions &p = PlaybackOptions();
+    p.FullScreen = s.FullScreen;
+    p.DelayWait = s.DelayWait;
+    p.TitleClickWait = s.TitleClickWait;
+    p.Framerate = s.Framerate;
+    p.ShrinkPlaybackControls = s.ShrinkPlaybackControls;
+    p.Background = {s.BgScreenFileName, s.ScreenStretchMode, s.BgMaintainAspect};
+    p.ExternalControls = {s.EnableControls, s.EnablePort, s.SendData, s.Enable};
+    p.SoundEffects = s.SoundEffects;
+
+    DesktopOptions() = {s.Mode, s.Priority, s.GraphicsMode};
+    SetProgramLanguage(s.Language);
+    MonitorList().SetChosenMonitors(s.PlayMon, s.CtrlMon);
+}
+
+void InstallSettingsHooks()
+{
+    SetPlaybackOptionsSaver([](const tPlaybackOptions &options) {
+        // The controls' size is kept at once, not only when the run ends.
+        Settings().ShrinkPlaybackControls = options.ShrinkPlaybackControls;
+        SaveSettings();
+    });
+    SetPlayerSettingsSaver([](const tPlayerSettings &players) {
+        Settings().DefaultCDROM = players.DefaultCDROM ? std::string(1, players.DefaultCDROM) : std::string();
+    });
+    SetMessageBoxPlacement([](QWidget *box) { CentreOnControlMonitorWhilePlaying(box); });
+}
+
+} // namespace vocora

@@ -1,0 +1,197 @@
+#include "app/Main.h"
+#include "ui/MessageBox.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTemporaryDir>
+#include <QFile>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace vocora;
+
+namespace {
+
+struct tSeenMessage {
+    QString Text;
+    QString Caption;
+};
+
+// Answers every message box while it lives, with the box's default button,
+// and tells what they said. Its timer ends with it, so no box of a later test
+// is answered by an earlier one.
+class tBoxAnswerer {
+public:
+    tBoxAnswerer()
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                Seen.push_back({box->text(), box->windowTitle()});
+                box->done(box->standardButtons() & QMessageBox::Ok ? QMessageBox::Ok : QMessageBox::Cancel);
+            }
+        });
+        timer_.start(20);
+    }
+    std::vector<tSeenMessage> Seen;
+
+private:
+    QTimer timer_;
+};
+
+} // namespace
+
+TEST(MainMenu, NineNumberedButtonsWithHintsInTheStatusLine)
+{
+    TMainCTRL menu;
+    menu.show();
+    EXPECT_EQ(menu.windowTitle(), "Vocora - Main Menu");
+    EXPECT_EQ(menu.size(), QSize(610, 147));
+    EXPECT_TRUE(menu.Version->text().startsWith("Version "));
+    EXPECT_EQ(menu.Status->text(), "Welcome to Vocora\nKaraoke for Windows Made Easy");
+    ASSERT_EQ(menu.NumberedButtons().size(), 9u);
+    EXPECT_EQ(menu.NumberedButtons()[0], menu.PlayButton);
+    EXPECT_EQ(menu.NumberedButtons()[8], menu.AboutButton);
+
+    // A window this build does not have is not offered.
+    for (QToolButton *b : menu.NumberedButtons()) {
+        if (b == menu.VoiceSupressorButton || b == menu.BatchConvertButton || b == menu.RegisterBatchButton ||
+            b == menu.PlayButton)
+            continue;
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        EXPECT_TRUE(b->toolTip().contains("not available in this build"));
+    }
+    EXPECT_TRUE(menu.HELP->isEnabled());
+
+    QWidget *cell = menu.VoiceSupressorButton->parentWidget();
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(cell, &enter);
+    EXPECT_TRUE(menu.Status->text().startsWith("Click here to use the WAV voice supressor"));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(cell, &leave);
+    EXPECT_EQ(menu.Status->text(), menu.WelcomeText());
+}
+
+TEST(MainMenu, DigitKeysClickTheButtonsInOrder)
+{
+    TMainCTRL menu;
+    menu.show();
+    menu.TipOfDayButton->setEnabled(true); // as a window of its own would make it
+    QSignalSpy clicked(menu.TipOfDayButton, &QToolButton::clicked);
+    QTest::keyClick(&menu, Qt::Key_7);
+    EXPECT_EQ(clicked.count(), 1);
+    QTest::keyClick(&menu, Qt::Key_5); // disabled: nothing happens
+    EXPECT_EQ(clicked.count(), 1);
+}
+
+TEST(MainMenu, ButtonsOpenTheirWindowsModally)
+{
+    const struct {
+        Qt::Key Key;
+        const char *Title;
+    } cases[] = {{Qt::Key_4, "Vocora - Batch File Converter"}, {Qt::Key_6, "Vocora Voice Supressor"}};
+    for (const auto &c : cases) {
+        TMainCTRL menu;
+        menu.show();
+        QString opened;
+        QTimer::singleShot(0, &menu, [&opened] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            opened = modal->windowTitle();
+            modal->close();
+        });
+        QTest::keyClick(&menu, c.Key);
+        EXPECT_EQ(opened, c.Title);
+        EXPECT_FALSE(menu.IsCollapsed());
+    }
+}
+
+TEST(MainMenu, CollapseAndRestoreKeepTheGeometry)
+{
+    TMainCTRL menu;
+    menu.show();
+    menu.move(100, 100);
+    const QRect before(menu.pos(), menu.size());
+    menu.Collapse();
+    EXPECT_FALSE(menu.isEnabled());
+    EXPECT_EQ(menu.pos(), QPoint(before.left() + before.width() / 2, before.top() + before.height() / 2));
+    menu.Restore();
+    EXPECT_TRUE(menu.isEnabled());
+    EXPECT_EQ(QRect(menu.pos(), menu.size()), before);
+}
+
+TEST(MainMenu, DroppedFilesUseOnlyTheFirstAndReportWhatFails)
+{
+    const auto dir = std::filesystem::temp_directory_path() / "vocora-menu-drop";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "not-a-song.vrd") << "RIFF....WAVE";
+
+    TMainCTRL menu;
+    menu.show();
+    tBoxAnswerer answerer;
+    auto *seen = &answerer.Seen;
+    menu.FilesDropped({QString::fromStdString((dir / "x.wav").string()),
+                       QString::fromStdString((dir / "not-a-song.vrd").string())});
+    menu.FilesDropped({QString::fromStdString((dir / "not-a-song.vrd").string())});
+    std::ofstream(dir / "not-a-list.VPL") << "Vocora playlist";
+    menu.FilesDropped({QString::fromStdString((dir / "not-a-list.VPL").string())});
+    ASSERT_EQ(seen->size(), 3u);
+    EXPECT_EQ((*seen)[2].Text, "This is not a valid Vocora playlist file...");
+    EXPECT_EQ((*seen)[0].Text, "Error loading specified file.");
+    EXPECT_EQ((*seen)[0].Caption, "Error");
+    EXPECT_EQ((*seen)[1].Text, "This is not a valid Vocora file...");
+    EXPECT_EQ((*seen)[1].Caption, "Please Note...");
+    EXPECT_TRUE(menu.isEnabled()) << "the menu is restored afterwards";
+    EXPECT_FALSE(menu.IsCollapsed());
+    std::filesystem::remove_all(dir);
+}
+
+TEST(MainMenu, BatchPlayOpensTheConsoleOverTheCollapsedMenu)
+{
+    TMainCTRL menu;
+    menu.show();
+    bool wasCollapsed = false;
+    QString title;
+    QTimer::singleShot(50, [&] {
+        QWidget *console = QApplication::activeModalWidget();
+        ASSERT_NE(console, nullptr);
+        title = console->windowTitle();
+        wasCollapsed = menu.IsCollapsed();
+        QTest::keyClick(console, Qt::Key_Escape); // a new list closes unasked
+    });
+    QTest::keyClick(&menu, Qt::Key_2);
+    EXPECT_EQ(title, "Vocora Batch Play Setup");
+    EXPECT_TRUE(wasCollapsed);
+    EXPECT_FALSE(menu.IsCollapsed());
+}
+
+TEST(MainMenu, PlayFromTheCommandLineReportsAFileThatIsNotASong)
+{
+    const auto dir = std::filesystem::temp_directory_path() / "vocora-cmdline";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "bad.vrd") << "nothing";
+    // The run ends by saving the settings: into a folder of the test's own.
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
+    tBoxAnswerer answerer;
+    auto *seen = &answerer.Seen;
+    EXPECT_NE(RunVocora({(dir / "bad.vrd").string(), "/play"}), 0);
+    EXPECT_NE(RunVocora({(dir / "missing.vrd").string(), "/PLAY"}), 0);
+    ASSERT_EQ(seen->size(), 2u);
+    EXPECT_EQ((*seen)[0].Text, "This is not a valid Vocora file...");
+    EXPECT_EQ((*seen)[0].Caption, "Error");
+    EXPECT_EQ((*seen)[1].Text, "Error loading the specified file:\nNo such file or directory");
+    EXPECT_TRUE(QFile::exists(home.path() + "/config/Morvane Software/Vocora.ini")) << "saved once at the end";
+    qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_DATA_HOME");
+    std::filesystem::remove_all(dir);
+}

@@ -1,0 +1,182 @@
+#include "document/EmbeddedData.h"
+
+#include "platform/SystemInfo.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vocora {
+namespace {
+
+tEmbedProgressFactory &ProgressFactory()
+{
+    static tEmbedProgressFactory factory;
+    return factory;
+}
+
+// The extension of a stored media name, dot included. Both separators count,
+// as names written on Windows use backslashes; what remains can name no other
+// folder. Bytes that a file name can not hold are left out.
+std::string SafeExtension(std::string_view storedName)
+{
+    const size_t slash = storedName.find_last_of("/\\:");
+    const std::string_view base = slash == std::string_view::npos ? storedName : storedName.substr(slash + 1);
+    const size_t dot = base.rfind('.');
+    if (dot == std::string_view::npos)
+        return {};
+    std::string ext;
+    for (char c : base.substr(dot))
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)
+            ext += c;
+    return ext == "." ? std::string() : ext;
+}
+
+std::string TimeStamp()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[64];
+    std::snprintf(text, sizeof text, "%02d%02d%02d%02d%02d%02d", local.tm_hour, local.tm_min, local.tm_sec,
+                  local.tm_mday, local.tm_mon + 1, local.tm_year % 100);
+    return text;
+}
+
+// Runs `copy(offset, want)` over `total` bytes in chunks, reporting progress
+// after each; a chunk that comes back short ends the copy. Answers the bytes done.
+template <typename TCopy>
+int64_t CopyInChunks(int64_t total, tEmbedSession &session, TCopy copy)
+{
+    int64_t done = 0;
+    while (done < total) {
+        const size_t want = static_cast<size_t>(std::min<int64_t>(kEmbedChunkSize, total - done));
+        const size_t got = copy(done, want);
+        done += static_cast<int64_t>(got);
+        session.Report(done, total);
+        if (got < want)
+            break;
+    }
+    return done;
+}
+
+} // namespace
+
+void SetEmbedProgressFactory(tEmbedProgressFactory factory)
+{
+    ProgressFactory() = std::move(factory);
+}
+
+tEmbedSession::tEmbedSession(bool saving, std::string documentPath)
+    : saving_(saving), documentPath_(std::move(documentPath))
+{
+}
+
+void tEmbedSession::Report(int64_t done, int64_t total)
+{
+    if (!asked_) {
+        asked_ = true;
+        if (auto &factory = ProgressFactory())
+            progress_ = factory(saving_, documentPath_);
+    }
+    if (progress_)
+        progress_->Update(done, total);
+}
+
+int64_t CopyFileIntoDocument(tAtomicFile &out, const std::filesystem::path &file, int64_t size,
+                             tEmbedSession &session)
+{
+    const int in = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return 0;
+    const int64_t done = CopyInChunks(size, session, [&](int64_t, size_t want) { return out.CopyFrom(in, want); });
+    ::close(in);
+    return done;
+}
+
+int64_t CopyStreamIntoDocument(tAtomicFile &out, const tStream &stream, tEmbedSession &session)
+{
+    return CopyInChunks(static_cast<int64_t>(stream.size()), session, [&](int64_t at, size_t want) {
+        return out.Write(stream.data() + at, want) ? want : 0;
+    });
+}
+
+void ReadBlockIntoStream(tDocumentInput &in, int64_t size, tStream &stream, tEmbedSession &session)
+{
+    stream.clear();
+    if (size <= 0 || in.Failed())
+        return;
+    const int64_t available = std::min(size, in.Remaining());
+    if (!in.TakeFromBudget(available))
+        return;
+    stream.resize(static_cast<size_t>(available));
+    const int64_t done = CopyInChunks(available, session,
+                                      [&](int64_t at, size_t want) { return in.ReadSome(stream.data() + at, want); });
+    stream.resize(static_cast<size_t>(done));
+    if (done < size)
+        in.MarkFailed(); // the block ran past the end of the file
+}
+
+std::filesystem::path CreateTempMediaFile(std::string_view storedName)
+{
+    const std::string prefix = (TempFolder() / ("~" + TimeStamp() + std::to_string(TickCount()))).string();
+    const std::string ext = SafeExtension(storedName);
+    for (unsigned counter = 0; counter < 100000; ++counter) {
+        std::string name = prefix + std::to_string(counter) + ext;
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            return name;
+        }
+        if (errno != EEXIST)
+            return {};
+    }
+    return {};
+}
+
+std::filesystem::path ExtractMediaToTempFile(tDocumentInput &in, int64_t position, int64_t size,
+                                             std::string_view storedName, tEmbedSession &session)
+{
+    const auto path = CreateTempMediaFile(storedName);
+    if (path.empty())
+        return path;
+    if (size <= 0 || !in.Seek(position))
+        return path;
+    const int64_t available = std::min(size, in.Remaining());
+    if (!in.TakeFromBudget(available))
+        return path;
+    // The file was just made empty; truncating it again would make ext4 flush
+    // it to disk on close.
+    const int out = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (out < 0)
+        return path;
+    // The copy stays in the kernel.
+    const int64_t done = CopyInChunks(available, session, [&](int64_t, size_t want) { return in.CopyTo(out, want); });
+    ::close(out);
+    if (done < size)
+        in.MarkFailed();
+    return path;
+}
+
+void LoadExternalFile(const std::filesystem::path &file, tStream &stream, int64_t &budget)
+{
+    stream.clear();
+    if (file.empty())
+        return;
+    std::FILE *in = std::fopen(file.c_str(), "rbe");
+    if (!in)
+        return;
+    struct stat st {};
+    if (::fstat(::fileno(in), &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= budget) {
+        stream.resize(static_cast<size_t>(st.st_size));
+        const size_t got = std::fread(stream.data(), 1, stream.size(), in);
+        stream.resize(got);
+        budget -= static_cast<int64_t>(got);
+    }
+    std::fclose(in);
+}
+
+} // namespace vocora

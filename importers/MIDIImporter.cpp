@@ -1,0 +1,706 @@
+#include "importers/MIDIImporter.h"
+
+#include "document/EmbeddedData.h"
+#include "importers/ImportText.h"
+#include "platform/CodePage.h"
+#include "platform/SystemInfo.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace vocora {
+namespace {
+
+constexpr int kStageCount = 8;
+constexpr int kMaxLyricTracks = 99;
+constexpr size_t kLineTextCapacity = decltype(tLineRecord::LineTextLow)::Capacity;
+constexpr size_t kPartNameCapacity = decltype(tPartHeaderRecord::PartName)::Capacity;
+// Ticks are written with nine digits where the entries are sorted as text.
+constexpr uint64_t kMaxTick = 999999999;
+constexpr size_t kBreakSentinelLength = 136;
+constexpr std::string_view kTempoMark = "zzzzzzzzzzzzzzzzzzzzzzzzSET TEMPO [";
+
+// A line's closing timing lies this long before the next line starts, or the
+// first of the later steps that still comes after the line's last timing.
+constexpr std::array<int64_t, 10> kLineEndLeads = {1900, 1700, 1500, 1300, 1100, 900, 700, 500, 300, 100};
+// The last line of a part stays lit this long after its last syllable.
+constexpr int64_t kFinalLineTail = 500;
+
+constexpr uint8_t kHighlightTimings = 6;
+constexpr uint8_t kWindowsMediaPlayer = 3;
+
+enum class tEntryKind : uint8_t { Text, Tempo, Copyright, TrackName, SmpteOffset };
+
+// One event of a track that the importer keeps, in the order of its tick.
+struct tTrackEntry {
+    uint32_t Tick;
+    uint8_t Sequence; // earlier text events of the track at this tick, mod 10
+    tEntryKind Kind;
+    uint32_t Tempo;
+    std::string_view Text; // the event's bytes inside the file
+};
+
+// An entry of the time-ordered list that builds the lines.
+struct tMergedEntry {
+    const tTrackEntry *Entry;
+    int Part; // -1 for tempo changes of tracks without lyrics
+};
+
+char LowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (LowerAscii(text[i]) != LowerAscii(prefix[i]))
+            return false;
+    return true;
+}
+
+bool IsInfoCode(std::string_view text)
+{
+    static constexpr std::array<std::string_view, 6> kCodes = {"@K", "@V", "@L", "@W", "@T", "@I"};
+    return std::any_of(kCodes.begin(), kCodes.end(), [&](auto code) { return StartsWithNoCase(text, code); });
+}
+
+// ---- reading -----------------------------------------------------------------
+
+uint32_t BigEndian(std::string_view bytes)
+{
+    uint32_t value = 0;
+    for (char c : bytes)
+        value = value << 8 | static_cast<uint8_t>(c);
+    return value;
+}
+
+class tTrackReader {
+public:
+    explicit tTrackReader(std::string_view data) : data_(data) {}
+    size_t Remaining() const { return data_.size() - pos_; }
+    uint8_t Byte() { return pos_ < data_.size() ? static_cast<uint8_t>(data_[pos_++]) : 0; }
+    void StepBack() { --pos_; }
+    void Skip(uint64_t n) { pos_ += static_cast<size_t>(std::min<uint64_t>(n, Remaining())); }
+    std::string_view Take(uint64_t n)
+    {
+        const size_t count = static_cast<size_t>(std::min<uint64_t>(n, Remaining()));
+        const auto out = data_.substr(pos_, count);
+        pos_ += count;
+        return out;
+    }
+    // Seven bits a byte, high bit for more. Longer runs than fit 32 bits keep
+    // the low bits, as a 32-bit accumulator would.
+    uint32_t VariableLength()
+    {
+        uint32_t value = 0;
+        while (Remaining() > 0) {
+            const uint8_t b = Byte();
+            value = value << 7 | (b & 0x7F);
+            if (!(b & 0x80))
+                break;
+        }
+        return value;
+    }
+
+private:
+    std::string_view data_;
+    size_t pos_ = 0;
+};
+
+std::vector<tTrackEntry> ConvertTrack(std::string_view track)
+{
+    std::vector<tTrackEntry> entries;
+    tTrackReader in(track);
+    uint64_t tick = 0;
+    uint8_t status = 0;
+    uint32_t lastTextTick = UINT32_MAX;
+    int textsAtTick = 0;
+    bool ended = false;
+    while (in.Remaining() >= 2 && !ended) {
+        tick = std::min<uint64_t>(tick + in.VariableLength(), kMaxTick);
+        const uint8_t b = in.Byte();
+        if (b & 0x80)
+            status = b;
+        else
+            in.StepBack();
+        if (status < 0x80 || status == 0xF6 || status == 0xF8 || (status >= 0xFA && status <= 0xFC) || status == 0xFE)
+            continue;
+        if ((status >= 0xC0 && status <= 0xDF) || status == 0xF3) {
+            in.Skip(1);
+            continue;
+        }
+        if (status == 0xF0 || status == 0xF7) {
+            in.Skip(in.VariableLength());
+            continue;
+        }
+        if (status != 0xFF) {
+            in.Skip(2);
+            continue;
+        }
+        const uint8_t type = in.Byte();
+        const uint32_t length = in.VariableLength();
+        const auto t = static_cast<uint32_t>(tick);
+        uint32_t tempo = 0;
+        std::string_view text;
+        if (type == 0x51) {
+            const auto value = in.Take(std::min<uint32_t>(length, 4));
+            tempo = BigEndian(value);
+            if (length > 4)
+                text = in.Take(length - 4);
+        } else {
+            text = in.Take(length);
+        }
+        switch (type) {
+        case 0x01:
+        case 0x05: {
+            if (t != lastTextTick) {
+                lastTextTick = t;
+                textsAtTick = 0;
+            }
+            entries.push_back({t, static_cast<uint8_t>(textsAtTick++ % 10), tEntryKind::Text, 0, text});
+            break;
+        }
+        case 0x02:
+        case 0x03:
+        case 0x54:
+            if (t == 0) {
+                const auto kind = type == 0x02 ? tEntryKind::Copyright
+                                  : type == 0x03 ? tEntryKind::TrackName
+                                                 : tEntryKind::SmpteOffset;
+                entries.push_back({0, 0, kind, 0, text});
+            }
+            break;
+        case 0x2F:
+            ended = true;
+            break;
+        case 0x51:
+            entries.push_back({t, 0, tEntryKind::Tempo, tempo, {}});
+            break;
+        default:
+            break;
+        }
+    }
+    return entries;
+}
+
+// ---- ordering ----------------------------------------------------------------
+
+// The text an entry sorts by after its tick and sequence digit: carriage
+// returns and line feeds count as a run of 136 "z", tempo changes as 24 "z"
+// and "SET TEMPO [" with the tempo in hexadecimal, and a lyric carries its
+// part number behind the character 0xF9. Letters compare without case.
+std::string SortText(const tMergedEntry &m)
+{
+    std::string out;
+    const tTrackEntry &e = *m.Entry;
+    if (e.Kind == tEntryKind::Tempo) {
+        out = kTempoMark;
+        char hex[16];
+        bool leading = true;
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            const unsigned byte = e.Tempo >> shift & 0xFF;
+            if (leading && byte == 0)
+                continue;
+            leading = false;
+            std::snprintf(hex, sizeof hex, "%02X", byte);
+            out += hex;
+        }
+        out += ']';
+    } else {
+        for (char c : e.Text) {
+            if (c == '\r' || c == '\n')
+                out.append(kBreakSentinelLength, 'z');
+            else
+                out += c;
+        }
+    }
+    if (m.Part >= 0) {
+        out += '\xF9';
+        out += std::to_string(m.Part);
+    }
+    for (auto &c : out)
+        c = LowerAscii(c);
+    return out;
+}
+
+// ---- building lines --------------------------------------------------------
+
+struct tBuiltLine {
+    std::u16string Text;
+    int64_t StartTime = 0;
+    std::vector<tTimingMemoryData> Timings;
+};
+
+struct tBuiltPart {
+    bool NewLinePending = true;
+    std::vector<tBuiltLine> Lines;
+    bool HasCurrent = false;
+    std::u16string PendingName;
+    bool Used = false;
+};
+
+void CloseLine(tBuiltLine &line, int64_t now)
+{
+    const int64_t lastOffset = line.Timings.empty() ? 0 : line.Timings.back().Offset;
+    int64_t t = 0;
+    bool found = false;
+    for (const int64_t lead : kLineEndLeads) {
+        t = now - line.StartTime - lead;
+        if (t > lastOffset) {
+            found = true;
+            break;
+        }
+    }
+    if (!found)
+        t = lastOffset + 1;
+    AddImportTiming(line.Timings, {static_cast<uint8_t>(line.Text.size()), WrapOffset(t)});
+}
+
+bool IsLineBreak(char16_t c)
+{
+    return c == u'\r' || c == u'\n' || c == u'\\' || c == u'/';
+}
+
+void AddText(tBuiltPart &part, std::u16string_view text, int64_t now)
+{
+    if (part.NewLinePending && part.HasCurrent && part.Lines.back().Text.empty())
+        part.NewLinePending = false;
+    if (text.empty())
+        return;
+    if (part.NewLinePending) {
+        if (part.HasCurrent)
+            CloseLine(part.Lines.back(), now);
+        part.Lines.emplace_back();
+        part.HasCurrent = true;
+        part.NewLinePending = false;
+    }
+    tBuiltLine &line = part.Lines.back();
+    if (line.Text.empty())
+        line.StartTime = now;
+    const auto lit = static_cast<uint8_t>(line.Text.size());
+    line.Text += text;
+    if (line.Text.size() > kLineTextCapacity)
+        line.Text.resize(kLineTextCapacity);
+    const uint16_t t = WrapOffset(now - line.StartTime);
+    if (t != 0)
+        AddImportTiming(line.Timings, {lit, t});
+}
+
+// A line break ("\", "/", CR or LF) ends the line where it stands in the
+// text: before the text in the karaoke style ("\Twin"), after it where lyric
+// events end with a carriage return ("kle\r").
+void AddSyllable(tBuiltPart &part, std::u16string_view text, int64_t now)
+{
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !IsLineBreak(text[i]))
+            continue;
+        AddText(part, text.substr(start, i - start), now);
+        if (i < text.size())
+            part.NewLinePending = true;
+        start = i + 1;
+    }
+    if (part.NewLinePending && part.HasCurrent && part.Lines.back().Text.empty())
+        part.NewLinePending = false;
+}
+
+bool IsBlank(std::u16string_view text)
+{
+    return TrimBlanks(text).empty();
+}
+
+bool SameTexts(const tBuiltPart &a, const tBuiltPart &b)
+{
+    if (a.Lines.size() != b.Lines.size())
+        return false;
+    for (size_t i = 0; i < a.Lines.size(); ++i)
+        if (FoldCase(a.Lines[i].Text) != FoldCase(b.Lines[i].Text))
+            return false;
+    return true;
+}
+
+void CleanUp(std::vector<tBuiltPart> &parts)
+{
+    std::erase_if(parts, [](const tBuiltPart &p) {
+        return std::count_if(p.Lines.begin(), p.Lines.end(), [](auto &l) { return !IsBlank(l.Text); }) < 2;
+    });
+    if (parts.size() > 1)
+        parts.erase(std::remove_if(parts.begin() + 1, parts.end(), [&](auto &p) { return SameTexts(parts[0], p); }),
+                    parts.end());
+}
+
+// ---- the import ------------------------------------------------------------
+
+class tMidiImport {
+public:
+    tMidiImport(std::string_view bytes, const std::filesystem::path &fileName, tVocoraData &song,
+                const tImportProgress &progress, tImportForm *form)
+        : bytes_(bytes), fileName_(fileName), song_(song), progress_(progress), form_(form)
+    {
+    }
+
+    tImportResult Run();
+    // Reads the file named at construction first.
+    tImportResult RunFile();
+
+private:
+    void Report(int stage, int item, int lastItem)
+    {
+        if (progress_)
+            progress_(song_, stage, kStageCount, item, lastItem);
+    }
+    std::string Tr(std::string_view s) const { return form_ ? form_->Translate(s) : std::string(s); }
+    bool Interactive() const { return progress_ && form_; }
+    tImportResult Fail(tImportResult result);
+    void Classify();
+    tBuiltPart &PartAt(int k);
+    void Collect();
+    void Sort();
+    void Time();
+    void Store();
+    tImportResult Embed();
+
+    std::string_view bytes_;
+    std::string fileBytes_;
+    std::filesystem::path fileName_;
+    tVocoraData &song_;
+    const tImportProgress &progress_;
+    tImportForm *form_;
+
+    MidiType midi_;
+    std::vector<std::vector<tTrackEntry>> tracks_;
+    std::vector<int> lyricTrack_; // part number of each track, -1 for other tracks
+    tTextEncoding encoding_ = tTextEncoding::Windows1252;
+    std::vector<std::string_view> titles_; // "@T" entries, in file order
+    std::vector<tMergedEntry> merged_;
+    std::vector<tBuiltPart> parts_;
+    int64_t now_ = 0;
+};
+
+tImportResult tMidiImport::Fail(tImportResult result)
+{
+    song_.Reset();
+    if (Interactive()) {
+        const bool readerError = result.Error == tImportError::CannotOpen || result.Error == tImportError::Corrupt ||
+                                 result.Error == tImportError::NotMidi || result.Error == tImportError::Truncated;
+        const std::string caption = readerError ? "Vocora - " + Tr("Error Importing File") + "..." : Tr("Error");
+        form_->ShowMessage(ImportErrorText(result, [this](std::string_view s) { return Tr(s); }), caption,
+                           tMessageKind::Warning);
+    }
+    return result;
+}
+
+tImportResult tMidiImport::Run()
+{
+    song_.Reset();
+    Report(1, 0, 1);
+    midi_ = ReadMidiChunks(bytes_);
+    if (midi_.Error != kMidiOk)
+        return Fail({static_cast<tImportError>(midi_.Error), 0});
+    if (midi_.IsSmpte() && Interactive())
+        form_->ShowMessage(Tr("This file uses a form of timing that is not completly supported by") + " Vocora.\n\r" +
+                               Tr("This means timings may be poor, or possibly even completly incorrect"),
+                           Tr("NOTE") + ":", tMessageKind::Information);
+
+    const int trackCount = static_cast<int>(midi_.Tracks.size());
+    tracks_.reserve(midi_.Tracks.size());
+    tEncodingDetector detector;
+    for (int i = 0; i < trackCount; ++i) {
+        Report(2, i, trackCount);
+        tracks_.push_back(ConvertTrack(midi_.Tracks[static_cast<size_t>(i)]));
+        for (const auto &e : tracks_.back())
+            if (e.Kind != tEntryKind::Tempo && e.Kind != tEntryKind::SmpteOffset)
+                detector.Add(e.Text);
+    }
+    encoding_ = detector.Result();
+
+    Report(3, 0, 1);
+    Classify();
+    if (std::none_of(lyricTrack_.begin(), lyricTrack_.end(), [](int k) { return k >= 0; }))
+        return Fail({tImportError::NoLyrics, 0});
+    Report(4, 0, 1);
+    Collect();
+    Report(5, 0, 1);
+    Sort();
+    Time();
+    Report(7, 0, 1);
+    CleanUp(parts_);
+    if (parts_.empty())
+        return Fail({tImportError::NoUsableLyrics, 0});
+    Store();
+    if (auto result = Embed(); !result)
+        return Fail(result);
+
+    if (Interactive())
+        form_->ShowImportResult(tImportKind::Midi,
+                                Tr("Import of the Midi karaoke file") + " " + fileName_.filename().string() + " " +
+                                    Tr("was sucessful. Please Note: You may need to adjust the \"Start Time Offset\" "
+                                       "for this song"));
+    return {};
+}
+
+tImportResult tMidiImport::RunFile()
+{
+    if (const int err = ReadImportFile(fileName_, fileBytes_)) {
+        song_.Reset();
+        return Fail({tImportError::CannotOpen, err});
+    }
+    bytes_ = fileBytes_;
+    return Run();
+}
+
+void tMidiImport::Classify()
+{
+    lyricTrack_.assign(tracks_.size(), -1);
+    int lyricTracks = 0;
+    for (size_t i = 0; i < tracks_.size(); ++i) {
+        int n = 0, e = 0, h = 0;
+        for (const auto &entry : tracks_[i]) {
+            if (entry.Kind != tEntryKind::Text && entry.Kind != tEntryKind::Tempo)
+                continue;
+            ++n;
+            if (entry.Tick == 0 && entry.Sequence == 0)
+                ++e;
+            if (entry.Kind == tEntryKind::Tempo || IsInfoCode(entry.Text))
+                ++h;
+        }
+        if (n - e - h >= 1 && lyricTracks < kMaxLyricTracks)
+            lyricTrack_[i] = lyricTracks++;
+    }
+    parts_.resize(0);
+}
+
+void tMidiImport::Collect()
+{
+    for (size_t i = 0; i < tracks_.size(); ++i) {
+        const int k = lyricTrack_[i];
+        for (const auto &entry : tracks_[i]) {
+            if (k >= 0) {
+                if (entry.Kind == tEntryKind::TrackName) {
+                    auto name = std::u16string(TrimBlanks(DecodeText(entry.Text, encoding_)));
+                    PartAt(k).PendingName = name.substr(0, kPartNameCapacity);
+                } else if (entry.Kind == tEntryKind::Text && IsInfoCode(entry.Text)) {
+                    if (StartsWithNoCase(entry.Text, "@T"))
+                        titles_.push_back(entry.Text);
+                } else if (entry.Kind == tEntryKind::Text || entry.Kind == tEntryKind::Tempo) {
+                    PartAt(k).Used = true;
+                    merged_.push_back({&entry, k});
+                }
+            } else if (entry.Kind == tEntryKind::Tempo) {
+                merged_.push_back({&entry, -1});
+            } else if (entry.Kind == tEntryKind::Text && StartsWithNoCase(entry.Text, "@T")) {
+                titles_.push_back(entry.Text);
+            }
+        }
+    }
+    // Parts up to the highest one with lyrics; tracks named but without lyrics
+    // beyond it make no part.
+    while (!parts_.empty() && !parts_.back().Used)
+        parts_.pop_back();
+}
+
+tBuiltPart &tMidiImport::PartAt(int k)
+{
+    while (parts_.size() <= static_cast<size_t>(k)) {
+        parts_.emplace_back();
+        parts_.back().PendingName = u"Unnamed " + Cp1252ToUtf16(std::to_string(parts_.size()));
+    }
+    return parts_[static_cast<size_t>(k)];
+}
+
+void tMidiImport::Sort()
+{
+    struct tKeyed {
+        uint32_t Tick;
+        uint8_t Sequence;
+        std::string Text;
+        tMergedEntry Merged;
+    };
+    std::vector<tKeyed> keyed;
+    keyed.reserve(merged_.size());
+    for (const auto &m : merged_)
+        keyed.push_back({m.Entry->Tick, m.Entry->Sequence, SortText(m), m});
+    std::sort(keyed.begin(), keyed.end(), [](const tKeyed &a, const tKeyed &b) {
+        if (a.Tick != b.Tick)
+            return a.Tick < b.Tick;
+        if (a.Sequence != b.Sequence)
+            return a.Sequence < b.Sequence;
+        return std::lexicographical_compare(a.Text.begin(), a.Text.end(), b.Text.begin(), b.Text.end(),
+                                            [](char x, char y) { return uint8_t(x) < uint8_t(y); });
+    });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        merged_[i] = keyed[i].Merged;
+}
+
+void tMidiImport::Time()
+{
+    // Each time is rounded from the exact running sum, so rounding does not
+    // pile up over a song's many events.
+    const auto division = static_cast<uint16_t>(midi_.Division);
+    double ticksPerSecond = 1;
+    if (midi_.IsSmpte()) {
+        // The high byte is minus the frames per second (-29 stands for 29.97),
+        // the low byte the ticks per frame.
+        const int fps = -static_cast<int8_t>(division >> 8);
+        ticksPerSecond = (fps == 29 ? 29.97 : fps) * (division & 0xFF);
+        if (ticksPerSecond <= 0)
+            ticksPerSecond = 1;
+    }
+    const double ticksPerQuarter = division == 0 ? 1 : division;
+    double tempo = kDefaultMidiTempo;
+    double exactMs = 0;
+    uint32_t previousTick = 0;
+    const int count = static_cast<int>(merged_.size());
+    for (int i = 0; i < count; ++i) {
+        Report(6, i, count);
+        const tMergedEntry &m = merged_[static_cast<size_t>(i)];
+        const uint32_t delta = m.Entry->Tick - previousTick;
+        previousTick = m.Entry->Tick;
+        exactMs += midi_.IsSmpte() ? delta * 1000.0 / ticksPerSecond : delta / ticksPerQuarter * (tempo / 1000.0);
+        now_ = static_cast<int64_t>(std::nearbyint(exactMs));
+        if (m.Entry->Kind == tEntryKind::Tempo)
+            tempo = m.Entry->Tempo;
+        else
+            AddSyllable(parts_[static_cast<size_t>(m.Part)], DecodeText(m.Entry->Text, encoding_), now_);
+    }
+    for (auto &part : parts_) {
+        if (!part.HasCurrent)
+            continue;
+        tBuiltLine &line = part.Lines.back();
+        AddImportTiming(line.Timings,
+                        {static_cast<uint8_t>(line.Text.size()), WrapOffset(now_ - line.StartTime + kFinalLineTail)});
+    }
+}
+
+void tMidiImport::Store()
+{
+    std::vector<std::u16string> titles;
+    for (size_t i = 0; i < titles_.size() && i < 2; ++i) {
+        titles.emplace_back(TrimBlanks(DecodeText(titles_[i].substr(2), encoding_)));
+        PrepareTextStorage(song_, titles.back());
+    }
+    for (const auto &part : parts_)
+        for (const auto &line : part.Lines)
+            PrepareTextStorage(song_, line.Text);
+
+    for (size_t k = 0; k < parts_.size(); ++k) {
+        tLyricsData *part = k == 0 ? song_.GetPart(0) : song_.AddPart();
+        StorePartName(*part, parts_[k].PendingName);
+        part->TimingsRecorded = 1;
+        part->TextMode = kHighlightTimings;
+        part->Underline = 0;
+        part->BallKind = 0;
+        for (const auto &built : parts_[k].Lines) {
+            tTimingsLineType *line = part->AddLine();
+            SetImportedLineColours(*line);
+            line->StartTime = static_cast<int32_t>(built.StartTime);
+            StoreLineText(song_, *line, built.Text);
+            line->Timings = built.Timings;
+        }
+    }
+    if (titles.size() > 0 && song_.SongName().empty())
+        StoreSongName(song_, titles[0]);
+    if (titles.size() > 1 && song_.SongArtist().empty())
+        StoreSongArtist(song_, titles[1]);
+    song_.PreferredPlayer = kWindowsMediaPlayer;
+    song_.AdjustWMPTimings = 0;
+}
+
+tImportResult tMidiImport::Embed()
+{
+    constexpr size_t kChunk = 64 * 1024;
+    const int kilobytes = static_cast<int>(bytes_.size() / 1024);
+    Report(8, 0, kilobytes);
+    const auto path = CreateTempMediaFile(".mid");
+    if (path.empty() || path.native().size() > decltype(song_.MediaFileName)::Capacity)
+        return {tImportError::CannotCreateCopy, path.empty() ? errno : ENAMETOOLONG};
+    song_.SetTempMediaFile(path);
+    // The file was made empty; opening it without truncating spares the file
+    // system's flush of a rewritten file on close.
+    const int out = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (out < 0)
+        return {tImportError::CannotCreateCopy, errno};
+    int err = 0;
+    for (size_t done = 0; done < bytes_.size() && err == 0;) {
+        const size_t n = std::min(kChunk, bytes_.size() - done);
+        const ssize_t written = ::write(out, bytes_.data() + done, n);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            err = written < 0 ? errno : EIO;
+            break;
+        }
+        done += static_cast<size_t>(written);
+        Report(8, static_cast<int>(done / 1024), kilobytes);
+    }
+    if (::close(out) != 0 && err == 0)
+        err = errno;
+    if (err)
+        return {tImportError::CannotCreateCopy, err};
+    song_.EmbedMedia = 1;
+    song_.MediaIsFile = 1;
+    song_.MediaFileName.Set(path.native());
+    return {};
+}
+
+} // namespace
+
+MidiType ReadMidiChunks(std::string_view file)
+{
+    MidiType midi;
+    if (file.size() < 8 || file.substr(0, 4) != "MThd") {
+        midi.Error = kMidiNotMidi;
+        return midi;
+    }
+    const uint64_t headerLength = BigEndian(file.substr(4, 4));
+    if (headerLength >= file.size() - 8) {
+        midi.Error = kMidiCorrupt;
+        return midi;
+    }
+    const auto header = file.substr(8, std::min<uint64_t>(headerLength, 6));
+    midi.Format = static_cast<uint16_t>(BigEndian(header.substr(0, 2)));
+    midi.TrackCount = static_cast<uint16_t>(header.size() >= 4 ? BigEndian(header.substr(2, 2)) : 0);
+    midi.Division = static_cast<int16_t>(header.size() >= 6 ? BigEndian(header.substr(4, 2)) : 0);
+    size_t pos = 8 + static_cast<size_t>(headerLength);
+    for (int i = 0; i < midi.TrackCount; ++i) {
+        if (file.size() - pos < 8 || file.substr(pos, 4) != "MTrk") {
+            midi.Tracks.clear();
+            midi.Error = kMidiCorrupt;
+            return midi;
+        }
+        const uint64_t length = BigEndian(file.substr(pos + 4, 4));
+        pos += 8;
+        if (length > file.size() - pos) {
+            midi.Tracks.clear();
+            midi.Error = kMidiTruncated;
+            return midi;
+        }
+        midi.Tracks.push_back(file.substr(pos, static_cast<size_t>(length)));
+        pos += static_cast<size_t>(length);
+    }
+    return midi;
+}
+
+tImportResult ImportMidiBytes(std::string_view bytes, const std::filesystem::path &fileName, tVocoraData &song,
+                              const tImportProgress &progress, tImportForm *form)
+{
+    return tMidiImport(bytes, fileName, song, progress, form).Run();
+}
+
+tImportResult ImportMidiFile(const std::filesystem::path &file, tVocoraData &song, const tImportProgress &progress,
+                             tImportForm *form)
+{
+    return tMidiImport({}, file, song, progress, form).RunFile();
+}
+
+} // namespace vocora

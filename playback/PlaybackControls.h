@@ -1,0 +1,134 @@
+#pragma once
+// The floating control panel of a playback ("Vocora Playback Controls"): what
+// is playing, the progress and the playback window's state, and buttons for
+// start/pause, rewind, tempo, skip and exit. It lives on the control monitor
+// in one of two layouts, full or shrunk to a speech bubble
+// (MiscSettings\ShrinkPlaybackControls).
+
+#include "ui/SkinnedForm.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+
+class QLabel;
+class QProgressBar;
+class QToolButton;
+
+namespace vocora {
+
+// The controls' time label: position and length as "mm:ss" each, joined by "/"
+// ("01:05/03:20"). Minutes count modulo 100; a negative time shows as 0.
+QString PlaybackTimeText(int32_t positionMs, int32_t lengthMs);
+
+// The playback window's commands sent by the controls.
+enum : int {
+    kCommandPlay = 0,
+    kCommandPause = 1,
+    kCommandStop = 2,
+    kCommandSkip = 3,
+    kCommandFaster = 4,
+    kCommandSlower = 5,
+    kCommandContinue = 6,
+    kCommandNextLine = 7,
+    kCommandRewind = 8,
+};
+
+// The state the controls show while the playback window is paused.
+inline constexpr int kPausedState = 20;
+
+class TPlaybackControls : public QWidget {
+    Q_OBJECT
+public:
+    explicit TPlaybackControls(QWidget *parent = nullptr);
+
+    // The playback window's command handler; the buttons do nothing while empty.
+    std::function<void(int command)> OnCommand;
+    // Every key pressed in the window goes here.
+    std::function<void(QKeyEvent *)> OnKey;
+    // Set before the window is shown: the skip button is there only then.
+    bool AllowSkip = false;
+
+    QLabel *StatusText = nullptr;
+    QWidget *InfoPanel = nullptr;
+    QLabel *AlbumName = nullptr;
+    QLabel *ArtistName = nullptr;
+    QLabel *SongName = nullptr;
+    QLabel *SongYear = nullptr;
+    QLabel *SongPlayer = nullptr;
+    QProgressBar *Progress = nullptr;
+    QLabel *Time = nullptr;
+    QWidget *ControlsPanel = nullptr;
+    QLabel *Sp = nullptr;
+    QToolButton *Slower = nullptr;
+    QToolButton *Faster = nullptr;
+    QToolButton *Runn = nullptr;
+    QToolButton *Rewind = nullptr;
+    QToolButton *Skipbutton = nullptr;
+    QToolButton *Abort = nullptr;
+    QToolButton *Shrink = nullptr;
+    QToolButton *HelpButton = nullptr;
+    QToolButton *CloseButton = nullptr;
+    QWidget *Ctrls = nullptr;
+    QLabel *Tagline = nullptr;
+
+    // Puts the text into StatusText and paints it at once.
+    void SetStatus(const QString &text);
+    // The playback window's state (kPausedState while paused) decides which
+    // buttons show and what the start button says.
+    void ShowState(int state);
+    int ShownState() const { return shownState_; }
+
+    void SetSongDetails(const QString &album, const QString &artist, const QString &songName, const QString &year);
+    void SetPlayerName(const QString &text);
+    // The song's reading order for its labels.
+    void SetReadingOrder(bool rightToLeft);
+    // The bar runs to the length; the time label is rewritten only when its
+    // text changes.
+    void SetProgress(int32_t positionMs, int32_t lengthMs);
+    // Step mode: the bar alone shows the line reached of the song's lines.
+    void SetLineProgress(int32_t position, int32_t count);
+    void SetTempoText(const QString &text);
+    // The tempo buttons are there only when the back end can change the rate.
+    void ShowTempoControls(bool show);
+
+    // Reads the monitors afresh and centres the window on the control monitor.
+    void PlaceOnControlMonitor();
+    // Lays the window out by MiscSettings\ShrinkPlaybackControls and places it.
+    void LayOut();
+    bool IsShrunk() const { return shrunk_; }
+
+    void RunnClicked();
+    void ShrinkClicked();
+
+protected:
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    // Closing the shown window while Abort is there stops the playback.
+    void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void FormCreate();
+    QToolButton *MakeButton(const char *name, const QString &caption, const QString &hint);
+    QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text);
+    void LayOutFull();
+    void LayOutShrunk();
+    void PlaceDetails(int left, int top, int captionWidth, int valueWidth, int rowHeight);
+    void Send(int command);
+
+    int shownState_ = -1;
+    bool shrunk_ = false;
+    bool skipUsed_ = false;
+    QLabel *captions_[5] = {};
+    QLabel *tempoCaption_ = nullptr;
+    QLabel *progressCaption_ = nullptr;
+    tWindowDrag drag_;
+};
+
+} // namespace vocora

@@ -1,0 +1,119 @@
+#include "players/QtVideoPanel.h"
+
+#include <QMetaObject>
+#include <QPainter>
+
+namespace vocora {
+
+TVideoPanelWidget::TVideoPanelWidget(std::shared_ptr<tFrameBox> box) : Box_(std::move(box))
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAutoFillBackground(false);
+    resize(0, 0);
+    std::lock_guard lock(Box_->Lock);
+    Box_->Widget = this;
+}
+
+TVideoPanelWidget::~TVideoPanelWidget()
+{
+    std::lock_guard lock(Box_->Lock);
+    Box_->Widget = nullptr;
+}
+
+void TVideoPanelWidget::SetBackground(const QColor &colour)
+{
+    Background_ = colour;
+    update();
+}
+
+void TVideoPanelWidget::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Background_);
+    std::lock_guard lock(Box_->Lock);
+    if (!Box_->Frame.isNull() && Box_->Destination.isValid()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(Box_->Destination, Box_->Frame);
+    }
+}
+
+void TVideoPanelWidget::resizeEvent(QResizeEvent *)
+{
+    if (Resized)
+        Resized();
+}
+
+TVideoPanel::TVideoPanel() : Box_(std::make_shared<tFrameBox>()), Widget_(new TVideoPanelWidget(Box_))
+{
+    Widget_->Resized = [this] {
+        if (OnResize)
+            OnResize();
+    };
+}
+
+TVideoPanel::~TVideoPanel()
+{
+    delete Widget_.data();
+}
+
+void TVideoPanel::Present(const mci::tVideoFrame &frame, const mci::tMciRect &destination)
+{
+    // QImage::Format_RGB32 is B, G, R, X in memory on little-endian machines, as the frame is.
+    const QImage image =
+        QImage(frame.Pixels.data(), frame.Width, frame.Height, frame.Width * 4, QImage::Format_RGB32).copy();
+    std::lock_guard lock(Box_->Lock);
+    Box_->Frame = image;
+    Box_->Destination = QRect(destination.Left, destination.Top, destination.Width(), destination.Height());
+    if (Box_->Widget)
+        QMetaObject::invokeMethod(Box_->Widget, qOverload<>(&QWidget::update), Qt::QueuedConnection);
+}
+
+void TVideoPanel::SetParent(tVideoParent *parent)
+{
+    if (!Widget_)
+        return;
+    auto *qtParent = dynamic_cast<TVideoParent *>(parent);
+    Widget_->setParent(qtParent ? qtParent->Widget.data() : nullptr);
+    if (qtParent && qtParent->Widget)
+        Widget_->show();
+    else
+        Widget_->hide();
+}
+
+void TVideoPanel::SetColour(tColour colour)
+{
+    if (Widget_)
+        Widget_->SetBackground(QColor(int(colour & 0xFF), int(colour >> 8 & 0xFF), int(colour >> 16 & 0xFF)));
+}
+
+void TVideoPanel::SetBounds(const tRect &bounds)
+{
+    if (Widget_)
+        Widget_->setGeometry(bounds.Left, bounds.Top, std::max(0, bounds.Width()), std::max(0, bounds.Height()));
+}
+
+tRect TVideoPanel::ClientRect() const
+{
+    if (!Widget_)
+        return {};
+    return {0, 0, Widget_->width(), Widget_->height()};
+}
+
+void TVideoPanel::Repaint()
+{
+    if (Widget_)
+        Widget_->repaint();
+}
+
+void TVideoPanel::SetHiddenCursor()
+{
+    if (Widget_)
+        Widget_->setCursor(Qt::BlankCursor);
+}
+
+tVideoPanelFactory QtVideoPanelFactory()
+{
+    return [] { return std::make_unique<TVideoPanel>(); };
+}
+
+} // namespace vocora

@@ -1,0 +1,34 @@
+#pragma once
+// Facts about the running program (its version, where it lives, what it is
+// doing right now) and starting other programs. Plain C++.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vocora {
+
+inline constexpr const char *kMakerWebSite = "https://www.morvanesoftware.com/vocora/";
+
+// What the program is doing right now, for dialogs that care.
+struct tProgramStatus {
+    bool InPlaybackMode = false;
+    bool SuppressEmbedProgress = false;
+};
+tProgramStatus &ProgramStatus();
+
+// "major.minor" of the build, minor with at least two digits.
+std::string GetProgramVersion();
+bool IsPreReleaseBuild();
+// The running program's folder, ending in "/".
+std::string GetProgramFolder();
+std::filesystem::path GetProgramPath();
+
+// Starts `path` with the arguments (an argument vector, never a shell) in the
+// program's folder. With `wait` it waits for the end, calling `pump` every
+// 3 ms while it waits when one is given. False when it could not start.
+bool RunProgram(const std::string &path, const std::vector<std::string> &arguments, bool wait,
+                const std::function<void()> &pump = {});
+
+} // namespace vocora
