@@ -11,7 +11,7 @@
 #include "ui/DesktopServices.h"
 #include "app/Settings.h"
 #include "app/SettingsFile.h"
-#include "ui/SettingsStore.h"
+#include "services/SettingsStore.h"
 #include "services/Translation.h"
 #include "ui/VocoraApplication.h"
 #include "ui/MessageBox.h"

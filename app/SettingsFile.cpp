@@ -18,17 +18,17 @@
 namespace vocora {
 namespace {
 
-const QString kCustomColours = "customcolours";
-const QString kFileSelector = "FileSelector";
-const QString kMultiMon = "eMultiMon";
-const QString kMisc = "MiscSettings";
-const QString kTimingsFont = "Timings Editor Font";
-const QString kPreviewMode = "PreviewMode";
-const QString kPlayback = "Playback";
-const QString kTips = "Tips";
-const QString kExternal = "ExternalControls";
-const QString kSoundEffects = "SoundEffects";
-const QString kRecentFiles = "Recent Loaded Files";
+constexpr std::string_view kCustomColours = "customcolours";
+constexpr std::string_view kFileSelector = "FileSelector";
+constexpr std::string_view kMultiMon = "eMultiMon";
+constexpr std::string_view kMisc = "MiscSettings";
+constexpr std::string_view kTimingsFont = "Timings Editor Font";
+constexpr std::string_view kPreviewMode = "PreviewMode";
+constexpr std::string_view kPlayback = "Playback";
+constexpr std::string_view kTips = "Tips";
+constexpr std::string_view kExternal = "ExternalControls";
+constexpr std::string_view kSoundEffects = "SoundEffects";
+constexpr std::string_view kRecentFiles = "Recent Loaded Files";
 constexpr size_t kFontNameLength = 31;
 constexpr int kFontStyleBits = 0x0F;
 
@@ -38,9 +38,23 @@ tTrayProgramSync &TraySync()
     return sync;
 }
 
-QString Q(const std::string &s)
+// The first `count` characters of UTF-8 text.
+std::string FirstCharacters(const std::string &text, size_t count)
 {
-    return QString::fromStdString(s);
+    size_t end = 0;
+    for (size_t seen = 0; end < text.size(); ++end) {
+        if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80 && seen++ == count)
+            break;
+    }
+    return text.substr(0, end);
+}
+
+std::string Trimmed(const std::string &text)
+{
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 // Reads and writes one record the same way in both directions, so that the
@@ -49,32 +63,32 @@ class tValueIO {
 public:
     tValueIO(tSettingsStore &store, bool saving) : store_(store), saving_(saving) {}
 
-    void Flag(const QString &key, const QString &value, bool &field, bool def)
+    void Flag(std::string_view key, std::string_view value, bool &field, bool def)
     {
         if (saving_)
             store_.WriteFlag(key, value, field);
         else
             field = store_.ReadFlag(key, value, def);
     }
-    void Integer(const QString &key, const QString &value, int &field, int def)
+    void Integer(std::string_view key, std::string_view value, int &field, int def)
     {
         if (saving_)
             store_.WriteInteger(key, value, field);
         else
             field = store_.ReadInteger(key, value, def);
     }
-    void Colour(const QString &key, const QString &value, tColour &field, tColour def)
+    void Colour(std::string_view key, std::string_view value, tColour &field, tColour def)
     {
         int n = static_cast<int>(field);
         Integer(key, value, n, static_cast<int>(def));
         field = static_cast<tColour>(n);
     }
-    void Text(const QString &key, const QString &value, std::string &field, const std::string &def)
+    void Text(std::string_view key, std::string_view value, std::string &field, const std::string &def)
     {
         if (saving_)
-            store_.WriteText(key, value, Q(field));
+            store_.WriteText(key, value, field);
         else
-            field = store_.ReadText(key, value, Q(def)).toStdString();
+            field = store_.ReadText(key, value, def);
     }
     bool Saving() const { return saving_; }
     tSettingsStore &Store() { return store_; }
@@ -165,8 +179,8 @@ void TransferTable(tValueIO &io, tSettingsClass &s)
 
     for (int i = 0; i < kExternalEventCount; ++i) {
         const auto n = static_cast<size_t>(i);
-        io.Text(kExternal, QString("SendData%1").arg(i), s.SendData[n], d.SendData[n]);
-        io.Flag(kExternal, QString("Enable%1").arg(i), s.Enable[n], d.Enable[n]);
+        io.Text(kExternal, "SendData" + std::to_string(i), s.SendData[n], d.SendData[n]);
+        io.Flag(kExternal, "Enable" + std::to_string(i), s.Enable[n], d.Enable[n]);
     }
     io.Flag(kExternal, "EnableControls", s.EnableControls, d.EnableControls);
     io.Text(kExternal, "EnablePort", s.EnablePort, d.EnablePort);
@@ -194,7 +208,7 @@ bool FileExists(const std::string &path)
 void LoadDetectedBackEnds(tSettingsStore &store, tSettingsClass &s)
 {
     if (store.HasValue(kMisc, "WinampEXE")) {
-        s.WinampEXE = store.ReadText(kMisc, "WinampEXE", "").toStdString();
+        s.WinampEXE = store.ReadText(kMisc, "WinampEXE", "");
     } else {
         const char *path = std::getenv("PATH");
         s.WinampEXE = FindWinampExe(path ? path : "");
@@ -218,18 +232,18 @@ void LoadCorrections(tSettingsStore &store, tSettingsClass &s)
         std::error_code ec;
         s.FileSelPath = std::filesystem::current_path(ec).string();
     }
-    s.DefaultCDROM = store.ReadText(kMisc, "DefaultCDROM", "").toStdString();
+    s.DefaultCDROM = store.ReadText(kMisc, "DefaultCDROM", "");
     if (s.DefaultCDROM.empty() || s.DefaultCDROM[0] == '\0')
         s.DefaultCDROM = FindFirstCDDrive();
 }
 
 } // namespace
 
-tSettingsFont ReadFontRecord(const tSettingsStore &store, const QString &key)
+tSettingsFont ReadFontRecord(const tSettingsStore &store, std::string_view key)
 {
     const tSettingsFont d;
     tSettingsFont f;
-    f.Name = store.ReadText(key, "Font Name", Q(d.Name)).left(kFontNameLength).toStdString();
+    f.Name = FirstCharacters(store.ReadText(key, "Font Name", d.Name), kFontNameLength);
     f.Colour = static_cast<tColour>(store.ReadInteger(key, "Font Colour", static_cast<int>(d.Colour)));
     f.Size = store.ReadInteger(key, "Font Size", d.Size);
     f.Attributes = store.ReadInteger(key, "Font Attributes", d.Attributes) & kFontStyleBits;
@@ -237,9 +251,9 @@ tSettingsFont ReadFontRecord(const tSettingsStore &store, const QString &key)
     return f;
 }
 
-void WriteFontRecord(tSettingsStore &store, const QString &key, const tSettingsFont &font)
+void WriteFontRecord(tSettingsStore &store, std::string_view key, const tSettingsFont &font)
 {
-    store.WriteText(key, "Font Name", Q(font.Name).left(kFontNameLength));
+    store.WriteText(key, "Font Name", FirstCharacters(font.Name, kFontNameLength));
     store.WriteInteger(key, "Font Colour", static_cast<int>(font.Colour));
     store.WriteInteger(key, "Font Size", font.Size);
     store.WriteInteger(key, "Font Attributes", font.Attributes & kFontStyleBits);
@@ -251,16 +265,16 @@ void SetTrayProgramSync(tTrayProgramSync sync)
     TraySync() = std::move(sync);
 }
 
-QString TypesRegisteredKey()
+std::string TypesRegisteredKey()
 {
-    return Q(GetProgramVersion());
+    return GetProgramVersion();
 }
 
 bool RegisterFileTypes(tSettingsStore &store)
 {
     const std::string exe = GetProgramPath().string();
     const bool ok = WriteFileTypeRegistration(exe, UserFileTypeFolders());
-    store.WriteText(kExternal, "VocoraEXE", Q(exe));
+    store.WriteText(kExternal, "VocoraEXE", exe);
     // Only a complete registration is remembered, so that a partial one is
     // tried again at the next start.
     if (ok)
@@ -285,7 +299,7 @@ void LoadSettings(tSettingsStore &store, tSettingsClass &s)
     s.CustomColours.clear();
     const int colours = store.ReadInteger(kCustomColours, "count", 0);
     for (int i = 0; i < colours; ++i)
-        s.CustomColours.push_back(store.ReadText(kCustomColours, QString("col%1").arg(i), "").toStdString());
+        s.CustomColours.push_back(store.ReadText(kCustomColours, "col" + std::to_string(i), ""));
 
     // 2. the table, with the detected back ends and the corrections
     tValueIO io(store, false);
@@ -299,18 +313,18 @@ void LoadSettings(tSettingsStore &store, tSettingsClass &s)
     const int effects = store.ReadInteger(kSoundEffects, "Count", 0);
     for (int i = 0; i < effects; ++i) {
         tSoundEffect e;
-        e.Filename = store.ReadText(kSoundEffects, QString("Filename%1").arg(i), "").toStdString();
-        e.Shortkey = static_cast<uint16_t>(store.ReadInteger(kSoundEffects, QString("Shortkey%1").arg(i), 0));
+        e.Filename = store.ReadText(kSoundEffects, "Filename" + std::to_string(i), "");
+        e.Shortkey = static_cast<uint16_t>(store.ReadInteger(kSoundEffects, "Shortkey" + std::to_string(i), 0));
         s.SoundEffects.push_back(std::move(e));
     }
 
     // 4. back-end order
-    s.Player2Order = PlayerOrderFromText(store.ReadText(kMisc, "Player2Order", kDefaultPlayer2Order).toStdString());
+    s.Player2Order = PlayerOrderFromText(store.ReadText(kMisc, "Player2Order", kDefaultPlayer2Order));
 
     // 6. recent files up to the first empty one; only files that still exist
     s.RecentFiles.clear();
     for (int i = 1;; ++i) {
-        const std::string file = store.ReadText(kRecentFiles, QString("File %1").arg(i), "").trimmed().toStdString();
+        const std::string file = Trimmed(store.ReadText(kRecentFiles, "File " + std::to_string(i), ""));
         if (file.empty())
             break;
         if (FileExists(file) && s.RecentFiles.size() < kMaxRecentFiles)
@@ -332,31 +346,31 @@ void SaveSettings(tSettingsStore &store, const tSettingsClass &settings)
 
     store.DeleteKey(kCustomColours);
     for (size_t i = 0; i < s.CustomColours.size(); ++i)
-        store.WriteText(kCustomColours, QString("col%1").arg(i), Q(s.CustomColours[i]));
+        store.WriteText(kCustomColours, "col" + std::to_string(i), s.CustomColours[i]);
     store.WriteInteger(kCustomColours, "count", static_cast<int>(s.CustomColours.size()));
 
     tValueIO io(store, true);
     TransferTable(io, s);
     WriteFontRecord(store, kTimingsFont, s.TimingsEditorFont);
-    store.WriteText(kMisc, "WinampEXE", Q(s.WinampEXE));
+    store.WriteText(kMisc, "WinampEXE", s.WinampEXE);
     store.WriteFlag(kMisc, "Use Winamp", s.UseWinamp);
     store.WriteFlag(kMisc, "Use Windows Media Player", s.UseWindowsMediaPlayer);
     store.WriteFlag(kMisc, "Use Quicktime Player", s.UseQuicktimePlayer);
-    store.WriteText(kMisc, "DefaultCDROM", Q(s.DefaultCDROM));
-    store.WriteText(kMisc, "Player2Order", Q(PlayerOrderToText(s.Player2Order)));
-    store.WriteText(kExternal, "VocoraEXE", Q(GetProgramPath().string()));
+    store.WriteText(kMisc, "DefaultCDROM", s.DefaultCDROM);
+    store.WriteText(kMisc, "Player2Order", PlayerOrderToText(s.Player2Order));
+    store.WriteText(kExternal, "VocoraEXE", GetProgramPath().string());
 
     store.DeleteKey(kRecentFiles);
     size_t n = 0;
     for (; n < s.RecentFiles.size(); ++n)
-        store.WriteText(kRecentFiles, QString("File %1").arg(n + 1), Q(s.RecentFiles[n]));
-    store.WriteText(kRecentFiles, QString("File %1").arg(n + 1), "");
+        store.WriteText(kRecentFiles, "File " + std::to_string(n + 1), s.RecentFiles[n]);
+    store.WriteText(kRecentFiles, "File " + std::to_string(n + 1), "");
 
     store.DeleteKey(kSoundEffects);
     store.WriteInteger(kSoundEffects, "Count", static_cast<int>(s.SoundEffects.size()));
     for (size_t i = 0; i < s.SoundEffects.size(); ++i) {
-        store.WriteText(kSoundEffects, QString("Filename%1").arg(i), Q(s.SoundEffects[i].Filename));
-        store.WriteInteger(kSoundEffects, QString("Shortkey%1").arg(i), s.SoundEffects[i].Shortkey);
+        store.WriteText(kSoundEffects, "Filename" + std::to_string(i), s.SoundEffects[i].Filename);
+        store.WriteInteger(kSoundEffects, "Shortkey" + std::to_string(i), s.SoundEffects[i].Shortkey);
     }
     store.Flush();
 

@@ -4,7 +4,10 @@
 // that follows the record.
 
 #include "app/Settings.h"
-#include "ui/SettingsStore.h"
+#include "services/SettingsStore.h"
+
+#include <string>
+#include <string_view>
 
 #include <functional>
 
@@ -28,12 +31,12 @@ void ResetSettingsToDefaults();
 bool RegisterFileTypes(tSettingsStore &store);
 bool RegisterFileTypes();
 // The key holding this version's TypesRegistered flag.
-QString TypesRegisteredKey();
+std::string TypesRegisteredKey();
 
 // A font record's five values under any key (face cut to 31 characters,
 // only the low 4 style bits).
-tSettingsFont ReadFontRecord(const tSettingsStore &store, const QString &key);
-void WriteFontRecord(tSettingsStore &store, const QString &key, const tSettingsFont &font);
+tSettingsFont ReadFontRecord(const tSettingsStore &store, std::string_view key);
+void WriteFontRecord(tSettingsStore &store, std::string_view key, const tSettingsFont &font);
 
 // The tray program's start entry and its reload/close messages follow
 // ExternalControls\RemoteEnabled at every save; the tray remote installs

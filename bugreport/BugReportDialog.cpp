@@ -1,6 +1,6 @@
 #include "bugreport/BugReportDialog.h"
 
-#include "ui/SettingsStore.h"
+#include "services/SettingsStore.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -148,9 +148,9 @@ tBugReportServer BugReportServerFromSettings()
 {
     tSettingsStore store;
     tBugReportServer server;
-    server.Http.Host = store.ReadText("BugReport", "Server", "").trimmed().toStdString();
+    server.Http.Host = QString::fromStdString(store.ReadText("BugReport", "Server", "")).trimmed().toStdString();
     server.Http.Https = store.ReadFlag("BugReport", "UseHTTPS", true);
-    server.DownloadPage = store.ReadText("BugReport", "DownloadPage", "").toStdString();
+    server.DownloadPage = store.ReadText("BugReport", "DownloadPage", "");
     return server;
 }
 

@@ -3,7 +3,7 @@
 #include "importers/QtImportForm.h"
 #include "ui/TranslateForm.h"
 #include "services/ProgramInfo.h"
-#include "ui/SettingsStore.h"
+#include "services/SettingsStore.h"
 #include "services/Translation.h"
 #include "ui/MessageBox.h"
 

@@ -1,7 +1,7 @@
 #include "importers/ImportResultDialog.h"
 
 #include "ui/TranslateForm.h"
-#include "ui/SettingsStore.h"
+#include "services/SettingsStore.h"
 #include "services/Translation.h"
 
 #include <QApplication>
@@ -54,7 +54,7 @@ void TImpSuc::FormCreate(const QString &text)
     layout->addLayout(bottom);
 }
 
-QString ImportResultSetting(tImportKind kind)
+std::string ImportResultSetting(tImportKind kind)
 {
     switch (kind) {
     case tImportKind::Midi:
@@ -69,7 +69,7 @@ QString ImportResultSetting(tImportKind kind)
 
 void ShowImportResultDialog(tImportKind kind, const QString &text, QWidget *parent, tSettingsStore &settings)
 {
-    const QString value = ImportResultSetting(kind);
+    const std::string value = ImportResultSetting(kind);
     if (!settings.ReadFlag("MiscSettings", value, true))
         return;
     QApplication::beep();

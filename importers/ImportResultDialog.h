@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include <string>
+
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -30,7 +32,7 @@ private:
 };
 
 // "MiscSettings" value that turns the dialog on or off for `kind`.
-QString ImportResultSetting(tImportKind kind);
+std::string ImportResultSetting(tImportKind kind);
 
 // Shows the dialog when its setting is on (the default) and stores the
 // setting from the box afterwards.

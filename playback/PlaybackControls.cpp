@@ -4,7 +4,7 @@
 #include "ui/DesktopServices.h"
 #include "playback/PlaybackOptions.h"
 #include "services/MonitorList.h"
-#include "ui/SettingsStore.h"
+#include "services/SettingsStore.h"
 #include "ui/TranslateForm.h"
 
 #include <QCloseEvent>

@@ -6,7 +6,7 @@
 #include "importers/LRCImporter.h"
 #include "importers/BatchConverter.h"
 #include "document/TemplateManager.h"
-#include "ui/SettingsStore.h"
+#include "services/SettingsStore.h"
 #include "platform/SystemInfo.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "playback/ExternalControl.h"
 #include "playback/PortMessageIO.h"
-#include "ui/SettingsStore.h"
+#include "services/SettingsStore.h"
 #include "trayremote/RemoteLink.h"
 
 #include <QApplication>
@@ -18,7 +18,7 @@
 namespace vocora {
 namespace {
 
-const QString kSection = "ExternalControls";
+constexpr std::string_view kSection = "ExternalControls";
 // The tray host of the freedesktop notification area; when it comes back
 // (the desktop's panel restarted) the icon is added again.
 const QString kTrayHostService = "org.kde.StatusNotifierWatcher";
@@ -35,12 +35,12 @@ tRemoteSettings ReadRemoteSettings(const tSettingsStore &store)
     tRemoteSettings s;
     for (int i = 0; i < kExternalEventCount; ++i) {
         const auto n = static_cast<size_t>(i);
-        s.SendData[n] = store.ReadText(kSection, QString("SendData%1").arg(i), "").toStdString();
-        s.Enable[n] = store.ReadFlag(kSection, QString("Enable%1").arg(i), s.Enable[n]);
+        s.SendData[n] = store.ReadText(kSection, "SendData" + std::to_string(i), "");
+        s.Enable[n] = store.ReadFlag(kSection, "Enable" + std::to_string(i), s.Enable[n]);
     }
-    s.VocoraEXE = store.ReadText(kSection, "VocoraEXE", QString::fromStdString(s.VocoraEXE)).toStdString();
+    s.VocoraEXE = store.ReadText(kSection, "VocoraEXE", s.VocoraEXE);
     s.EnableControls = store.ReadFlag(kSection, "EnableControls", false);
-    s.EnablePort = store.ReadText(kSection, "EnablePort", QString::fromStdString(s.EnablePort)).toStdString();
+    s.EnablePort = store.ReadText(kSection, "EnablePort", s.EnablePort);
     return s;
 }
 

@@ -5,7 +5,7 @@
 #include "services/CrashRecord.h"
 #include "ui/DesktopServices.h"
 #include "services/ProgramInfo.h"
-#include "ui/SettingsStore.h"
+#include "services/SettingsStore.h"
 #include "services/Translation.h"
 #include "ui/MessageBox.h"
 
@@ -84,11 +84,11 @@ class tStoredIgnoreList : public tIgnoreList {
 public:
     bool IsSilenced(const std::string &keyText) override
     {
-        return store_.ReadFlag("Exceptions", QString::fromStdString(keyText), false);
+        return store_.ReadFlag("Exceptions", keyText, false);
     }
     void Silence(const std::string &keyText) override
     {
-        store_.WriteFlag("Exceptions", QString::fromStdString(keyText), true);
+        store_.WriteFlag("Exceptions", keyText, true);
         store_.Flush();
     }
 

@@ -1,7 +1,7 @@
 #include "voicesuppressor/VoiceSuppressorDialog.h"
 
 #include "ui/TranslateForm.h"
-#include "ui/SettingsStore.h"
+#include "services/SettingsStore.h"
 #include "services/Translation.h"
 #include "ui/MessageBox.h"
 

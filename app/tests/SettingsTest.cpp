@@ -130,7 +130,7 @@ TEST_F(SettingsFolders, EveryValueSurvivesSaveAndLoad)
 
     tSettingsStore store;
     EXPECT_EQ(store.ReadText("MiscSettings", "Player2Order", ""), "31452");
-    EXPECT_EQ(store.ReadText("ExternalControls", "VocoraEXE", "").toStdString(), GetProgramPath().string());
+    EXPECT_EQ(store.ReadText("ExternalControls", "VocoraEXE", ""), GetProgramPath().string());
     tSettingsClass loaded;
     LoadSettings(store, loaded);
     EXPECT_TRUE(loaded == saved);
@@ -152,12 +152,12 @@ TEST_F(SettingsFolders, LoadCorrectsOutOfRangeValuesAndDropsMissingRecentFiles)
         store.WriteInteger("MiscSettings", "Early", 50);
         store.WriteInteger("MiscSettings", "BounceHeightinPercent", 0);
         store.WriteText("FileSelector", "FileSelPath", "");
-        store.WriteText("Recent Loaded Files", "File 1", QString::fromStdString("  " + first + " "));
-        store.WriteText("Recent Loaded Files", "File 2", Home() + "/deleted.vrd");
-        store.WriteText("Recent Loaded Files", "File 3", QString::fromStdString(third));
+        store.WriteText("Recent Loaded Files", "File 1", "  " + first + " ");
+        store.WriteText("Recent Loaded Files", "File 2", (Home() + "/deleted.vrd").toStdString());
+        store.WriteText("Recent Loaded Files", "File 3", third);
         store.WriteText("Recent Loaded Files", "File 4", "");
-        store.WriteText("Recent Loaded Files", "File 5", QString::fromStdString(afterEnd));
-        store.WriteText("Timings Editor Font", "Font Name", QString(40, 'N'));
+        store.WriteText("Recent Loaded Files", "File 5", afterEnd);
+        store.WriteText("Timings Editor Font", "Font Name", std::string(40, 'N'));
         store.WriteInteger("Timings Editor Font", "Font Attributes", 0x3F);
         store.WriteText("MiscSettings", "Priority", "high");
     }
@@ -183,7 +183,7 @@ TEST_F(SettingsFolders, ResetKeepsTemplatesAndLoadsDefaults)
 {
     tSettingsStore store;
     SaveSettings(store, NonDefaultSettings(Touch("x.vrd")));
-    store.WriteBinary("Templates", "Party", QByteArray(914, '\1'));
+    store.WriteBinary("Templates", "Party", tSettingsBytes(914, 1));
     store.WriteInteger("VoiceRem", "ReverbLevel", 9);
     tSettingsClass s = NonDefaultSettings("");
     ResetSettingsToDefaults(store, s);
@@ -253,7 +253,7 @@ TEST_F(SettingsFolders, FailedRegistrationIsTriedAgainAtTheNextStart)
     tSettingsStore store;
     EXPECT_FALSE(RegisterFileTypes(store));
     EXPECT_FALSE(store.HasValue(TypesRegisteredKey(), "TypesRegistered"));
-    EXPECT_EQ(store.ReadText("ExternalControls", "VocoraEXE", "").toStdString(), GetProgramPath().string());
+    EXPECT_EQ(store.ReadText("ExternalControls", "VocoraEXE", ""), GetProgramPath().string());
 }
 
 TEST_F(SettingsFolders, TemplatesAreBinaryValuesOfTheStore)

@@ -4,7 +4,7 @@
 #include "playback/PortMessageIO.h"
 #include "testsupport/FakePort.h"
 #include "app/Settings.h"
-#include "ui/SettingsStore.h"
+#include "services/SettingsStore.h"
 #include "trayremote/RemoteLink.h"
 #include "trayremote/TrayRemote.h"
 #include "app/TraySync.h"
@@ -133,7 +133,7 @@ void WriteRemoteSettings(bool master, std::array<bool, 4> enable)
     tSettingsStore store;
     store.WriteFlag("ExternalControls", "EnableControls", master);
     for (int i = 0; i < 4; ++i)
-        store.WriteFlag("ExternalControls", QString("Enable%1").arg(i), enable[size_t(i)]);
+        store.WriteFlag("ExternalControls", "Enable" + std::to_string(i), enable[size_t(i)]);
     store.Flush();
 }
 

@@ -3,7 +3,7 @@
 #include "testsupport/MidiBuilder.h"
 #include "importers/tests/ImportTestSupport.h"
 
-#include "ui/SettingsStore.h"
+#include "services/SettingsStore.h"
 
 #include <QApplication>
 #include <QCheckBox>

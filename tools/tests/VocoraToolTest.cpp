@@ -6,7 +6,7 @@
 #include "testsupport/MediaFixtures.h"
 #include "testsupport/MidiBuilder.h"
 #include "document/TemplateManager.h"
-#include "ui/SettingsStore.h"
+#include "services/SettingsStore.h"
 
 #include <nlohmann/json.hpp>
 
@@ -208,14 +208,14 @@ TEST(VocoraTool, ImportAndConvertApplyTheUsersTemplates)
 {
     tTempDir dir;
     // A template stored the way the windows store it, in this test's own settings.
-    qputenv("XDG_CONFIG_HOME", (dir / "config").string().c_str());
+    setenv("XDG_CONFIG_HOME", (dir / "config").string().c_str(), 1);
     SetTemplateStore(MakeTemplateStore());
     tVocoraData style;
     style.BackgroundColour = 0x123456;
     style.TitleEffect = 7;
     ASSERT_TRUE(SaveTemplate("Night Club", style));
     SetTemplateStore(nullptr);
-    qunsetenv("XDG_CONFIG_HOME");
+    unsetenv("XDG_CONFIG_HOME");
 
     WriteFile(dir / "song.kar", MidiFile({tMidiTrack().Text(0, "@TTitle").Lyric(0, "Hel").Lyric(480, "lo")
                                               .Lyric(480, "/World").End()}));

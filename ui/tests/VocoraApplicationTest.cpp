@@ -1,4 +1,4 @@
-#include "ui/SettingsStore.h"
+#include "services/SettingsStore.h"
 #include "ui/VocoraApplication.h"
 
 #include <QApplication>
@@ -27,7 +27,7 @@ TEST(VocoraApplication, ErrorsFromEventHandlersReachTheHandlerAndTheProgramGoesO
     // Silenced beforehand, so the handler shows nothing; a message with a
     // slash checks that any text can name its flag.
     const std::string message = "cannot open /tmp/song.vrd";
-    tSettingsStore().WriteFlag("Exceptions", QString::fromStdString("std::runtime_error: " + message), true);
+    tSettingsStore().WriteFlag("Exceptions", "std::runtime_error: " + message, true);
 
     InstallExceptionHandler(true);
     ASSERT_NE(ExceptionHandler(), nullptr);

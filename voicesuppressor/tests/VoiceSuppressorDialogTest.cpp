@@ -1,7 +1,7 @@
 #include "voicesuppressor/VoiceSuppressorDialog.h"
 #include "testsupport/WaveFixture.h"
 
-#include "ui/SettingsStore.h"
+#include "services/SettingsStore.h"
 
 #include <QApplication>
 #include <QCheckBox>
