@@ -2,6 +2,7 @@
 // The subcommands of vocora-tool. Each takes the arguments after its name and
 // answers the process exit code; each lives in a file of its own.
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,17 @@ using tArgs = std::vector<std::string>;
 struct tCommand {
     const char *Name;
     const char *Usage;
+    // The command's code in this program; or, when empty, the helper program
+    // under libexec/vocora/ that holds it (so that a command loads only the
+    // libraries it uses).
     int (*Run)(const tArgs &args);
+    const char *Program = nullptr;
 };
+
+// Runs argv[1] as one of `commands` with the arguments after it: in this
+// process, or by replacing this process with the helper program that holds
+// it. Unknown commands print `usage` to stderr and answer kExitUsage.
+int DispatchCommand(int argc, char **argv, const std::vector<tCommand> &commands, void (*usage)(std::ostream &));
 
 int RunDump(const tArgs &args);
 int RunInfo(const tArgs &args);

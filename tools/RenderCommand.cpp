@@ -10,7 +10,6 @@
 #include "render/Bitmaps.h"
 #include "render/KaraokeTitle.h"
 #include "render/KaraokeScreen.h"
-#include "app/Settings.h"
 
 #include <charconv>
 #include <cstdio>
@@ -102,7 +101,9 @@ int RunRender(const tArgs &args)
     if (int rc = LoadSongOrExplain(song, input, true))
         return rc;
 
-    tRenderOptions options = RenderOptionsFromSettings(Settings());
+    // The program's default settings (the tool reads no user's settings).
+    tRenderOptions options;
+    options.Working = WorkingPixelFormat(0, 24);
     if (title) {
         tBitmap screen;
         RenderTitleAt(song, titleTime, screen, width, height, options.Working);

@@ -11,14 +11,15 @@ using namespace vocora::tool;
 
 namespace {
 
-const tCommand kCommands[] = {
+const std::vector<tCommand> kCommands = {
     {"dump", "dump [--no-media] SONG.vrd        the whole song as JSON", RunDump},
     {"info", "info SONG.vrd                     a short summary of a song", RunInfo},
     {"resave", "resave IN.vrd OUT.vrd             load (with media) and save again", RunResave},
     {"suppress", "suppress IN.wav OUT.wav [OPTIONS]  reduce the vocals of a stereo wave into a mono one", RunSuppress},
     {"media", "media FILE|--song SONG.vrd [--seconds N]\n"
               "                                    open through the players, print length and size,\n"
-              "                                    play N seconds printing the position", RunMedia},
+              "                                    play N seconds printing the position",
+     nullptr, "vocora-tool-media"},
     {"import", "import FILE -o OUT.vrd [--template NAME]\n"
                "                                    a MIDI/KAR, LRC or KOK file (or a song) as a song", RunImport},
     {"export-lrc", "export-lrc SONG.vrd [--part N] -o OUT.lrc   one part (from 0) as an LRC file", RunExportLrc},
@@ -26,11 +27,11 @@ const tCommand kCommands[] = {
                 "                                    the batch converter: each file as DIR/name.vrd", RunConvert},
     {"picture", "picture FILE -o OUT.png [--strip] [--bits 16|24|32]\n"
                 "                                    decode a picture (or an animation strip) to PNG",
-     RunPicture},
+     nullptr, "vocora-tool-render"},
     {"render", "render SONG.vrd --time MS [--size WxH] -o FRAME.png\n"
                "                                    the lyrics screen at a media time (--from MS --to MS\n"
                "                                    --step MS -o DIR for a numbered series)",
-     RunRender},
+     nullptr, "vocora-tool-render"},
 };
 
 void PrintUsage(std::ostream &out)
@@ -58,10 +59,5 @@ int main(int argc, char **argv)
         std::cout << "vocora-tool " << VOCORA_VERSION_STRING << "\n";
         return kExitOk;
     }
-    for (const auto &c : kCommands)
-        if (name == c.Name)
-            return c.Run(tArgs(argv + 2, argv + argc));
-    std::cerr << "vocora-tool: unknown command '" << name << "'\n";
-    PrintUsage(std::cerr);
-    return kExitUsage;
+    return DispatchCommand(argc, argv, kCommands, PrintUsage);
 }

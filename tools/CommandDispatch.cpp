@@ -1,0 +1,34 @@
+#include "tools/Commands.h"
+
+#include "services/ProgramInfo.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+
+namespace vocora::tool {
+
+int DispatchCommand(int argc, char **argv, const std::vector<tCommand> &commands, void (*usage)(std::ostream &))
+{
+    const std::string name = argc > 1 ? argv[1] : "";
+    for (const tCommand &c : commands) {
+        if (name != c.Name)
+            continue;
+        if (c.Run)
+            return c.Run(tArgs(argv + 2, argv + argc));
+        const std::string program = GetProgramFolder() + "../libexec/vocora/" + c.Program;
+        std::vector<char *> args(argv, argv + argc);
+        args[0] = const_cast<char *>(program.c_str());
+        args.push_back(nullptr);
+        ::execv(program.c_str(), args.data());
+        std::cerr << "vocora-tool: cannot start " << program << ": " << std::strerror(errno) << "\n";
+        return kExitSystemError;
+    }
+    std::cerr << "vocora-tool: unknown command '" << name << "'\n";
+    usage(std::cerr);
+    return kExitUsage;
+}
+
+} // namespace vocora::tool
