@@ -31,28 +31,6 @@ double SecondsSince(tClock::time_point start)
     return std::chrono::duration<double>(tClock::now() - start).count();
 }
 
-// A words track, the same words as lyric events, a tempo map and note tracks.
-std::string KaraokeFile(int syllables, int noteTracks, int notesPerTrack)
-{
-    tMidiTrack tempo, words, lyrics;
-    for (int i = 0; i < 8; ++i)
-        tempo.Tempo(i == 0 ? 0 : 9600, 400000 + 20000 * i);
-    words.Name("Words").Text(0, "@KMIDI KARAOKE FILE").Text(0, "@TBenchmark Song").Text(0, "@TThe Band");
-    for (int i = 0; i < syllables; ++i) {
-        const std::string syllable = (i % 8 == 0 ? "/" : "") + std::string(i % 2 ? "la " : "sing");
-        words.Text(120, syllable);
-        lyrics.Lyric(120, syllable);
-    }
-    std::vector<tMidiTrack> tracks = {tempo.End(), words.End(), lyrics.End()};
-    for (int t = 0; t < noteTracks; ++t) {
-        tMidiTrack notes;
-        for (int n = 0; n < notesPerTrack; ++n)
-            notes.Note(60, static_cast<uint8_t>(40 + (n + t) % 40));
-        tracks.push_back(notes.End());
-    }
-    return MidiFile(tracks);
-}
-
 // Seconds mido takes for `repeats` reads of each file listed in `listFile`.
 double MidoSeconds(const std::filesystem::path &listFile, int repeats)
 {
@@ -97,7 +75,7 @@ int main()
     std::filesystem::create_directories(dir / "out");
 
     const auto large = dir / "large.mid";
-    WriteFile(large, KaraokeFile(6000, 14, 20000));
+    WriteFile(large, KaraokeSongFile(6000, 14, 20000));
     std::FILE *list = std::fopen((dir / "large.txt").c_str(), "w");
     std::fprintf(list, "%s\n", large.c_str());
     std::fclose(list);
@@ -106,7 +84,7 @@ int main()
     list = std::fopen((dir / "folder.txt").c_str(), "w");
     for (int i = 0; i < kFolderFiles; ++i) {
         folder.push_back(dir / "kar" / ("song" + std::to_string(i) + ".kar"));
-        WriteFile(folder.back(), KaraokeFile(300 + i % 50, 4, 600));
+        WriteFile(folder.back(), KaraokeSongFile(300 + i % 50, 4, 600));
         std::fprintf(list, "%s\n", folder.back().c_str());
     }
     std::fclose(list);

@@ -2,6 +2,7 @@
 // Debian's sox making the same kind of mono difference ("remix 1,2i") of the
 // same file in the same run. Prints MB/s of input and our time as a share of
 // sox's.
+#include "testsupport/WaveFixture.h"
 #include "voicesuppressor/VoiceSuppression.h"
 
 #include <benchmark/benchmark.h>
@@ -28,49 +29,13 @@ constexpr int kSeconds = 180;
 constexpr int64_t kFrames = int64_t{kRate} * kSeconds;
 constexpr int64_t kDataBytes = kFrames * 4;
 
-void Put(std::ofstream &out, uint32_t v, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.put(static_cast<char>(v >> (8 * i) & 0xFF));
-}
-
 struct tFixture {
     fs::path Dir = fs::temp_directory_path() / ("vocora-vr-bench-" + std::to_string(::getpid()));
     fs::path In = Dir / "song.wav";
     tFixture()
     {
         fs::create_directories(Dir);
-        std::ofstream out(In, std::ios::binary);
-        out.write("RIFF", 4);
-        Put(out, static_cast<uint32_t>(36 + kDataBytes), 4);
-        out.write("WAVEfmt ", 8);
-        Put(out, 16, 4);
-        Put(out, 1, 2);
-        Put(out, 2, 2);
-        Put(out, kRate, 4);
-        Put(out, kRate * 4, 4);
-        Put(out, 4, 2);
-        Put(out, 16, 2);
-        out.write("data", 4);
-        Put(out, static_cast<uint32_t>(kDataBytes), 4);
-        // A centred "voice" over a guitar on the left and a bass on the right.
-        std::vector<char> block;
-        block.reserve(kRate * 4);
-        for (int64_t f = 0; f < kFrames; ++f) {
-            const double t = static_cast<double>(f) / kRate;
-            const double voice = 9000 * std::sin(2 * M_PI * 220 * t) * (0.6 + 0.4 * std::sin(2 * M_PI * 3 * t));
-            const double left = voice + 6000 * std::sin(2 * M_PI * 330 * t);
-            const double right = voice + 7000 * std::sin(2 * M_PI * 55 * t);
-            for (const double v : {left, right}) {
-                const auto s = static_cast<uint16_t>(static_cast<int16_t>(v));
-                block.push_back(static_cast<char>(s & 0xFF));
-                block.push_back(static_cast<char>(s >> 8));
-            }
-            if (block.size() == block.capacity() || f + 1 == kFrames) {
-                out.write(block.data(), static_cast<std::streamsize>(block.size()));
-                block.clear();
-            }
-        }
+        test::WriteSongWave(In, kSeconds);
     }
     ~tFixture() { fs::remove_all(Dir); }
 };

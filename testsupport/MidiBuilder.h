@@ -68,4 +68,27 @@ inline void WriteFile(const std::filesystem::path &path, const std::string &byte
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// A karaoke file: a tempo map, a words track, the same words as lyric events,
+// and `noteTracks` tracks of notes (3 + noteTracks tracks in all).
+inline std::string KaraokeSongFile(int syllables, int noteTracks, int notesPerTrack)
+{
+    tMidiTrack tempo, words, lyrics;
+    for (int i = 0; i < 8; ++i)
+        tempo.Tempo(i == 0 ? 0 : 9600, 400000 + 20000 * i);
+    words.Name("Words").Text(0, "@KMIDI KARAOKE FILE").Text(0, "@TBenchmark Song").Text(0, "@TThe Band");
+    for (int i = 0; i < syllables; ++i) {
+        const std::string syllable = (i % 8 == 0 ? "/" : "") + std::string(i % 2 ? "la " : "sing");
+        words.Text(120, syllable);
+        lyrics.Lyric(120, syllable);
+    }
+    std::vector<tMidiTrack> tracks = {tempo.End(), words.End(), lyrics.End()};
+    for (int t = 0; t < noteTracks; ++t) {
+        tMidiTrack notes;
+        for (int n = 0; n < notesPerTrack; ++n)
+            notes.Note(60, static_cast<uint8_t>(40 + (n + t) % 40));
+        tracks.push_back(notes.End());
+    }
+    return MidiFile(tracks);
+}
+
 } // namespace vocora::test

@@ -1,5 +1,8 @@
 #include "testsupport/WaveFixture.h"
 
+#include <cmath>
+#include <fstream>
+
 #include <fstream>
 
 namespace vocora::test {
@@ -79,6 +82,47 @@ std::vector<int> OutputSamples(const std::string &bytes, int bits)
     for (size_t i = kOutputHeaderSize; i + step <= bytes.size(); i += step)
         samples.push_back(bits == 8 ? static_cast<uint8_t>(bytes[i]) : static_cast<int16_t>(Le16At(bytes, i)));
     return samples;
+}
+
+void WriteSongWave(const std::filesystem::path &file, int seconds)
+{
+    constexpr int kRate = 44100;
+    const int64_t frames = int64_t{kRate} * seconds;
+    const auto dataBytes = static_cast<uint32_t>(frames * 4);
+    std::ofstream out(file, std::ios::binary);
+    const auto put = [&out](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.put(static_cast<char>(v >> (8 * i) & 0xFF));
+    };
+    out.write("RIFF", 4);
+    put(36 + dataBytes, 4);
+    out.write("WAVEfmt ", 8);
+    put(16, 4);
+    put(1, 2);
+    put(2, 2);
+    put(kRate, 4);
+    put(kRate * 4, 4);
+    put(4, 2);
+    put(16, 2);
+    out.write("data", 4);
+    put(dataBytes, 4);
+    std::vector<char> block;
+    block.reserve(kRate * 4);
+    for (int64_t f = 0; f < frames; ++f) {
+        const double t = static_cast<double>(f) / kRate;
+        const double voice = 9000 * std::sin(2 * M_PI * 220 * t) * (0.6 + 0.4 * std::sin(2 * M_PI * 3 * t));
+        const double left = voice + 6000 * std::sin(2 * M_PI * 330 * t);
+        const double right = voice + 7000 * std::sin(2 * M_PI * 55 * t);
+        for (const double v : {left, right}) {
+            const auto s = static_cast<uint16_t>(static_cast<int16_t>(v));
+            block.push_back(static_cast<char>(s & 0xFF));
+            block.push_back(static_cast<char>(s >> 8));
+        }
+        if (block.size() == block.capacity() || f + 1 == frames) {
+            out.write(block.data(), static_cast<std::streamsize>(block.size()));
+            block.clear();
+        }
+    }
 }
 
 } // namespace vocora::test

@@ -34,6 +34,9 @@ std::string WaveBytes(const tWaveLayout &layout, const tFrames &frames);
 std::string Chunk(const std::string &id, const std::string &bytes);
 
 void WriteBytes(const std::filesystem::path &file, const std::string &bytes);
+// A 44.1 kHz 16-bit stereo song of `seconds`: a centred "voice" over a guitar
+// on the left and a bass on the right, written a block at a time.
+void WriteSongWave(const std::filesystem::path &file, int seconds);
 uint32_t Le32At(const std::string &bytes, size_t offset);
 uint16_t Le16At(const std::string &bytes, size_t offset);
 // The samples after the 44-byte header of a converted file (16 bits signed,
