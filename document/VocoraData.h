@@ -197,7 +197,11 @@ public:
     void DeletePart(int index);
 
     int LoadFromFile(const std::filesystem::path &path, bool withMedia);
-    int SaveToFile(const std::filesystem::path &path);
+    // A song made from another file (an import, a conversion) can be made
+    // again from it, so its save need not wait for the disk; any other save
+    // does, so the user's song is never replaced by one still in the cache.
+    enum class tDurability { WaitForDisk, MadeFromSource };
+    int SaveToFile(const std::filesystem::path &path, tDurability durability = tDurability::WaitForDisk);
 
     // The four song details: ANSI (the low string) and wide (both strings).
     std::string SongName() const { return SongNameLow.Str(); }

@@ -182,9 +182,10 @@ int tWriter::Run()
 
 } // namespace
 
-int tVocoraData::SaveToFile(const std::filesystem::path &path)
+int tVocoraData::SaveToFile(const std::filesystem::path &path, tDurability durability)
 {
     tAtomicFile out;
+    out.SetSyncOnCommit(durability == tDurability::WaitForDisk);
     if (const int err = out.Open(path))
         return err;
     if (tWriter(*this, out, path).Run() != 0) {

@@ -47,7 +47,7 @@ const tConvertOutcome &tBatchConverter::ConvertNext(const tImportProgress &progr
         if (!outcome.Template.empty() && apply_)
             apply_(song, outcome.Template);
         outcome.Output = BatchOutputName(output_, outcome.Input);
-        if (const int rc = song.SaveToFile(outcome.Output); rc != 0) {
+        if (const int rc = song.SaveToFile(outcome.Output, tVocoraData::tDurability::MadeFromSource); rc != 0) {
             outcome.Status = tConvertStatus::WriteFailed;
             outcome.Message = rc == kWriteError ? "The song could not be written completely" : SystemErrorText(rc);
         }

@@ -98,7 +98,7 @@ int RunImport(const tArgs &args)
     }
     if (!o.Templates.empty())
         ApplyStoredTemplate(song, o.Templates[0]);
-    return SaveSongOrExplain(song, *o.Output);
+    return SaveSongOrExplain(song, *o.Output, tVocoraData::tDurability::MadeFromSource);
 }
 
 int RunExportLrc(const tArgs &args)

@@ -20,9 +20,9 @@ int LoadSongOrExplain(tVocoraData &song, const std::string &path, bool withMedia
     return kExitSystemError;
 }
 
-int SaveSongOrExplain(tVocoraData &song, const std::string &path)
+int SaveSongOrExplain(tVocoraData &song, const std::string &path, tVocoraData::tDurability durability)
 {
-    const int result = song.SaveToFile(path);
+    const int result = song.SaveToFile(path, durability);
     if (result == 0)
         return kExitOk;
     std::cerr << path << ": " << (result > 0 ? SystemErrorText(result) : "error while writing the file") << "\n";

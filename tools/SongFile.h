@@ -12,6 +12,7 @@ namespace vocora::tool {
 int LoadSongOrExplain(tVocoraData &song, const std::string &path, bool withMedia);
 
 // Answers 0 when written, else prints why to stderr and answers 1.
-int SaveSongOrExplain(tVocoraData &song, const std::string &path);
+int SaveSongOrExplain(tVocoraData &song, const std::string &path,
+                      tVocoraData::tDurability durability = tVocoraData::tDurability::WaitForDisk);
 
 } // namespace vocora::tool
