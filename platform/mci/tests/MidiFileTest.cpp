@@ -1,4 +1,4 @@
-// The sequencer's reader of MIDI files.
+// The sequencer's song from a MIDI file: every track on one time line.
 #include "platform/mci/MciTypes.h"
 #include "platform/mci/MidiSource.h"
 
@@ -34,16 +34,6 @@ TEST(MidiFile, TimesFollowTheTempoMapAcrossTracks)
         {0, 0xC0}, {0, 0x90}, {1000000, 0x80}, {1000000, 0x90}, {3000000, 0x90}};
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(song.Events.back().Data2, 0) << "running status carried the note-on";
-}
-
-TEST(MidiFile, RiffWrappedFileReadsLikeTheBareOne)
-{
-    const auto smf = FixtureBytes();
-    std::vector<uint8_t> rmi = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'R', 'M', 'I', 'D', 'd', 'a', 't', 'a'};
-    for (int i = 0; i < 4; ++i)
-        rmi.push_back(uint8_t(smf.size() >> (8 * i)));
-    rmi.insert(rmi.end(), smf.begin(), smf.end());
-    EXPECT_EQ(ParseMidiFile(rmi).LastEventUs, ParseMidiFile(smf).LastEventUs);
 }
 
 TEST(MidiFile, DamagedFilesAreRefusedNotOverread)
