@@ -607,7 +607,7 @@ void TPlaybackWnd::Present(const tChangesList &changes, bool full)
     for (const tMyRect &r : changes.Rects())
         region += ToQRect(r);
     if (player_->OverlayDC() && state_ >= kStateStarting)
-        region += QRect(videoRect_.Left, videoRect_.Top, videoRect_.Width(), videoRect_.Height());
+        region += ToQRect(videoRect_);
     if (!region.isEmpty())
         repaint(region);
 }

@@ -36,6 +36,16 @@ TEST(MidiFile, TimesFollowTheTempoMapAcrossTracks)
     EXPECT_EQ(song.Events.back().Data2, 0) << "running status carried the note-on";
 }
 
+TEST(MidiFile, RiffWrappedFileReadsLikeTheBareOne)
+{
+    const auto smf = FixtureBytes();
+    std::vector<uint8_t> rmi = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'R', 'M', 'I', 'D', 'd', 'a', 't', 'a'};
+    for (int i = 0; i < 4; ++i)
+        rmi.push_back(uint8_t(smf.size() >> (8 * i)));
+    rmi.insert(rmi.end(), smf.begin(), smf.end());
+    EXPECT_EQ(ParseMidiFile(rmi).LastEventUs, ParseMidiFile(smf).LastEventUs);
+}
+
 TEST(MidiFile, DamagedFilesAreRefusedNotOverread)
 {
     const auto smf = FixtureBytes();
