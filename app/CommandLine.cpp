@@ -1,5 +1,5 @@
 #include "app/CommandLine.h"
-#include "platform/CodePage.h"
+#include "platform/Text.h"
 
 #include "platform/SystemInfo.h"
 #include "services/Translation.h"

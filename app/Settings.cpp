@@ -1,5 +1,6 @@
 #include "app/Settings.h"
 
+#include "platform/Text.h"
 #include "render/Bitmaps.h"
 
 #include <cctype>
@@ -76,7 +77,7 @@ tPlayerSettings PlayerSettingsFromSettings(const tSettingsClass &s)
     // The players know drives by letter; a device path leaves the choice to
     // them (the first drive).
     if (s.DefaultCDROM.size() == 1 && std::isalpha(static_cast<unsigned char>(s.DefaultCDROM[0])))
-        p.DefaultCDROM = static_cast<char>(std::toupper(static_cast<unsigned char>(s.DefaultCDROM[0])));
+        p.DefaultCDROM = UpperCaseChar(s.DefaultCDROM[0]);
     p.UseFileExtensionsMCI = s.UseFileExtensionsMCI;
     p.UseMediaPlayer = s.UseMediaPlayer;
     p.MCIPlayCDs = s.MCIPlayCDs;
@@ -85,30 +86,6 @@ tPlayerSettings PlayerSettingsFromSettings(const tSettingsClass &s)
     p.DirectShow = s.DirectShow;
     p.MediaFileFilter = BuildMediaFileFilter(s);
     return p;
-}
-
-std::vector<std::string> SplitPipeList(std::string_view text)
-{
-    std::vector<std::string> list;
-    if (text.empty())
-        return list;
-    size_t start = 0;
-    while (true) {
-        const size_t bar = text.find('|', start);
-        list.emplace_back(text.substr(start, bar - start));
-        if (bar == std::string_view::npos)
-            break;
-        start = bar + 1;
-    }
-    return list;
-}
-
-std::string JoinPipeList(const std::vector<std::string> &list)
-{
-    std::string text;
-    for (size_t i = 0; i < list.size(); ++i)
-        text += (i ? "|" : "") + list[i];
-    return text;
 }
 
 std::string BuildMediaFileFilter(const tSettingsClass &s)
@@ -127,11 +104,16 @@ std::string BuildMediaFileFilter(const tSettingsClass &s)
     };
     std::string filter = "All Files|*.*|";
     for (const tBackEnd &b : backEnds) {
-        if (!b.Enabled || b.Extensions.empty())
+        if (!b.Enabled)
             continue;
+        // An empty entry plays files without an extension; as a mask it would
+        // be "*", every file, so it has no place in the filter.
         std::string mask;
         for (const std::string &ext : SplitPipeList(b.Extensions))
-            mask += (mask.empty() ? "*" : ";*") + ext;
+            if (!ext.empty())
+                mask += (mask.empty() ? "*" : ";*") + ext;
+        if (mask.empty())
+            continue;
         filter += Translate(b.Name) + " " + Translate("Supported Files") + "|" + mask + "|";
     }
     return filter;

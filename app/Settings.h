@@ -153,9 +153,6 @@ tRenderOptions RenderOptionsFromSettings(const tSettingsClass &settings);
 // What the media players read from the settings record.
 tPlayerSettings PlayerSettingsFromSettings(const tSettingsClass &settings);
 
-std::vector<std::string> SplitPipeList(std::string_view text);
-std::string JoinPipeList(const std::vector<std::string> &list);
-
 // The open-dialog filter of every enabled back end with extensions.
 std::string BuildMediaFileFilter(const tSettingsClass &settings);
 

@@ -149,7 +149,7 @@ void VideoWithLyrics(const fs::path &media)
     constexpr int W = 1920, H = 1080;
     player.SetVideoRect({0, 0, W, H});
     tOverlaySurface &canvas = *player.OverlayDC();
-    const tRect area = player.VideoArea(W, H);
+    const tMyRect area = player.VideoArea(W, H);
     const uint32_t key = canvas.KeyPixel(), lyric = 0x00FFFF00;
     std::vector<uint8_t> shown;
     int composed = 0, lastFrame = canvas.FramesPresented();

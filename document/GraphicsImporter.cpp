@@ -1,5 +1,5 @@
 #include "document/GraphicsImporter.h"
-#include "platform/CodePage.h"
+#include "platform/Text.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/SystemInfo.h"

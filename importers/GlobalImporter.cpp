@@ -1,5 +1,5 @@
 #include "importers/GlobalImporter.h"
-#include "platform/CodePage.h"
+#include "platform/Text.h"
 
 #include "importers/KOKImporter.h"
 #include "importers/LRCImporter.h"

@@ -4,11 +4,11 @@
 #include "importers/ImportText.h"
 #include "platform/CodePage.h"
 #include "platform/SystemInfo.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <iterator>
 
@@ -53,116 +53,35 @@ struct tMergedEntry {
     int Part; // -1 for tempo changes of tracks without lyrics
 };
 
-char LowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (LowerAscii(text[i]) != LowerAscii(prefix[i]))
-            return false;
-    return true;
-}
-
 bool IsInfoCode(std::string_view text)
 {
     static constexpr std::array<std::string_view, 6> kCodes = {"@K", "@V", "@L", "@W", "@T", "@I"};
-    return std::any_of(kCodes.begin(), kCodes.end(), [&](auto code) { return StartsWithNoCase(text, code); });
+    return std::any_of(kCodes.begin(), kCodes.end(), [&](auto code) { return StartsWithIgnoringCase(text, code); });
 }
 
 // ---- reading -----------------------------------------------------------------
 
-uint32_t BigEndian(std::string_view bytes)
+std::string_view AsText(std::span<const uint8_t> bytes)
 {
-    uint32_t value = 0;
-    for (char c : bytes)
-        value = value << 8 | static_cast<uint8_t>(c);
-    return value;
+    return {reinterpret_cast<const char *>(bytes.data()), bytes.size()};
 }
 
-class tTrackReader {
-public:
-    explicit tTrackReader(std::string_view data) : data_(data) {}
-    size_t Remaining() const { return data_.size() - pos_; }
-    uint8_t Byte() { return pos_ < data_.size() ? static_cast<uint8_t>(data_[pos_++]) : 0; }
-    void StepBack() { --pos_; }
-    void Skip(uint64_t n) { pos_ += static_cast<size_t>(std::min<uint64_t>(n, Remaining())); }
-    std::string_view Take(uint64_t n)
-    {
-        const size_t count = static_cast<size_t>(std::min<uint64_t>(n, Remaining()));
-        const auto out = data_.substr(pos_, count);
-        pos_ += count;
-        return out;
-    }
-    // Seven bits a byte, high bit for more. Longer runs than fit 32 bits keep
-    // the low bits, as a 32-bit accumulator would.
-    uint32_t VariableLength()
-    {
-        uint32_t value = 0;
-        while (Remaining() > 0) {
-            const uint8_t b = Byte();
-            value = value << 7 | (b & 0x7F);
-            if (!(b & 0x80))
-                break;
-        }
-        return value;
-    }
-
-private:
-    std::string_view data_;
-    size_t pos_ = 0;
-};
-
-std::vector<tTrackEntry> ConvertTrack(std::string_view track)
+std::vector<tTrackEntry> ConvertTrack(std::span<const uint8_t> track)
 {
     std::vector<tTrackEntry> entries;
-    tTrackReader in(track);
+    tMidiTrackReader reader(track);
     uint64_t tick = 0;
-    uint8_t status = 0;
     uint32_t lastTextTick = UINT32_MAX;
     int textsAtTick = 0;
-    bool ended = false;
-    while (in.Remaining() >= 2 && !ended) {
-        tick = std::min<uint64_t>(tick + in.VariableLength(), kMaxTick);
-        const uint8_t b = in.Byte();
-        if (b & 0x80)
-            status = b;
-        else
-            in.StepBack();
-        if (status < 0x80 || status == 0xF6 || status == 0xF8 || (status >= 0xFA && status <= 0xFC) || status == 0xFE)
+    for (tMidiEvent e; reader.Next(e);) {
+        tick = std::min<uint64_t>(tick + e.Delta, kMaxTick);
+        if (e.Status != 0xFF)
             continue;
-        if ((status >= 0xC0 && status <= 0xDF) || status == 0xF3) {
-            in.Skip(1);
-            continue;
-        }
-        if (status == 0xF0 || status == 0xF7) {
-            in.Skip(in.VariableLength());
-            continue;
-        }
-        if (status != 0xFF) {
-            in.Skip(2);
-            continue;
-        }
-        const uint8_t type = in.Byte();
-        const uint32_t length = in.VariableLength();
         const auto t = static_cast<uint32_t>(tick);
-        uint32_t tempo = 0;
-        std::string_view text;
-        if (type == 0x51) {
-            const auto value = in.Take(std::min<uint32_t>(length, 4));
-            tempo = BigEndian(value);
-            if (length > 4)
-                text = in.Take(length - 4);
-        } else {
-            text = in.Take(length);
-        }
-        switch (type) {
-        case 0x01:
-        case 0x05: {
+        const std::string_view text = AsText(e.Body);
+        switch (e.MetaType) {
+        case kMetaText:
+        case kMetaLyric: {
             if (t != lastTextTick) {
                 lastTextTick = t;
                 textsAtTick = 0;
@@ -170,21 +89,18 @@ std::vector<tTrackEntry> ConvertTrack(std::string_view track)
             entries.push_back({t, static_cast<uint8_t>(textsAtTick++ % 10), tEntryKind::Text, 0, text});
             break;
         }
-        case 0x02:
-        case 0x03:
-        case 0x54:
+        case kMetaCopyright:
+        case kMetaTrackName:
+        case kMetaSmpteOffset:
             if (t == 0) {
-                const auto kind = type == 0x02 ? tEntryKind::Copyright
-                                  : type == 0x03 ? tEntryKind::TrackName
-                                                 : tEntryKind::SmpteOffset;
+                const auto kind = e.MetaType == kMetaCopyright   ? tEntryKind::Copyright
+                                  : e.MetaType == kMetaTrackName ? tEntryKind::TrackName
+                                                                 : tEntryKind::SmpteOffset;
                 entries.push_back({0, 0, kind, 0, text});
             }
             break;
-        case 0x2F:
-            ended = true;
-            break;
-        case 0x51:
-            entries.push_back({t, 0, tEntryKind::Tempo, tempo, {}});
+        case kMetaTempo:
+            entries.push_back({t, 0, tEntryKind::Tempo, e.Tempo(), {}});
             break;
         default:
             break;
@@ -228,9 +144,7 @@ std::string SortText(const tMergedEntry &m)
         out += '\xF9';
         out += std::to_string(m.Part);
     }
-    for (auto &c : out)
-        c = LowerAscii(c);
-    return out;
+    return LowerCase(out);
 }
 
 // ---- building lines --------------------------------------------------------
@@ -404,7 +318,7 @@ tImportResult tMidiImport::Run()
 {
     song_.Reset();
     Report(1, 0, 1);
-    midi_ = ReadMidiChunks(bytes_);
+    midi_ = ReadMidiFile({reinterpret_cast<const uint8_t *>(bytes_.data()), bytes_.size()});
     if (midi_.Error != kMidiOk)
         return Fail({static_cast<tImportError>(midi_.Error), 0});
     if (midi_.IsSmpte() && Interactive())
@@ -490,7 +404,7 @@ void tMidiImport::Collect()
                     auto name = std::u16string(TrimBlanks(DecodeText(entry.Text, encoding_)));
                     PartAt(k).PendingName = name.substr(0, kPartNameCapacity);
                 } else if (entry.Kind == tEntryKind::Text && IsInfoCode(entry.Text)) {
-                    if (StartsWithNoCase(entry.Text, "@T"))
+                    if (StartsWithIgnoringCase(entry.Text, "@T"))
                         titles_.push_back(entry.Text);
                 } else if (entry.Kind == tEntryKind::Text || entry.Kind == tEntryKind::Tempo) {
                     PartAt(k).Used = true;
@@ -498,7 +412,7 @@ void tMidiImport::Collect()
                 }
             } else if (entry.Kind == tEntryKind::Tempo) {
                 merged_.push_back({&entry, -1});
-            } else if (entry.Kind == tEntryKind::Text && StartsWithNoCase(entry.Text, "@T")) {
+            } else if (entry.Kind == tEntryKind::Text && StartsWithIgnoringCase(entry.Text, "@T")) {
                 titles_.push_back(entry.Text);
             }
         }
@@ -544,33 +458,19 @@ void tMidiImport::Sort()
 
 void tMidiImport::Time()
 {
-    // Each time is rounded from the exact running sum, so rounding does not
-    // pile up over a song's many events.
-    const auto division = static_cast<uint16_t>(midi_.Division);
-    double ticksPerSecond = 1;
-    if (midi_.IsSmpte()) {
-        // The high byte is minus the frames per second (-29 stands for 29.97),
-        // the low byte the ticks per frame.
-        const int fps = -static_cast<int8_t>(division >> 8);
-        ticksPerSecond = (fps == 29 ? 29.97 : fps) * (division & 0xFF);
-        if (ticksPerSecond <= 0)
-            ticksPerSecond = 1;
-    }
-    const double ticksPerQuarter = division == 0 ? 1 : division;
-    double tempo = kDefaultMidiTempo;
-    double exactMs = 0;
-    uint32_t previousTick = 0;
+    // The tempo changes of every track, in the merged order: of two at one
+    // tick the later one there wins.
+    std::vector<tMidiTempoChange> changes;
+    for (const tMergedEntry &m : merged_)
+        if (m.Entry->Kind == tEntryKind::Tempo)
+            changes.push_back({m.Entry->Tick, m.Entry->Tempo});
+    const tMidiTempoMap tempo(midi_.Division, std::move(changes));
     const int count = static_cast<int>(merged_.size());
     for (int i = 0; i < count; ++i) {
         Report(6, i, count);
         const tMergedEntry &m = merged_[static_cast<size_t>(i)];
-        const uint32_t delta = m.Entry->Tick - previousTick;
-        previousTick = m.Entry->Tick;
-        exactMs += midi_.IsSmpte() ? delta * 1000.0 / ticksPerSecond : delta / ticksPerQuarter * (tempo / 1000.0);
-        now_ = static_cast<int64_t>(std::nearbyint(exactMs));
-        if (m.Entry->Kind == tEntryKind::Tempo)
-            tempo = m.Entry->Tempo;
-        else
+        now_ = tempo.Milliseconds(m.Entry->Tick);
+        if (m.Entry->Kind != tEntryKind::Tempo)
             AddSyllable(parts_[static_cast<size_t>(m.Part)], DecodeText(m.Entry->Text, encoding_), now_);
     }
     for (auto &part : parts_) {
@@ -654,42 +554,6 @@ tImportResult tMidiImport::Embed()
 }
 
 } // namespace
-
-MidiType ReadMidiChunks(std::string_view file)
-{
-    MidiType midi;
-    if (file.size() < 8 || file.substr(0, 4) != "MThd") {
-        midi.Error = kMidiNotMidi;
-        return midi;
-    }
-    const uint64_t headerLength = BigEndian(file.substr(4, 4));
-    if (headerLength >= file.size() - 8) {
-        midi.Error = kMidiCorrupt;
-        return midi;
-    }
-    const auto header = file.substr(8, std::min<uint64_t>(headerLength, 6));
-    midi.Format = static_cast<uint16_t>(BigEndian(header.substr(0, 2)));
-    midi.TrackCount = static_cast<uint16_t>(header.size() >= 4 ? BigEndian(header.substr(2, 2)) : 0);
-    midi.Division = static_cast<int16_t>(header.size() >= 6 ? BigEndian(header.substr(4, 2)) : 0);
-    size_t pos = 8 + static_cast<size_t>(headerLength);
-    for (int i = 0; i < midi.TrackCount; ++i) {
-        if (file.size() - pos < 8 || file.substr(pos, 4) != "MTrk") {
-            midi.Tracks.clear();
-            midi.Error = kMidiCorrupt;
-            return midi;
-        }
-        const uint64_t length = BigEndian(file.substr(pos + 4, 4));
-        pos += 8;
-        if (length > file.size() - pos) {
-            midi.Tracks.clear();
-            midi.Error = kMidiTruncated;
-            return midi;
-        }
-        midi.Tracks.push_back(file.substr(pos, static_cast<size_t>(length)));
-        pos += static_cast<size_t>(length);
-    }
-    return midi;
-}
 
 tImportResult ImportMidiBytes(std::string_view bytes, const std::filesystem::path &fileName, tVocoraData &song,
                               const tImportProgress &progress, tImportForm *form)

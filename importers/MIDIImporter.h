@@ -4,6 +4,7 @@
 // with timings, and the MIDI file itself becomes the song's embedded media.
 
 #include "importers/ImportTypes.h"
+#include "platform/MidiFile.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -11,25 +12,6 @@
 #include <vector>
 
 namespace vocora {
-
-// The reader's error codes.
-enum : int { kMidiOk = 0, kMidiCannotOpen = 1, kMidiCorrupt = 2, kMidiNotMidi = 3, kMidiTruncated = 4 };
-
-// The header of a Standard MIDI File and its tracks (views into the file's bytes).
-struct MidiType {
-    uint16_t Format = 0;
-    uint16_t TrackCount = 0;
-    int16_t Division = 0; // ticks per quarter note; SMPTE timing when negative
-    int Error = kMidiOk;
-    std::vector<std::string_view> Tracks;
-
-    bool IsSmpte() const { return Division < 0; }
-};
-
-MidiType ReadMidiChunks(std::string_view file);
-
-// A file without a tempo event plays at 120 beats a minute.
-inline constexpr uint32_t kDefaultMidiTempo = 500000; // microseconds per quarter note
 
 // The song is reset first and again on failure. Without a progress callback
 // the import shows nothing; with one (and a form) it shows its messages and the

@@ -6,6 +6,8 @@
 //   32-bit: bytes blue, green, red and a fourth byte ignored on reading.
 // Colours are 0x00BBGGRR values, red in the low byte.
 
+#include "platform/Rect.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -15,22 +17,6 @@ namespace vocora {
 using tColour = uint32_t;
 
 enum class tPixelFormat : uint8_t { pf16bit = 16, pf24bit = 24, pf32bit = 32 };
-
-// One rectangle; Right and Bottom are exclusive.
-struct tMyRect {
-    int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
-    int32_t Width() const { return Right - Left; }
-    int32_t Height() const { return Bottom - Top; }
-    bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
-    bool operator==(const tMyRect &) const = default;
-};
-
-tMyRect Intersect(const tMyRect &a, const tMyRect &b);
-// The smallest rectangle holding both; an empty one adds nothing.
-tMyRect Bounds(const tMyRect &a, const tMyRect &b);
-// The largest rectangle of the source's aspect ratio inside the bounds,
-// centred; a source without height counts as square.
-tMyRect FitRect(const tMyRect &source, const tMyRect &bounds);
 
 inline constexpr uint8_t RedOf(tColour c) { return c & 0xFF; }
 inline constexpr uint8_t GreenOf(tColour c) { return (c >> 8) & 0xFF; }

@@ -26,11 +26,6 @@ bool IsValidUtf8(std::string_view bytes);
 std::string Cp1252ToUtf8(std::string_view bytes);
 std::string Utf8ToCp1252(std::string_view text, bool *lossy = nullptr);
 
-// Letter case of the ASCII letters only (other bytes stay as they are): for
-// extensions, switches, keys and header names.
-std::string UpperCase(std::string_view text);
-std::string LowerCase(std::string_view text);
-
 // File names are stored as the file system's bytes; shown as UTF-8 when they
 // are valid UTF-8 and read as Windows-1252 otherwise (names written on Windows).
 std::string FileNameBytesToUtf8(std::string_view bytes);

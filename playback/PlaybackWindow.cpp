@@ -37,7 +37,7 @@ constexpr int kFramePeriodMs = 16;
 constexpr int32_t kStepModeTime = 999999999;
 constexpr int kFpsSampleFrames = 10;
 constexpr int kFpsPanelHeight = 24;
-const tRect kVideoOutOfSight{-100, -100, -99, -99};
+const tMyRect kVideoOutOfSight{-100, -100, -99, -99};
 
 QImage::Format ImageFormat(tPixelFormat format)
 {
@@ -99,7 +99,7 @@ QString PlayerLabel(bool stepMode, uint8_t playerId, bool overlaySurface)
     return PlayingUsingName(playerId, false, overlaySurface);
 }
 
-tRect FitVideo(int videoWidth, int videoHeight, const tRect &bounds)
+tMyRect FitVideo(int videoWidth, int videoHeight, const tMyRect &bounds)
 {
     const double w = videoWidth > 0 && videoHeight > 0 ? videoWidth : 320;
     const double h = videoWidth > 0 && videoHeight > 0 ? videoHeight : 240;
@@ -226,7 +226,7 @@ int TPlaybackWnd::Run(tVocoraData &song, int32_t startPosition, bool stepMode, b
 void TPlaybackWnd::PlaceOnPlaybackMonitor()
 {
     MonitorList().RefreshMonitors();
-    const tMonRect slot = MonitorList().Slot(kPlaybackSlot);
+    const tMyRect slot = MonitorList().Slot(kPlaybackSlot);
     // No window manager may be running: the window takes the screen's
     // geometry itself rather than asking to be full-screen.
     setGeometry(slot.Left, slot.Top, slot.Width(), slot.Height());
@@ -607,7 +607,7 @@ void TPlaybackWnd::Present(const tChangesList &changes, bool full)
     for (const tMyRect &r : changes.Rects())
         region += ToQRect(r);
     if (player_->OverlayDC() && state_ >= kStateStarting)
-        region += QRect(videoRect_.Left, videoRect_.Top, videoRect_.Width(), videoRect_.Height());
+        region += ToQRect(videoRect_);
     if (!region.isEmpty())
         repaint(region);
 }

@@ -59,7 +59,7 @@ double SteppedRate(double rate, bool faster);
 QString PlayerLabel(bool stepMode, uint8_t playerId, bool overlaySurface);
 // The video's picture fitted into a rectangle, centred (320 x 240 when the
 // size is unknown).
-tRect FitVideo(int videoWidth, int videoHeight, const tRect &bounds);
+tMyRect FitVideo(int videoWidth, int videoHeight, const tMyRect &bounds);
 // The panel text of the frame statistics.
 QString FrameRateText(int shownFps, tPixelFormat working, int64_t averagePrep, int intelliCrop);
 
@@ -96,7 +96,7 @@ public:
     tKaraokeScreen &Screen() { return *screen_; }
     const tBitmap &BackBuffer() const { return screen_->BackBuffer(); }
     QLabel *FrameRatePanel() const { return fps_; }
-    tRect VideoRect() const { return videoRect_; }
+    tMyRect VideoRect() const { return videoRect_; }
     int IntelliCrop() const { return options_.IntelliCrop; }
     int64_t AveragePrepTime() const;
     int LastFps() const { return lastFps_; }
@@ -153,7 +153,7 @@ private:
     QPointer<TLyricsoverlayForm> overlay_;
     QLabel *fps_ = nullptr;
     QTimer starter_;
-    tRect videoRect_;
+    tMyRect videoRect_;
     tKaraokeScreenSetup screenSetup_;
     tMyRect slideArea_;
     int32_t startPosition_ = 0;

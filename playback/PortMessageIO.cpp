@@ -1,5 +1,7 @@
 #include "playback/PortMessageIO.h"
 
+#include "platform/Text.h"
+
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -20,7 +22,7 @@ int gPort = -1;
 
 int DigitValue(char c)
 {
-    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const char upper = UpperCaseChar(c);
     for (int i = 0; i < 16; ++i)
         if (kHexDigits[i] == upper)
             return i;
@@ -57,10 +59,7 @@ void tPortDevices::ResetMapping()
 
 std::string tPortDevices::DeviceFor(const std::string &portName) const
 {
-    std::string upper = portName;
-    for (auto &c : upper)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    const auto it = devices_.find(upper);
+    const auto it = devices_.find(UpperCase(portName));
     return it == devices_.end() ? std::string() : it->second;
 }
 

@@ -8,19 +8,14 @@ namespace {
 
 constexpr int64_t k100NsPerMs = 10000;
 // Until the caller places them, panel and window wait off the parent's corner.
-constexpr tRect kPanelOffScreen = {-100, -100, -80, -80};
-constexpr tRect kWindowOffScreen = {-10, -10, -5, -5};
-constexpr tRect kWindowInPanelOffScreen = {-100, -100, -90, -80};
+constexpr tMyRect kPanelOffScreen = {-100, -100, -80, -80};
+constexpr tMyRect kWindowOffScreen = {-10, -10, -5, -5};
+constexpr tMyRect kWindowInPanelOffScreen = {-100, -100, -90, -80};
 // The pre-roll asks for more than the graph's full volume; the graph clamps it.
 constexpr int kPreRollVolume = 16383;
 // Stop asks again while the graph winds down, this many times at most.
 constexpr int kStopRequests = 50;
 constexpr auto kStopRetryDelay = std::chrono::milliseconds(10);
-
-mci::tMciRect ToMci(const tRect &r)
-{
-    return {r.Left, r.Top, r.Right, r.Bottom};
-}
 
 } // namespace
 
@@ -62,7 +57,7 @@ tOverlaySurface *tDirectShowPlayer::OverlayDC()
     return overlayVisible && !PanelVisible_ ? &Window_.Canvas : nullptr;
 }
 
-tRect tDirectShowPlayer::VideoArea(int width, int height) const
+tMyRect tDirectShowPlayer::VideoArea(int width, int height) const
 {
     return FitRect({0, 0, VideoWidth_, VideoHeight_}, {0, 0, width, height});
 }
@@ -91,8 +86,8 @@ void tDirectShowPlayer::SizeEvent(long code, int64_t param1, int64_t)
 // or into the letter-box panel at the window's place there.
 void tDirectShowPlayer::UpdateRoute()
 {
-    const tRect &b = Window_.Bounds;
-    tRect destination;
+    const tMyRect &b = Window_.Bounds;
+    tMyRect destination;
     if (PanelVisible_) {
         destination = b;
     } else {
@@ -102,7 +97,7 @@ void tDirectShowPlayer::UpdateRoute()
     {
         std::lock_guard lock(RouteLock_);
         Route_.LetterBox = PanelVisible_;
-        Route_.Destination = ToMci(destination);
+        Route_.Destination = destination;
     }
     if (Graph_)
         Graph_->SetFrameSize(destination.Width(), destination.Height());
@@ -150,7 +145,7 @@ void tDirectShowPlayer::SetPosition(int32_t position)
         Graph_->SetCurrentPosition(int64_t(EngineTimeFromSong(position)) * k100NsPerMs);
 }
 
-void tDirectShowPlayer::SetVideoRect(const tRect &rect)
+void tDirectShowPlayer::SetVideoRect(const tMyRect &rect)
 {
     if (PanelVisible_) {
         Panel_->SetBounds(rect);

@@ -21,7 +21,7 @@ struct tVideoWindow {
     tVideoParent *Parent = nullptr; // null while inside the letter-box panel or detached
     bool InLetterBoxPanel = false;
     tColour Colour = 0;
-    tRect Bounds;                   // in pixels of its parent (or of the panel)
+    tMyRect Bounds;                   // in pixels of its parent (or of the panel)
     bool CursorHidden = false;
     tOverlaySurface Canvas{kOverlayColorKey};
 };
@@ -41,7 +41,7 @@ public:
     int32_t GetPosition() override;
     int32_t GetLength() override;
     void SetPosition(int32_t position) override;
-    void SetVideoRect(const tRect &rect) override;
+    void SetVideoRect(const tMyRect &rect) override;
     void RefreshVideo() override;
     bool CanPlayCDs() override { return false; }
     bool CanChangeRate() override;
@@ -62,7 +62,7 @@ public:
 
     // For the playback window: the video's fitted rectangle in a window of
     // this size. It paints the colour key inside and its background outside.
-    tRect VideoArea(int width, int height) const;
+    tMyRect VideoArea(int width, int height) const;
 
     // Off: the letter-box layout even where the overlay could be used.
     bool OverlayAllowed = true;
@@ -93,7 +93,7 @@ private:
     struct tRoute {
         bool Attached = false;
         bool LetterBox = false;
-        mci::tMciRect Destination;
+        tMyRect Destination;
     };
     std::mutex RouteLock_;
     tRoute Route_;

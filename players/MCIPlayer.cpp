@@ -6,7 +6,7 @@ namespace vocora {
 namespace {
 
 // Until the caller places it, the panel waits just off the parent's corner.
-constexpr tRect kOffScreen = {-10, -10, -5, -5};
+constexpr tMyRect kOffScreen = {-10, -10, -5, -5};
 
 } // namespace
 
@@ -146,7 +146,7 @@ void tMCIPlayer::SetPosition(int32_t position)
     }
 }
 
-void tMCIPlayer::SetVideoRect(const tRect &rect)
+void tMCIPlayer::SetVideoRect(const tMyRect &rect)
 {
     Panel_->SetBounds(rect);
     Refit();
@@ -156,7 +156,7 @@ void tMCIPlayer::Refit()
 {
     if (!Device_)
         return;
-    const tRect r = FitRect({0, 0, VideoWidth_, VideoHeight_}, Panel_->ClientRect());
+    const tMyRect r = FitRect({0, 0, VideoWidth_, VideoHeight_}, Panel_->ClientRect());
     try {
         Device_->Put({r.Left, r.Top, r.Right, r.Bottom});
     } catch (const mci::tMciError &) {
@@ -253,7 +253,7 @@ bool tMCIPlayer::OpenFile(const std::string &fileName, tVideoParent *parent, tCo
         // An empty destination makes the device use the natural size; reading
         // it back tells that size (nothing for sound only).
         Device_->Put({});
-        const mci::tMciRect natural = Device_->WhereDestination();
+        const tMyRect natural = Device_->WhereDestination();
         VideoWidth_ = natural.Width();
         VideoHeight_ = natural.Height();
         SetVideoRect(kOffScreen);

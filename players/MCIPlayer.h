@@ -44,7 +44,7 @@ public:
     int32_t GetPosition() override;
     int32_t GetLength() override;
     void SetPosition(int32_t position) override;
-    void SetVideoRect(const tRect &rect) override;
+    void SetVideoRect(const tMyRect &rect) override;
     void RefreshVideo() override;
     bool CanPlayCDs() override;
     bool CanChangeRate() override { return false; }

@@ -2,12 +2,12 @@
 
 #include "document/VocoraData.h"
 #include "platform/Bitmap.h"
+#include "platform/Text.h"
 #include "platform/mci/CdSource.h"
 #include "players/DirectShowPlayer.h"
 #include "players/MCIPlayer.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <utility>
@@ -23,13 +23,6 @@ constexpr int32_t kWinampClockLeadMs = 400;
 // "Player2Order" digit → back-end identifier; index 0 is the digit '1'.
 constexpr uint8_t kDigitToPlayer[5] = {kPlayerWinamp, kPlayerMCI, kPlayerWMP, kPlayerQuickTime, kPlayerDirectShow};
 constexpr std::string_view kDigitsAppendedInOrder = "14532";
-
-bool SameText(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
-}
 
 // From the last "." of the file's name, dot included; empty without one.
 std::string ExtensionOf(const std::string &fileName)
@@ -77,25 +70,6 @@ void SavePlayerSettings()
 std::string NoTranslation(std::string_view text)
 {
     return std::string(text);
-}
-
-std::vector<std::string> SplitExtensionList(std::string_view setting)
-{
-    std::vector<std::string> out;
-    std::string rest(setting);
-    do {
-        const size_t bar = rest.find('|');
-        out.push_back(rest.substr(0, bar));
-        rest.erase(0, bar == std::string::npos ? rest.size() : bar + 1);
-    } while (!rest.empty());
-    return out;
-}
-
-tRect FitRect(const tRect &source, const tRect &bounds)
-{
-    const tMyRect r = vocora::FitRect(tMyRect{source.Left, source.Top, source.Right, source.Bottom},
-                                      tMyRect{bounds.Left, bounds.Top, bounds.Right, bounds.Bottom});
-    return {r.Left, r.Top, r.Right, r.Bottom};
 }
 
 std::string PlayerName(uint8_t id)
@@ -152,12 +126,12 @@ std::string PlayerOrderToText(const tPlayerOrder &order)
     return text;
 }
 
-tPlayer::tPlayer(std::string_view extensionSetting) : Extensions_(SplitExtensionList(extensionSetting)) {}
+tPlayer::tPlayer(std::string_view extensionSetting) : Extensions_(SplitPipeList(extensionSetting)) {}
 
 bool tPlayer::PlaysExtension(std::string_view extension) const
 {
     return std::any_of(Extensions_.begin(), Extensions_.end(),
-                       [&](const std::string &e) { return SameText(e, extension); });
+                       [&](const std::string &e) { return SameTextIgnoringCase(e, extension); });
 }
 
 std::vector<std::unique_ptr<tPlayer>> MakeBackEnds(const tPlayerEnvironment &env)
@@ -366,7 +340,7 @@ void tMyMediaPlayer::Stop()
     if (CurrentPlayer)
         CurrentPlayer->Stop();
 }
-void tMyMediaPlayer::SetVideoRect(const tRect &rect)
+void tMyMediaPlayer::SetVideoRect(const tMyRect &rect)
 {
     if (CurrentPlayer)
         CurrentPlayer->SetVideoRect(rect);

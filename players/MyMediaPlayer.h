@@ -22,13 +22,6 @@ class tOverlaySurface;
 using tTranslate = std::function<std::string(std::string_view)>;
 std::string NoTranslation(std::string_view text);
 
-// "a|b" → {"a", "b"}; an empty text gives one empty entry, "||" an empty entry
-// between its neighbours, a trailing "|" nothing.
-std::vector<std::string> SplitExtensionList(std::string_view setting);
-
-// The largest rectangle of the source's aspect ratio inside the bounds, centred.
-tRect FitRect(const tRect &source, const tRect &bounds);
-
 // The root ("D:\\") of every CD-ROM drive, in letter order.
 std::vector<std::string> CDDriveRoots();
 // The drive to play CDs from: `wanted` when it is one of the roots, else the
@@ -75,7 +68,7 @@ public:
     virtual int32_t GetPosition() = 0;
     virtual int32_t GetLength() = 0;
     virtual void SetPosition(int32_t position) = 0;
-    virtual void SetVideoRect(const tRect &rect) = 0;
+    virtual void SetVideoRect(const tMyRect &rect) = 0;
     virtual void RefreshVideo() = 0;
     virtual bool CanPlayCDs() = 0;
     virtual bool CanChangeRate() = 0;
@@ -137,7 +130,7 @@ public:
     void Stop();
     bool IsPlaying();
     bool IsPaused();
-    void SetVideoRect(const tRect &rect);
+    void SetVideoRect(const tMyRect &rect);
     void RefreshVideo();
     void ActivateVideo();
     void HideCursor();

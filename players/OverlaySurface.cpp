@@ -43,7 +43,7 @@ void tOverlaySurface::Resize(int width, int height)
         Store(&Canvas_[i], key);
 }
 
-void tOverlaySurface::Present(const mci::tVideoFrame &frame, const mci::tMciRect &destination)
+void tOverlaySurface::Present(const mci::tVideoFrame &frame, const tMyRect &destination)
 {
     std::lock_guard lock(Lock_);
     Picture_.Width = frame.Width;
@@ -79,7 +79,7 @@ void tOverlaySurface::Compose(std::vector<uint8_t> &picture) const
     const uint32_t key = KeyPixel() & kRgbMask;
     const size_t row = size_t(Width_) * 4;
     std::lock_guard lock(Lock_);
-    const mci::tMciRect &d = Destination_;
+    const tMyRect &d = Destination_;
     const bool hasPicture = !Picture_.Pixels.empty() && !d.IsEmpty();
     // Picture column of each canvas column inside the destination (nearest pixel).
     std::vector<int> column;

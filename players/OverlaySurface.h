@@ -32,7 +32,7 @@ public:
 
     // The newest decoded picture and the canvas rectangle it fills (called
     // from the engine's thread).
-    void Present(const mci::tVideoFrame &frame, const mci::tMciRect &destination) override;
+    void Present(const mci::tVideoFrame &frame, const tMyRect &destination) override;
     // Forgets the picture: the key shows black until the next one.
     void ClearPicture();
     int FramesPresented() const;
@@ -49,7 +49,7 @@ private:
     std::vector<uint8_t> Canvas_;
     mutable std::mutex Lock_; // guards the picture below
     mci::tVideoFrame Picture_;
-    mci::tMciRect Destination_;
+    tMyRect Destination_;
     int Frames_ = 0;
 };
 

@@ -56,7 +56,7 @@ TVideoPanel::~TVideoPanel()
     delete Widget_.data();
 }
 
-void TVideoPanel::Present(const mci::tVideoFrame &frame, const mci::tMciRect &destination)
+void TVideoPanel::Present(const mci::tVideoFrame &frame, const tMyRect &destination)
 {
     // QImage::Format_RGB32 is B, G, R, X in memory on little-endian machines, as the frame is.
     const QImage image =
@@ -86,13 +86,13 @@ void TVideoPanel::SetColour(tColour colour)
         Widget_->SetBackground(QColor(int(colour & 0xFF), int(colour >> 8 & 0xFF), int(colour >> 16 & 0xFF)));
 }
 
-void TVideoPanel::SetBounds(const tRect &bounds)
+void TVideoPanel::SetBounds(const tMyRect &bounds)
 {
     if (Widget_)
         Widget_->setGeometry(bounds.Left, bounds.Top, std::max(0, bounds.Width()), std::max(0, bounds.Height()));
 }
 
-tRect TVideoPanel::ClientRect() const
+tMyRect TVideoPanel::ClientRect() const
 {
     if (!Widget_)
         return {};

@@ -58,11 +58,11 @@ public:
     TVideoPanel();
     ~TVideoPanel() override;
 
-    void Present(const mci::tVideoFrame &frame, const mci::tMciRect &destination) override;
+    void Present(const mci::tVideoFrame &frame, const tMyRect &destination) override;
     void SetParent(tVideoParent *parent) override;
     void SetColour(tColour colour) override;
-    void SetBounds(const tRect &bounds) override;
-    tRect ClientRect() const override;
+    void SetBounds(const tMyRect &bounds) override;
+    tMyRect ClientRect() const override;
     void Repaint() override;
     void SetHiddenCursor() override;
 

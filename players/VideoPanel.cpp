@@ -4,7 +4,7 @@
 
 namespace vocora {
 
-void tOffscreenVideoPanel::Present(const mci::tVideoFrame &frame, const mci::tMciRect &destination)
+void tOffscreenVideoPanel::Present(const mci::tVideoFrame &frame, const tMyRect &destination)
 {
     std::lock_guard lock(Lock_);
     Frame_ = frame;
@@ -24,7 +24,7 @@ void tOffscreenVideoPanel::SetColour(tColour colour)
     Colour_ = colour;
 }
 
-void tOffscreenVideoPanel::SetBounds(const tRect &bounds)
+void tOffscreenVideoPanel::SetBounds(const tMyRect &bounds)
 {
     bool resized;
     {
@@ -36,7 +36,7 @@ void tOffscreenVideoPanel::SetBounds(const tRect &bounds)
         OnResize();
 }
 
-tRect tOffscreenVideoPanel::ClientRect() const
+tMyRect tOffscreenVideoPanel::ClientRect() const
 {
     std::lock_guard lock(Lock_);
     return {0, 0, std::max(0, Bounds_.Width()), std::max(0, Bounds_.Height())};
@@ -60,7 +60,7 @@ tVideoParent *tOffscreenVideoPanel::Parent() const
     return Parent_;
 }
 
-tRect tOffscreenVideoPanel::Bounds() const
+tMyRect tOffscreenVideoPanel::Bounds() const
 {
     std::lock_guard lock(Lock_);
     return Bounds_;

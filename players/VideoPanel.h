@@ -13,13 +13,6 @@
 
 namespace vocora {
 
-struct tRect {
-    int Left = 0, Top = 0, Right = 0, Bottom = 0;
-    int Width() const { return Right - Left; }
-    int Height() const { return Bottom - Top; }
-    bool operator==(const tRect &) const = default;
-};
-
 // The control a video surface is put in (the playback window, a hidden
 // control, a dialog's preview area). Its window-layer subclass holds the widget.
 class tVideoParent {
@@ -33,8 +26,8 @@ public:
     virtual void SetParent(tVideoParent *parent) = 0;
     virtual void SetColour(tColour colour) = 0;
     // In pixels of the parent.
-    virtual void SetBounds(const tRect &bounds) = 0;
-    virtual tRect ClientRect() const = 0;
+    virtual void SetBounds(const tMyRect &bounds) = 0;
+    virtual tMyRect ClientRect() const = 0;
     virtual void Repaint() = 0;
     virtual void SetHiddenCursor() = 0;
     // Called after the panel's size changed.
@@ -47,16 +40,16 @@ using tVideoPanelFactory = std::function<std::unique_ptr<tVideoPanel>()>;
 // the command-line tool look at it.
 class tOffscreenVideoPanel : public tVideoPanel {
 public:
-    void Present(const mci::tVideoFrame &frame, const mci::tMciRect &destination) override;
+    void Present(const mci::tVideoFrame &frame, const tMyRect &destination) override;
     void SetParent(tVideoParent *parent) override;
     void SetColour(tColour colour) override;
-    void SetBounds(const tRect &bounds) override;
-    tRect ClientRect() const override;
+    void SetBounds(const tMyRect &bounds) override;
+    tMyRect ClientRect() const override;
     void Repaint() override;
     void SetHiddenCursor() override;
 
     tVideoParent *Parent() const;
-    tRect Bounds() const;
+    tMyRect Bounds() const;
     bool CursorHidden() const;
     // The panel as it would show now: BGRX, ClientRect's size, the background
     // colour around the picture's destination.
@@ -68,10 +61,10 @@ private:
     mutable std::mutex Lock_;
     tVideoParent *Parent_ = nullptr;
     tColour Colour_ = 0;
-    tRect Bounds_;
+    tMyRect Bounds_;
     bool CursorHidden_ = false;
     mci::tVideoFrame Frame_;
-    mci::tMciRect Destination_;
+    tMyRect Destination_;
     int Frames_ = 0;
     int Repaints_ = 0;
 };

@@ -1,7 +1,8 @@
 #include "services/MonitorList.h"
 
+#include "platform/Text.h"
+
 #include <algorithm>
-#include <cctype>
 
 namespace vocora {
 namespace {
@@ -11,13 +12,6 @@ constexpr const char *kFallbackMonitorName = "Display0";
 constexpr int kFallbackWidth = 1024;
 constexpr int kFallbackHeight = 768;
 constexpr std::string_view kDevicePrefix = "\\\\.\\";
-
-bool SameTextIgnoringCase(std::string_view a, std::string_view b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
-}
 
 } // namespace
 
@@ -44,7 +38,7 @@ void tMonitorList::RefreshMonitors()
     }
     if (monitors_.empty())
         monitors_.push_back({kFallbackMonitorName, {0, 0, kFallbackWidth, kFallbackHeight}, "", 0, true});
-    for (tMonRect &slot : slots_)
+    for (tMyRect &slot : slots_)
         slot = monitors_.front().Bounds;
     const std::string control = controlName_;
     const std::string playback = playbackName_;
@@ -110,16 +104,16 @@ void tMonitorList::SetControlMonitor(std::string_view name)
     SetSlot(kControlSlot, controlName_, name);
 }
 
-tMonRect tMonitorList::Slot(int slot) const
+tMyRect tMonitorList::Slot(int slot) const
 {
     return slot >= 0 && slot < 3 ? slots_[slot] : slots_[kPrimarySlot];
 }
 
-tMonRect tMonitorList::MonitorRect(int index) const
+tMyRect tMonitorList::MonitorRect(int index) const
 {
     if (index >= 0 && index < Count())
         return monitors_[static_cast<size_t>(index)].Bounds;
-    return monitors_.empty() ? tMonRect{0, 0, kFallbackWidth, kFallbackHeight} : monitors_.front().Bounds;
+    return monitors_.empty() ? tMyRect{0, 0, kFallbackWidth, kFallbackHeight} : monitors_.front().Bounds;
 }
 
 bool tMonitorList::SameMonitor(int slotA, int slotB) const
@@ -127,24 +121,24 @@ bool tMonitorList::SameMonitor(int slotA, int slotB) const
     return slotA == slotB || Slot(slotA) == Slot(slotB);
 }
 
-tMonPoint CentredPosition(const tMonRect &slot, int width, int height)
+tMonPoint CentredPosition(const tMyRect &slot, int width, int height)
 {
     return {slot.Left + slot.Width() / 2 - width / 2, slot.Top + slot.Height() / 2 - height / 2};
 }
 
-std::vector<tMonRect> MonitorPictureLayout(const std::vector<tMyMonitor> &monitors, int screenWidth,
+std::vector<tMyRect> MonitorPictureLayout(const std::vector<tMyMonitor> &monitors, int screenWidth,
                                            int screenHeight, int clientWidth, int clientHeight)
 {
     constexpr int kMargin = 20;
     constexpr double kShrink = 0.95;
-    tMonRect box{0, 0, screenWidth, screenHeight};
+    tMyRect box{0, 0, screenWidth, screenHeight};
     for (const tMyMonitor &m : monitors) {
         box.Left = std::min(box.Left, m.Bounds.Left);
         box.Top = std::min(box.Top, m.Bounds.Top);
         box.Right = std::max(box.Right, m.Bounds.Right);
         box.Bottom = std::max(box.Bottom, m.Bounds.Bottom);
     }
-    std::vector<tMonRect> placed;
+    std::vector<tMyRect> placed;
     const double availW = clientWidth - kMargin;
     const double availH = clientHeight - kMargin;
     if (box.Width() <= 0 || box.Height() <= 0 || availW <= 0 || availH <= 0) {

@@ -4,6 +4,8 @@
 // control monitor (eMultiMon\CtrlMon). Plain C++: the window layer hands in
 // an enumerator that reads the screens.
 
+#include "platform/Rect.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -12,19 +14,9 @@
 
 namespace vocora {
 
-struct tMonRect {
-    int Left = 0;
-    int Top = 0;
-    int Right = 0;
-    int Bottom = 0;
-    int Width() const { return Right - Left; }
-    int Height() const { return Bottom - Top; }
-    bool operator==(const tMonRect &) const = default;
-};
-
 struct tMyMonitor {
     std::string DeviceName;   // the screen's name
-    tMonRect Bounds;          // in virtual-desktop pixels
+    tMyRect Bounds;          // in virtual-desktop pixels
     std::string DeviceString; // manufacturer and model when known
     uint32_t StateFlags = 0;
     bool Primary = false;
@@ -63,13 +55,13 @@ public:
     const std::string &PlaybackName() const { return playbackName_; }
     const std::string &ControlName() const { return controlName_; }
 
-    tMonRect Slot(int slot) const;
+    tMyRect Slot(int slot) const;
     int SlotLeft(int slot) const { return Slot(slot).Left; }
     int SlotTop(int slot) const { return Slot(slot).Top; }
     int SlotWidth(int slot) const { return Slot(slot).Width(); }
     int SlotHeight(int slot) const { return Slot(slot).Height(); }
     // The primary monitor for an index outside the list.
-    tMonRect MonitorRect(int index) const;
+    tMyRect MonitorRect(int index) const;
     bool SameMonitor(int slotA, int slotB) const;
 
     // Monitor texts pass through the program's translation.
@@ -81,7 +73,7 @@ private:
     tEnumerator enumerator_;
     tTranslator translate_;
     std::vector<tMyMonitor> monitors_;
-    tMonRect slots_[3];
+    tMyRect slots_[3];
     std::string chosenPlayback_;
     std::string chosenControl_;
     std::string playbackName_;
@@ -98,11 +90,11 @@ struct tMonPoint {
 };
 
 // Where a window of the given size goes to sit centred on the rectangle.
-tMonPoint CentredPosition(const tMonRect &slot, int width, int height);
+tMonPoint CentredPosition(const tMyRect &slot, int width, int height);
 
 // Places the small monitor pictures of the preferences in a panel of the given
 // client size: one rectangle per monitor, in list order.
-std::vector<tMonRect> MonitorPictureLayout(const std::vector<tMyMonitor> &monitors, int screenWidth,
+std::vector<tMyRect> MonitorPictureLayout(const std::vector<tMyMonitor> &monitors, int screenWidth,
                                            int screenHeight, int clientWidth, int clientHeight);
 
 } // namespace vocora

@@ -1,10 +1,9 @@
 #include "services/Translation.h"
-#include "platform/CodePage.h"
+#include "platform/Text.h"
 #include "services/ProgramInfo.h"
 
 
 #include <algorithm>
-#include <cctype>
 #include <fstream>
 
 namespace vocora {
@@ -66,7 +65,7 @@ void SetFirstLetterCase(std::string &text, bool upper)
         return;
     const auto c = static_cast<unsigned char>(text[0]);
     if (c < 0x80) {
-        text[0] = static_cast<char>(upper ? std::toupper(c) : std::tolower(c));
+        text[0] = upper ? UpperCaseChar(text[0]) : LowerCaseChar(text[0]);
         return;
     }
     if (c != 0xC3 || text.size() < 2)

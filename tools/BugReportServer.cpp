@@ -1,5 +1,5 @@
 #include "tools/BugReportServer.h"
-#include "platform/CodePage.h"
+#include "platform/Text.h"
 
 #include <arpa/inet.h>
 #include <cstdlib>

@@ -37,7 +37,7 @@ void CentreOnSlot(QWidget *window, int slot)
 
 void CoverSlot(QWidget *window, int slot)
 {
-    const tMonRect r = MonitorList().Slot(slot);
+    const tMyRect r = MonitorList().Slot(slot);
     if (r.Width() > 0 && r.Height() > 0)
         window->setGeometry(r.Left, r.Top, r.Width(), r.Height());
 }
@@ -110,7 +110,7 @@ void tMonWindowList::Rebuild()
         windows_.pop_back();
     }
     for (int i = 0; i < list.Count(); ++i) {
-        const tMonRect r = list.MonitorRect(i);
+        const tMyRect r = list.MonitorRect(i);
         windows_[static_cast<size_t>(i)]->SetMonitor(QString::fromStdString(list.ShortName(i)),
                                                      QSize(r.Width(), r.Height()), i == 0);
     }
@@ -120,8 +120,8 @@ void tMonWindowList::Rebuild()
 void tMonWindowList::Layout()
 {
     const tMonitorList &list = MonitorList();
-    const tMonRect primary = list.MonitorRect(0);
-    const std::vector<tMonRect> placed =
+    const tMyRect primary = list.MonitorRect(0);
+    const std::vector<tMyRect> placed =
         MonitorPictureLayout(list.Monitors(), primary.Width(), primary.Height(), width(), height());
     for (size_t i = 0; i < windows_.size() && i < placed.size(); ++i)
         windows_[i]->setGeometry(placed[i].Left, placed[i].Top, placed[i].Width(), placed[i].Height());

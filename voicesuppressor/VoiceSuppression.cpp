@@ -1,10 +1,10 @@
 #include "voicesuppressor/VoiceSuppression.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/Text.h"
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -67,20 +67,9 @@ void PutLe32(uint8_t *p, uint32_t v)
     PutLe16(p + 2, v >> 16);
 }
 
-bool SameIgnoringCase(const uint8_t *group, const char *id, size_t n)
+bool SameIgnoringCase(const uint8_t *group, std::string_view id)
 {
-    for (size_t i = 0; i < n; ++i)
-        if (std::toupper(group[i]) != id[i])
-            return false;
-    return true;
-}
-
-bool SameNameIgnoringCase(const std::string &a, const std::string &b)
-{
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
+    return SameTextIgnoringCase({reinterpret_cast<const char *>(group), id.size()}, id);
 }
 
 // Reading the header in order, as a stream.
@@ -428,12 +417,12 @@ std::optional<std::string> ReadWaveHeader(int fd, int64_t fileSize, tWaveHeader 
     uint8_t group[4] = {};
     uint8_t size[4] = {};
     in.Read(group, 4);
-    if (!SameIgnoringCase(group, "RIFF", 4))
+    if (!SameIgnoringCase(group, "RIFF"))
         return "Input file is not a RIFF wave file";
     in.Read(size, 4);
     header.RiffSize = Le32(size);
     in.Read(group, 4);
-    if (!SameIgnoringCase(group, "WAVE", 4))
+    if (!SameIgnoringCase(group, "WAVE"))
         return "Input file is not a WAVE file";
 
     // Only seven groups of four bytes are looked at, and the sizes of chunks
@@ -444,13 +433,13 @@ std::optional<std::string> ReadWaveHeader(int fd, int64_t fileSize, tWaveHeader 
         std::memset(group, 0, 4);
         if (in.Read(group, 4) < 4)
             break;
-        if (SameIgnoringCase(group, "DATA", 4)) {
+        if (SameIgnoringCase(group, "DATA")) {
             dataFound = true;
             break;
         }
-        if (SameIgnoringCase(group, "LOOP", 4)) {
+        if (SameIgnoringCase(group, "LOOP")) {
             in.Offset += 8;
-        } else if (SameIgnoringCase(group, "FMT", 3)) {
+        } else if (SameIgnoringCase(group, "FMT")) {
             ReadFormatChunk(in, group, header);
             formatFound = true;
         }
@@ -509,7 +498,7 @@ tVoiceRemOutcome RemoveVoice(const std::string &input, const std::string &output
         client.Error("Input file cannot be found");
         return tVoiceRemOutcome::Failed;
     }
-    if (SameNameIgnoringCase(input, output) || SameFile(input, output)) {
+    if (SameTextIgnoringCase(input, output) || SameFile(input, output)) {
         client.Error("Input file cannot be the same as the output file");
         return tVoiceRemOutcome::Failed;
     }

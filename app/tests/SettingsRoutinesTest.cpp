@@ -68,9 +68,14 @@ TEST(MediaFileFilter, EnabledBackEndsWithExtensionsOnly)
     EXPECT_EQ(BuildMediaFileFilter(s), "All Files|*.*|MCI Player Supported Files|*.mid|")
         << "a back end without extensions is left out";
 
-    EXPECT_EQ(SplitPipeList(".wmv|.avi"), (std::vector<std::string>{".wmv", ".avi"}));
-    EXPECT_TRUE(SplitPipeList("").empty());
-    EXPECT_EQ(JoinPipeList(SplitPipeList(kDefaultExtensionsWMP)), kDefaultExtensionsWMP);
+    // Empty entries never become a "*" mask; a list of nothing but them leaves
+    // the back end out.
+    s.UseFileExtensionsMCI = ".wmv|";
+    s.UseFileExtensions = "||.mp3";
+    EXPECT_EQ(BuildMediaFileFilter(s),
+              "All Files|*.*|MCI Player Supported Files|*.wmv|Nullsoft Winamp Supported Files|*.mp3|");
+    s.UseFileExtensions = "|";
+    EXPECT_EQ(BuildMediaFileFilter(s), "All Files|*.*|MCI Player Supported Files|*.wmv|");
 }
 
 TEST(RecentFiles, ExistingFilesNewestFirstAtMostSixteen)

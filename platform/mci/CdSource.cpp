@@ -1,5 +1,6 @@
 #include "platform/mci/CdSource.h"
 
+#include "platform/Text.h"
 #include "platform/mci/MciTypes.h"
 
 #include <cdio/cdio.h>
@@ -95,15 +96,14 @@ bool ParseCDTrackName(const std::string &element, char &letter, int &track)
     // X:\trackNN.cda
     if (element.size() < 12 || !std::isalpha(static_cast<unsigned char>(element[0])) || element.substr(1, 2) != ":\\")
         return false;
-    std::string lower = element;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string lower = LowerCase(element);
     if (lower.compare(3, 5, "track") != 0 || !lower.ends_with(".cda"))
         return false;
     const std::string digits = lower.substr(8, lower.size() - 12);
     if (digits.empty() || digits.size() > 3 ||
         !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }))
         return false;
-    letter = char(std::toupper(static_cast<unsigned char>(element[0])));
+    letter = UpperCaseChar(element[0]);
     track = std::stoi(digits);
     return true;
 }

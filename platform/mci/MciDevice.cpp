@@ -1,5 +1,6 @@
 #include "platform/mci/MciDevice.h"
 
+#include "platform/Text.h"
 #include "platform/mci/AudioOutput.h"
 #include "platform/mci/CdSource.h"
 #include "platform/mci/FileSource.h"
@@ -15,8 +16,7 @@ namespace {
 
 bool IsSequencerFile(const std::string &element)
 {
-    std::string ext = std::filesystem::path(element).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string ext = LowerCase(std::filesystem::path(element).extension().string());
     return ext == ".mid" || ext == ".midi" || ext == ".rmi" || ext == ".kar";
 }
 
@@ -161,21 +161,21 @@ void tMciDevice::Window(tDisplaySurface *surface)
         Video_->SetSurface(surface);
 }
 
-void tMciDevice::Put(const tMciRect &destination)
+void tMciDevice::Put(const tMyRect &destination)
 {
     if (!Video_)
         return; // sound only: there is nothing to place
-    Video_->SetDestination(destination.IsEmpty() ? tMciRect{0, 0, Video_->Width(), Video_->Height()} : destination);
+    Video_->SetDestination(destination.IsEmpty() ? tMyRect{0, 0, Video_->Width(), Video_->Height()} : destination);
 }
 
-tMciRect tMciDevice::WhereDestination()
+tMyRect tMciDevice::WhereDestination()
 {
-    return Video_ ? Video_->Destination() : tMciRect{};
+    return Video_ ? Video_->Destination() : tMyRect{};
 }
 
-tMciRect tMciDevice::WhereSource()
+tMyRect tMciDevice::WhereSource()
 {
-    return Video_ ? tMciRect{0, 0, Video_->Width(), Video_->Height()} : tMciRect{};
+    return Video_ ? tMyRect{0, 0, Video_->Width(), Video_->Height()} : tMyRect{};
 }
 
 } // namespace vocora::mci

@@ -54,9 +54,9 @@ public:
     // Attaches the window that shows the picture (null detaches).
     void Window(tDisplaySurface *surface);
     // The destination rectangle in the window; an empty one means the natural size.
-    void Put(const tMciRect &destination);
-    tMciRect WhereDestination();
-    tMciRect WhereSource();
+    void Put(const tMyRect &destination);
+    tMyRect WhereDestination();
+    tMyRect WhereSource();
 
     // The output and the picture, for measurements.
     const tAudioOutput &Output() const { return *Output_; }

@@ -2,6 +2,8 @@
 // What the media device layer shares with its callers: its error, its modes,
 // rectangles and the display surface that video frames go to.
 
+#include "platform/Rect.h"
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -18,15 +20,6 @@ public:
 
 enum class tMciMode { NotReady, Stopped, Playing, Paused, Seeking, Open };
 
-// left, top, right, bottom in pixels.
-struct tMciRect {
-    int Left = 0, Top = 0, Right = 0, Bottom = 0;
-    int Width() const { return Right - Left; }
-    int Height() const { return Bottom - Top; }
-    bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
-    bool operator==(const tMciRect &) const = default;
-};
-
 // One decoded picture in 32-bit BGRX (byte order B, G, R, X), rows packed.
 struct tVideoFrame {
     int Width = 0, Height = 0;
@@ -41,7 +34,7 @@ class tDisplaySurface {
 public:
     virtual ~tDisplaySurface() = default;
     // The frame to show, and the rectangle of the surface it fills.
-    virtual void Present(const tVideoFrame &frame, const tMciRect &destination) = 0;
+    virtual void Present(const tVideoFrame &frame, const tMyRect &destination) = 0;
 };
 
 } // namespace vocora::mci

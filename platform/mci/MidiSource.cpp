@@ -1,5 +1,6 @@
 #include "platform/mci/MidiSource.h"
 
+#include "platform/MidiFile.h"
 #include "platform/mci/MciTypes.h"
 #include "platform/mci/FFmpegInput.h"
 
@@ -12,133 +13,13 @@
 namespace vocora::mci {
 namespace {
 
-constexpr uint32_t kDefaultTempoUs = 500000; // 120 beats a minute
 constexpr const char *kSoundFontFolder = "/usr/share/sounds/sf2";
 
-class tReader {
-public:
-    explicit tReader(std::span<const uint8_t> b) : B(b) {}
-    bool AtEnd() const { return Pos >= B.size(); }
-    size_t Left() const { return B.size() - Pos; }
-    uint8_t U8()
-    {
-        Need(1);
-        return B[Pos++];
-    }
-    uint32_t BE(int n)
-    {
-        uint32_t v = 0;
-        for (int i = 0; i < n; ++i)
-            v = v << 8 | U8();
-        return v;
-    }
-    uint32_t LE32()
-    {
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i)
-            v |= uint32_t(U8()) << (8 * i);
-        return v;
-    }
-    uint32_t VarLen()
-    {
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) {
-            const uint8_t b = U8();
-            v = v << 7 | (b & 0x7F);
-            if (!(b & 0x80))
-                return v;
-        }
-        throw tMciError(kErrBadFile);
-    }
-    std::span<const uint8_t> Take(size_t n)
-    {
-        Need(n);
-        auto s = B.subspan(Pos, n);
-        Pos += n;
-        return s;
-    }
-    void Need(size_t n) const
-    {
-        if (n > Left())
-            throw tMciError(kErrBadFile);
-    }
-    std::span<const uint8_t> B;
-    size_t Pos = 0;
-};
-
+// An event with its tick in the whole song.
 struct tTickEvent {
     uint64_t Tick;
-    int Order; // keeps file order among events of one tick
-    bool IsTempo;
-    uint32_t Tempo;
     tMidiEvent Event;
-    bool IsChannelOrSysEx;
 };
-
-// The SMF image inside a RIFF RMID file, or the bytes themselves.
-std::span<const uint8_t> UnwrapRiff(std::span<const uint8_t> bytes)
-{
-    if (bytes.size() < 12 || !std::equal(bytes.begin(), bytes.begin() + 4, "RIFF") ||
-        !std::equal(bytes.begin() + 8, bytes.begin() + 12, "RMID"))
-        return bytes;
-    tReader r(bytes.subspan(12));
-    while (r.Left() >= 8) {
-        auto id = r.Take(4);
-        const uint32_t size = r.LE32();
-        if (std::equal(id.begin(), id.end(), "data"))
-            return r.Take(size);
-        r.Take(std::min<size_t>(size + (size & 1), r.Left()));
-    }
-    throw tMciError(kErrBadFile);
-}
-
-void ReadTrack(std::span<const uint8_t> data, int &order, std::vector<tTickEvent> &out)
-{
-    tReader r(data);
-    uint64_t tick = 0;
-    uint8_t running = 0;
-    while (!r.AtEnd()) {
-        tick += r.VarLen();
-        uint8_t status = r.U8();
-        tTickEvent te{tick, order++, false, 0, {}, false};
-        if (status == 0xFF) {
-            const uint8_t type = r.U8();
-            auto body = r.Take(r.VarLen());
-            if (type == 0x51 && body.size() == 3) {
-                te.IsTempo = true;
-                te.Tempo = uint32_t(body[0]) << 16 | uint32_t(body[1]) << 8 | body[2];
-            }
-            out.push_back(std::move(te));
-            if (type == 0x2F)
-                return;
-            continue;
-        }
-        if (status == 0xF0 || status == 0xF7) {
-            auto body = r.Take(r.VarLen());
-            te.Event.Status = 0xF0;
-            te.Event.SysEx.assign(body.begin(), body.end());
-            if (!te.Event.SysEx.empty() && te.Event.SysEx.back() == 0xF7)
-                te.Event.SysEx.pop_back();
-            te.IsChannelOrSysEx = status == 0xF0;
-            out.push_back(std::move(te));
-            continue;
-        }
-        if (status < 0x80) { // running status: this byte is the first data byte
-            if (running == 0)
-                throw tMciError(kErrBadFile);
-            --r.Pos;
-            status = running;
-        }
-        running = status;
-        te.Event.Status = status;
-        te.Event.Data1 = r.U8() & 0x7F;
-        const uint8_t kind = status & 0xF0;
-        if (kind != 0xC0 && kind != 0xD0)
-            te.Event.Data2 = r.U8() & 0x7F;
-        te.IsChannelOrSysEx = true;
-        out.push_back(std::move(te));
-    }
-}
 
 } // namespace
 
@@ -196,61 +77,56 @@ void GiveBackSynth(std::unique_ptr<tLoadedSynth> loaded)
 
 tMidiSong ParseMidiFile(std::span<const uint8_t> bytes)
 {
-    tReader r(UnwrapRiff(bytes));
-    r.Need(14);
-    if (!std::equal(r.B.begin(), r.B.begin() + 4, "MThd"))
-        throw tMciError(kErrBadFile);
-    r.Pos = 4;
-    const uint32_t headerSize = r.BE(4);
-    if (headerSize < 6)
-        throw tMciError(kErrBadFile);
-    const uint32_t format = r.BE(2), trackCount = r.BE(2), division = r.BE(2);
-    r.Take(headerSize - 6);
-    if (division == 0 || format > 2)
+    const auto smf = UnwrapRiffMidi(bytes);
+    const MidiType file = ReadMidiFile(smf);
+    if (file.Error != kMidiOk || file.Format > 2 || file.Division == 0)
         throw tMciError(kErrBadFile);
 
     std::vector<tTickEvent> all;
-    int order = 0;
     uint64_t trackStart = 0; // format 2: the tracks follow each other
-    for (uint32_t t = 0; t < trackCount && r.Left() >= 8; ++t) {
-        auto id = r.Take(4);
-        auto body = r.Take(r.BE(4));
-        if (!std::equal(id.begin(), id.end(), "MTrk"))
-            continue;
-        const size_t first = all.size();
-        ReadTrack(body, order, all);
-        if (format == 2) {
-            uint64_t last = trackStart;
-            for (size_t i = first; i < all.size(); ++i) {
-                all[i].Tick += trackStart;
-                last = std::max(last, all[i].Tick);
-            }
-            trackStart = last;
+    for (const auto &track : file.Tracks) {
+        tMidiTrackReader reader(track);
+        uint64_t tick = trackStart;
+        for (tMidiEvent e; reader.Next(e);) {
+            tick += e.Delta;
+            // What a damaged track holds beyond its last whole event is not played.
+            if (e.Cut)
+                break;
+            all.push_back({tick, e});
         }
+        if (file.Format == 2)
+            trackStart = tick;
     }
-    std::stable_sort(all.begin(), all.end(), [](const tTickEvent &a, const tTickEvent &b) {
-        return a.Tick != b.Tick ? a.Tick < b.Tick : a.Order < b.Order;
-    });
+    // Stable: the events of one tick keep the file's order.
+    std::stable_sort(all.begin(), all.end(),
+                     [](const tTickEvent &a, const tTickEvent &b) { return a.Tick < b.Tick; });
+
+    std::vector<tMidiTempoChange> changes;
+    for (const auto &te : all)
+        if (te.Event.IsMeta(kMetaTempo))
+            changes.push_back({te.Tick, te.Event.Tempo()});
+    const tMidiTempoMap tempo(file.Division, std::move(changes));
 
     tMidiSong song;
-    const bool smpte = division & 0x8000;
-    // SMPTE division: frames per second (negative byte) times ticks per frame.
-    const double smpteUsPerTick =
-        smpte ? 1e6 / (double(256 - (division >> 8)) * double(division & 0xFF ? division & 0xFF : 1)) : 0;
-    uint32_t tempo = kDefaultTempoUs;
-    uint64_t lastTick = 0;
-    double us = 0;
-    for (auto &te : all) {
-        us += smpte ? double(te.Tick - lastTick) * smpteUsPerTick
-                    : double(te.Tick - lastTick) * tempo / double(division);
-        lastTick = te.Tick;
-        if (te.IsTempo && te.Tempo > 0)
-            tempo = te.Tempo;
-        song.LastEventUs = int64_t(us);
-        if (te.IsChannelOrSysEx) {
-            te.Event.TimeUs = int64_t(us);
-            song.Events.push_back(std::move(te.Event));
+    for (const auto &te : all) {
+        const int64_t us = tempo.Microseconds(te.Tick);
+        song.LastEventUs = us;
+        const tMidiEvent &e = te.Event;
+        tTimedMidiMessage out;
+        out.TimeUs = us;
+        if (e.Status >= 0x80 && e.Status < 0xF0) {
+            out.Status = e.Status;
+            out.Data1 = e.Data[0] & 0x7F;
+            out.Data2 = e.Data[1] & 0x7F;
+        } else if (e.Status == 0xF0) {
+            out.Status = 0xF0;
+            out.SysEx.assign(e.Body.begin(), e.Body.end());
+            if (!out.SysEx.empty() && out.SysEx.back() == 0xF7)
+                out.SysEx.pop_back();
+        } else {
+            continue;
         }
+        song.Events.push_back(std::move(out));
     }
     return song;
 }
@@ -296,7 +172,7 @@ tMidiSource::~tMidiSource()
     GiveBackSynth(std::move(Loaded_));
 }
 
-void tMidiSource::Send(const tMidiEvent &e)
+void tMidiSource::Send(const tTimedMidiMessage &e)
 {
     const int ch = e.Status & 0x0F;
     switch (e.Status & 0xF0) {

@@ -15,7 +15,7 @@
 
 namespace vocora::mci {
 
-struct tMidiEvent {
+struct tTimedMidiMessage {
     int64_t TimeUs = 0;
     uint8_t Status = 0; // channel message status, or 0xF0 for a system-exclusive message
     uint8_t Data1 = 0, Data2 = 0;
@@ -23,12 +23,13 @@ struct tMidiEvent {
 };
 
 struct tMidiSong {
-    std::vector<tMidiEvent> Events; // channel and system-exclusive messages in time order
-    int64_t LastEventUs = 0;        // the time of the file's last event of any kind
+    std::vector<tTimedMidiMessage> Events; // channel and system-exclusive messages in time order
+    int64_t LastEventUs = 0;               // the time of the file's last event of any kind
 };
 
 // Reads an SMF (format 0, 1 or 2) or RIFF RMID image; throws tMciError when
-// the bytes are not such a file or a length runs past the end.
+// the bytes are not such a file or a chunk runs past the end. A track damaged
+// inside plays up to its last whole event.
 tMidiSong ParseMidiFile(std::span<const uint8_t> bytes);
 
 // The SoundFont to use: `preferred` when it names an existing file, else the
@@ -51,8 +52,8 @@ public:
     void Seek(int64_t ms) override;
 
 private:
-    void Send(const tMidiEvent &e);
-    int64_t FrameOf(const tMidiEvent &e) const { return e.TimeUs * kRate / 1000000; }
+    void Send(const tTimedMidiMessage &e);
+    int64_t FrameOf(const tTimedMidiMessage &e) const { return e.TimeUs * kRate / 1000000; }
 
     tMidiSong Song_;
     std::unique_ptr<tLoadedSynth> Loaded_; // the synthesizer with its SoundFont

@@ -61,7 +61,7 @@ void tVideoStream::SetSurface(tDisplaySurface *surface)
         Surface_->Present(Picture_, Destination_);
 }
 
-void tVideoStream::SetDestination(const tMciRect &destination)
+void tVideoStream::SetDestination(const tMyRect &destination)
 {
     std::lock_guard lock(Lock_);
     Destination_ = destination;
@@ -69,7 +69,7 @@ void tVideoStream::SetDestination(const tMciRect &destination)
         Surface_->Present(Picture_, Destination_);
 }
 
-tMciRect tVideoStream::Destination() const
+tMyRect tVideoStream::Destination() const
 {
     std::lock_guard lock(Lock_);
     return Destination_;

@@ -33,8 +33,8 @@ public:
     int Height() const { return Height_; }
 
     void SetSurface(tDisplaySurface *surface);
-    void SetDestination(const tMciRect &destination);
-    tMciRect Destination() const;
+    void SetDestination(const tMyRect &destination);
+    tMyRect Destination() const;
     // Shows the frame at `ms` (the device is stopped there).
     void Seek(int64_t ms);
     void SetPlaying(bool playing);
@@ -60,7 +60,7 @@ private:
     mutable std::mutex Lock_;
     std::condition_variable Wake_;
     tDisplaySurface *Surface_ = nullptr;
-    tMciRect Destination_;
+    tMyRect Destination_;
     bool Playing_ = false;
     bool Quit_ = false;
     bool SeekPending_ = false;

@@ -103,7 +103,7 @@ TEST_F(DirectShowPlayerTest, OpensBeforeMciPausedOnItsFirstFrameWithTheSizeKnown
     EXPECT_EQ(Chooser->OverlayColorKey(), kOverlayColorKey);
     EXPECT_FALSE(DS->LetterBoxPanelVisible());
     EXPECT_EQ(DS->VideoWindow().Parent, &parent);
-    EXPECT_EQ(DS->VideoWindow().Bounds, (tRect{-10, -10, -5, -5})) << "off screen until placed";
+    EXPECT_EQ(DS->VideoWindow().Bounds, (tMyRect{-10, -10, -5, -5})) << "off screen until placed";
     EXPECT_GE(DS->Canvas().FramesPresented(), 1) << "the first frame came with the pause";
 
     // No CD tracks here, and the message of the last open stays as it was.
@@ -123,8 +123,8 @@ TEST_F(DirectShowPlayerTest, LyricsOnTheCanvasShowOverTheMovingPicture)
 {
     ASSERT_TRUE(Chooser->OpenFile(Path("clip.avi"), nullptr, kBackground));
     Chooser->SetVideoRect({0, 0, 400, 400});
-    const tRect area = DS->VideoArea(400, 400);
-    EXPECT_EQ(area, (tRect{0, 100, 400, 300}));
+    const tMyRect area = DS->VideoArea(400, 400);
+    EXPECT_EQ(area, (tMyRect{0, 100, 400, 300}));
 
     // The playback window's part: background outside the video, the key
     // inside, and a "lyric" drawn over it.
@@ -227,10 +227,10 @@ TEST_F(DirectShowPlayerTest, WithoutAnOverlayTheVideoIsLetterBoxedInThePanel)
     ASSERT_TRUE(DS->OpenFile(Path("clip.avi"), &parent, kBackground));
     EXPECT_EQ(DS->OverlayDC(), nullptr);
     EXPECT_TRUE(DS->VideoWindow().InLetterBoxPanel);
-    EXPECT_EQ(Panel().Bounds(), (tRect{-100, -100, -80, -80}));
+    EXPECT_EQ(Panel().Bounds(), (tMyRect{-100, -100, -80, -80}));
     DS->SetVideoRect({0, 0, 400, 400});
-    EXPECT_EQ(Panel().Bounds(), (tRect{0, 0, 400, 400}));
-    EXPECT_EQ(DS->VideoWindow().Bounds, (tRect{0, 100, 400, 300}));
+    EXPECT_EQ(Panel().Bounds(), (tMyRect{0, 0, 400, 400}));
+    EXPECT_EQ(DS->VideoWindow().Bounds, (tMyRect{0, 100, 400, 300}));
     DS->Play();
     std::this_thread::sleep_for(300ms);
     EXPECT_GT(Panel().FramesPresented(), 5);

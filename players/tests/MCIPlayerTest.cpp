@@ -53,11 +53,11 @@ TEST_F(MCIPlayerTest, VideoPlaysPausesSeeksAndStopsLikeTheDevice)
     EXPECT_EQ(Chooser->VideoHeight(), 160);
     EXPECT_NEAR(Chooser->GetLength(), 3000, 50);
     EXPECT_EQ(Panel().Parent(), &parent);
-    EXPECT_EQ(Panel().Bounds(), (tRect{-10, -10, -5, -5})) << "off screen until placed";
+    EXPECT_EQ(Panel().Bounds(), (tMyRect{-10, -10, -5, -5})) << "off screen until placed";
 
     // Placing the panel refits the picture, letter-boxed.
     Chooser->SetVideoRect({0, 0, 400, 400});
-    EXPECT_EQ(Mci->Device()->WhereDestination(), (mci::tMciRect{0, 100, 400, 300}));
+    EXPECT_EQ(Mci->Device()->WhereDestination(), (tMyRect{0, 100, 400, 300}));
 
     Chooser->Play();
     std::this_thread::sleep_for(400ms);

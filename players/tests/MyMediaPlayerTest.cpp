@@ -1,6 +1,7 @@
 // The chooser: which back end opens what, in which order, with which message.
 #include "document/VocoraData.h"
 #include "platform/mci/CdSource.h"
+#include "platform/Text.h"
 #include "players/MyMediaPlayer.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ struct tFakePlayer : tPlayer {
     int TrackCount() override { return 1; }
     int32_t GetLength() override { return 0; }
     void SetPosition(int32_t) override {}
-    void SetVideoRect(const tRect &) override {}
+    void SetVideoRect(const tMyRect &) override {}
     void RefreshVideo() override {}
     bool CanChangeRate() override { return false; }
     void Play() override {}
@@ -105,21 +106,9 @@ TEST(PlayerOrder, DigitsMapToIdentifiersWithTheMissingOnesAppended)
     }
 }
 
-TEST(ExtensionList, SplitsAtEveryBar)
+TEST(ExtensionList, DefaultListsSplitIntoTheirExtensions)
 {
-    using V = std::vector<std::string>;
-    EXPECT_EQ(SplitExtensionList(""), V{""});
-    EXPECT_EQ(SplitExtensionList(".a||.b"), (V{".a", "", ".b"}));
-    EXPECT_EQ(SplitExtensionList(".a|"), V{".a"});
-    EXPECT_EQ(SplitExtensionList(kDefaultExtensionsMCI).size(), 15u);
-}
-
-TEST(FitRect, LetterboxesAndCentres)
-{
-    EXPECT_EQ(FitRect({0, 0, 640, 320}, {0, 0, 1000, 300}), (tRect{200, 0, 800, 300}));
-    EXPECT_EQ(FitRect({0, 0, 640, 320}, {10, 10, 410, 810}), (tRect{10, 310, 410, 510}));
-    EXPECT_EQ(FitRect({0, 0, 0, 0}, {0, 0, 100, 50}), (tRect{25, 0, 75, 50})) << "no height: square";
-    EXPECT_EQ(FitRect({0, 0, 4, 3}, {0, 0, 0, 0}), (tRect{0, 0, 0, 0}));
+    EXPECT_EQ(SplitPipeList(kDefaultExtensionsMCI).size(), 15u);
 }
 
 TEST(SongTime, WinampClockCorrectionFollowsTheFlag)

@@ -33,7 +33,7 @@ TEST(MonitorList, PrimaryFirstNamesAndSlots)
     // exists leaves its slot there.
     EXPECT_TRUE(list.SameMonitor(kPlaybackSlot, kControlSlot));
     list.SetPlaybackMonitor("gone on nowhere");
-    EXPECT_EQ(list.Slot(kPlaybackSlot), (tMonRect{0, 0, 1920, 1080}));
+    EXPECT_EQ(list.Slot(kPlaybackSlot), (tMyRect{0, 0, 1920, 1080}));
 
     list.SetPlaybackMonitor("HDMI-2 on Acme Beamer 9");
     EXPECT_EQ(list.SlotLeft(kPlaybackSlot), 1920);

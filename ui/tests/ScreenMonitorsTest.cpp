@@ -16,7 +16,7 @@ TEST(ScreenMonitors, QtScreensFillTheListAndPlaceWindows)
     list.RefreshMonitors();
     ASSERT_EQ(list.Count(), 2);
     EXPECT_EQ(list.ShortName(0), "OFFSCREEN-1");
-    EXPECT_EQ(list.MonitorRect(1), (tMonRect{1024, 0, 1824, 600}));
+    EXPECT_EQ(list.MonitorRect(1), (tMyRect{1024, 0, 1824, 600}));
 
     list.SetControlMonitor(list.DisplayName(1));
     QWidget w;

@@ -38,7 +38,7 @@ protected:
 };
 
 struct tCountingSurface : tDisplaySurface {
-    void Present(const tVideoFrame &frame, const tMciRect &destination) override
+    void Present(const tVideoFrame &frame, const tMyRect &destination) override
     {
         ++Frames;
         Width = frame.Width;
@@ -46,7 +46,7 @@ struct tCountingSurface : tDisplaySurface {
     }
     std::atomic<int> Frames{0};
     std::atomic<int> Width{0};
-    tMciRect LastDestination;
+    tMyRect LastDestination;
 };
 
 TEST_F(MciDeviceTest, WavPlaysPausesSeeksAndStopsOnTheAudioClock)
@@ -58,7 +58,7 @@ TEST_F(MciDeviceTest, WavPlaysPausesSeeksAndStopsOnTheAudioClock)
     EXPECT_EQ(dev.TrackPosition(1), 0);
     EXPECT_EQ(dev.TrackLength(1), 4000);
     EXPECT_EQ(dev.Mode(), tMciMode::Stopped);
-    EXPECT_EQ(dev.WhereDestination(), tMciRect{}); // sound only
+    EXPECT_EQ(dev.WhereDestination(), tMyRect{}); // sound only
 
     dev.Play();
     std::this_thread::sleep_for(400ms);
@@ -126,17 +126,17 @@ TEST_F(MciDeviceTest, VideoGoesToTheAttachedSurfaceAtItsPlace)
 {
     tMciDevice dev(Path("clip.avi"));
     tCountingSurface surface;
-    EXPECT_EQ(dev.WhereSource(), (tMciRect{0, 0, 320, 240}));
+    EXPECT_EQ(dev.WhereSource(), (tMyRect{0, 0, 320, 240}));
     dev.Put({});
-    EXPECT_EQ(dev.WhereDestination(), (tMciRect{0, 0, 320, 240})) << "empty means natural size";
+    EXPECT_EQ(dev.WhereDestination(), (tMyRect{0, 0, 320, 240})) << "empty means natural size";
     dev.Window(&surface);
     dev.Put({10, 20, 170, 140});
-    EXPECT_EQ(dev.WhereDestination(), (tMciRect{10, 20, 170, 140}));
+    EXPECT_EQ(dev.WhereDestination(), (tMyRect{10, 20, 170, 140}));
     dev.Play();
     std::this_thread::sleep_for(600ms);
     EXPECT_GE(surface.Frames.load(), 8); // 25 frames a second
     EXPECT_EQ(surface.Width.load(), 320);
-    EXPECT_EQ(surface.LastDestination, (tMciRect{10, 20, 170, 140}));
+    EXPECT_EQ(surface.LastDestination, (tMyRect{10, 20, 170, 140}));
     dev.Pause();
     std::this_thread::sleep_for(50ms);
     const int shown = surface.Frames;

@@ -1,4 +1,4 @@
-// The sequencer's reader of MIDI files.
+// The sequencer's song from a MIDI file: every track on one time line.
 #include "platform/mci/MciTypes.h"
 #include "platform/mci/MidiSource.h"
 
