@@ -7,6 +7,12 @@
 #include <cmath>
 
 namespace vocora {
+namespace {
+
+// The media time of step mode, where every line counts as due.
+constexpr int32_t kStepModeTime = 999999999;
+
+} // namespace
 
 std::string TempoText(double rate)
 {

@@ -52,8 +52,6 @@ inline constexpr int kPausedState = 20;
 // nothing more and takes the processor from the media engine).
 inline constexpr int kStarterMs = 80;
 inline constexpr int kFramePeriodMs = 16;
-// The media time of step mode, where every line counts as due.
-inline constexpr int32_t kStepModeTime = 999999999;
 inline constexpr int kOpaque = 255;
 
 inline constexpr double kMaxRate = 4.5, kMinRate = 0.4, kRateStep = 0.1;

@@ -21,7 +21,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QThread>
 
 #include <algorithm>
 #include <cmath>
