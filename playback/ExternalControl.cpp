@@ -8,8 +8,8 @@ namespace {
 
 constexpr const char *kEventNames[kExternalEventCount] = {"Karaoke Screen Appears", "Karaoke Song Starts",
                                                           "Karaoke Song Stops", "Karaoke Screen Disappears"};
-// The keys the playback window keeps for itself (Windows key codes).
-constexpr uint16_t kPlaybackKeys[] = {13, 27, 32, 37, 38, 40};
+// The keys the playback window keeps for itself.
+constexpr uint16_t kPlaybackKeys[] = {kKeyEnter, kKeyEscape, kKeySpace, kKeyLeft, kKeyUp, kKeyDown};
 
 } // namespace
 

@@ -5,6 +5,7 @@
 // in one of two layouts, full or shrunk to a speech bubble
 // (MiscSettings\ShrinkPlaybackControls).
 
+#include "playback/PlaybackSession.h"
 #include "ui/SkinnedForm.h"
 
 #include <QString>
@@ -22,22 +23,6 @@ namespace vocora {
 // The controls' time label: position and length as "mm:ss" each, joined by "/"
 // ("01:05/03:20"). Minutes count modulo 100; a negative time shows as 0.
 QString PlaybackTimeText(int32_t positionMs, int32_t lengthMs);
-
-// The playback window's commands sent by the controls.
-enum : int {
-    kCommandPlay = 0,
-    kCommandPause = 1,
-    kCommandStop = 2,
-    kCommandSkip = 3,
-    kCommandFaster = 4,
-    kCommandSlower = 5,
-    kCommandContinue = 6,
-    kCommandNextLine = 7,
-    kCommandRewind = 8,
-};
-
-// The state the controls show while the playback window is paused.
-inline constexpr int kPausedState = 20;
 
 class TPlaybackControls : public QWidget {
     Q_OBJECT

@@ -21,7 +21,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -30,11 +29,6 @@ namespace vocora {
 
 namespace {
 
-constexpr int kStarterMs = 80;
-// Frames are paced to the screen's rate: drawing faster shows nothing more
-// and takes the processor from the media engine.
-constexpr int kFramePeriodMs = 16;
-constexpr int32_t kStepModeTime = 999999999;
 constexpr int kFpsSampleFrames = 10;
 constexpr int kFpsPanelHeight = 24;
 const tMyRect kVideoOutOfSight{-100, -100, -99, -99};
@@ -74,20 +68,36 @@ QString SongText(const std::string &utf8)
     return QString::fromStdString(utf8);
 }
 
+// The window's media player as the session sees it: the song's media opened
+// into the window when it shows video, else into the hidden panel.
+class tPlayerMedia final : public tSessionMedia {
+public:
+    tPlayerMedia(tMyMediaPlayer &player, const tVocoraData &song, TVideoParent *parent)
+        : player_(player), song_(song), parent_(parent)
+    {
+    }
+    bool Open() override { return player_.OpenSong(&song_, parent_); }
+    std::string TakeLastError() override { return player_.TakeLastError(); }
+    void Play() override { player_.Play(); }
+    void Pause() override { player_.Pause(); }
+    void Stop() override { player_.Stop(); }
+    void Close() override { player_.CloseCurrent(); }
+    int32_t Position() override { return player_.GetPosition(); }
+    void SetPosition(int32_t ms) override { player_.SetPosition(ms); }
+    int32_t Length() override { return player_.GetLength(); }
+    bool IsPlaying() override { return player_.IsPlaying(); }
+    bool IsPaused() override { return player_.IsPaused(); }
+    bool CanChangeRate() override { return player_.CanChangeRate(); }
+    double Rate() override { return player_.GetRate(); }
+    void SetRate(double rate) override { player_.SetRate(rate); }
+
+private:
+    tMyMediaPlayer &player_;
+    const tVocoraData &song_;
+    TVideoParent *parent_;
+};
+
 } // namespace
-
-QString TempoText(double rate)
-{
-    // Rates are stepped in tenths; round away the binary fraction's error
-    // before cutting off the decimals.
-    const double percent = std::round((rate - 1.0) * 100.0 * 1e6) / 1e6;
-    return QString::number(static_cast<int>(std::trunc(percent))) + "%";
-}
-
-double SteppedRate(double rate, bool faster)
-{
-    return faster ? std::min(kMaxRate, rate + kRateStep) : std::max(kMinRate, rate - kRateStep);
-}
 
 QString PlayerLabel(bool stepMode, uint8_t playerId, bool overlaySurface)
 {
@@ -162,10 +172,13 @@ TPlaybackWnd::TPlaybackWnd(QWidget *parent, tBackEndFactory backEnds)
 
     controls_ = new TPlaybackControls;
     controls_->OnCommand = [this](int command) { Command(command); };
-    controls_->OnKey = [this](QKeyEvent *event) { FormKeyDown(event->key(), event->modifiers()); };
+    controls_->OnKey = [this](QKeyEvent *event) {
+        FormKeyDown(event->key(), event->modifiers(), event->isAutoRepeat());
+    };
 
     PlaySound = [](const std::string &file) { return mci::PlaySoundAsync(file); };
-    starter_.setInterval(kStarterMs);
+    starter_.setSingleShot(true);
+    starter_.setTimerType(Qt::PreciseTimer);
     connect(&starter_, &QTimer::timeout, this, &TPlaybackWnd::StarterTimer);
 }
 
@@ -188,7 +201,9 @@ int TPlaybackWnd::Run(tVocoraData &song, int32_t startPosition, bool stepMode, b
 {
     overlay_ = new TLyricsoverlayForm;
     overlay_->OnClick = [this] { FormClick(); };
-    overlay_->OnKey = [this](QKeyEvent *event) { FormKeyDown(event->key(), event->modifiers()); };
+    overlay_->OnKey = [this](QKeyEvent *event) {
+        FormKeyDown(event->key(), event->modifiers(), event->isAutoRepeat());
+    };
     overlay_->OnRepaint = [this](QPainter &painter, const QRect &rect) {
         painter.drawImage(rect, BitmapImage(screen_->BackBuffer()), rect);
     };
@@ -196,8 +211,9 @@ int TPlaybackWnd::Run(tVocoraData &song, int32_t startPosition, bool stepMode, b
 
     song_ = &song;
     allowSkip_ = allowSkip;
-    stepMode_ = stepMode;
-    startPosition_ = std::max(0, startPosition);
+    media_ = std::make_unique<tPlayerMedia>(*player_, song, ShowsVideo() ? videoParent_.get() : hiddenParent_.get());
+    session_ = std::make_unique<tPlaybackSession>(*media_, static_cast<tSessionView &>(*this),
+                                                  SessionSetup(PlaybackOptions(), startPosition, stepMode, allowSkip));
     QPalette colours = palette();
     colours.setColor(QPalette::Window, ToQColor(song.BackgroundColour));
     setPalette(colours);
@@ -206,16 +222,11 @@ int TPlaybackWnd::Run(tVocoraData &song, int32_t startPosition, bool stepMode, b
     videoRect_ = {layout.VideoOrSlides.Left, layout.VideoOrSlides.Top, layout.VideoOrSlides.Right,
                   layout.VideoOrSlides.Bottom};
 
-    state_ = kStateShowing;
     setWindowOpacity(0.0);
     exec();
 
-    const int result = skipped_ ? kPlaySkipped : stopped_ ? kPlayStopped : kPlayEnded;
-    state_ = kStateClosed;
-    Note(std::to_string(state_));
     starter_.stop();
-    player_->Stop();
-    Raise(tExternalEvent::ScreenDisappears);
+    const int result = session_->Finish();
     delete overlay_;
     if (cursorHidden_)
         QApplication::restoreOverrideCursor();
@@ -267,36 +278,36 @@ void TPlaybackWnd::FormShow()
         controls_->PlaceOnControlMonitor();
     }
 
-    SetStatus(Tr("Preparing title") + "...");
-    PrepareTitle();
+    clock_.start();
+    ScheduleTick(session_->Begin(clock_.elapsed()));
+}
 
-    SetStatus(Tr("Opening media for playback") + "...");
-    bool opened = true;
-    if (!stepMode_) {
-        const bool video = song.MediaHasVideo || song.FullScreenVideo;
-        opened = player_->OpenSong(&song, video ? videoParent_.get() : hiddenParent_.get());
-        mediaOpen_ = opened;
-    }
-    controls_->SetPlayerName(PlayerLabel(stepMode_, player_->PlayerID(), player_->OverlayDC() != nullptr));
+void TPlaybackWnd::MediaOpened(bool opened)
+{
+    controls_->SetPlayerName(PlayerLabel(StepMode(), player_->PlayerID(), player_->OverlayDC() != nullptr));
+    if (!opened || StepMode())
+        return;
+    if (song_->MediaHasVideo && !song_->FullScreenVideo)
+        videoRect_ = FitVideo(player_->VideoWidth(), player_->VideoHeight(), videoRect_);
+    // The video waits off screen until the song starts.
+    if (ShowsVideo())
+        player_->SetVideoRect({width() + 100, height() + 100, width() + 200, height() + 200});
+}
 
-    if (opened) {
-        if (!stepMode_ && song.MediaHasVideo && !song.FullScreenVideo)
-            videoRect_ = FitVideo(player_->VideoWidth(), player_->VideoHeight(), videoRect_);
-        if (!stepMode_ && (song.MediaHasVideo || song.FullScreenVideo))
-            player_->SetVideoRect({width() + 100, height() + 100, width() + 200, height() + 200});
-        controls_->ShowTempoControls(!stepMode_ && player_->CanChangeRate());
-        ShowTempo();
-        SetStatus(Tr("Preparing background for playback") + "...");
+void TPlaybackWnd::PrepareBackground()
+{
+    SetUpScreen();
+    screen_->BackBuffer().Fill(song_->BackgroundColour);
+}
 
-        SetUpScreen();
-        screen_->BackBuffer().Fill(song.BackgroundColour);
-    } else {
-        ShowMessageBox(Tr("There was an error starting the media for this karaoke") + "\n" +
-                           QString::fromStdString(player_->TakeLastError()),
-                       Tr("Error"), MB_ICONERROR, this);
-        SetState(kStateClosing);
-    }
-    starter_.start();
+void TPlaybackWnd::ShowError(const std::string &text, const std::string &caption)
+{
+    ShowMessageBox(QString::fromStdString(text), QString::fromStdString(caption), MB_ICONERROR, this);
+}
+
+bool TPlaybackWnd::ShowsVideo() const
+{
+    return song_->MediaHasVideo || song_->FullScreenVideo;
 }
 
 void TPlaybackWnd::SetUpScreen()
@@ -304,8 +315,8 @@ void TPlaybackWnd::SetUpScreen()
     tKaraokeScreenSetup &setup = screenSetup_;
     setup.Width = width();
     setup.Height = height();
-    setup.StepMode = stepMode_;
-    setup.AnimationsOn = !stepMode_;
+    setup.StepMode = StepMode();
+    setup.AnimationsOn = !StepMode();
     setup.OverlayKey = player_->OverlayColorKey();
     setup.Video = ChooseVideoMode();
     if (setup.Video == tVideoMode::OverlaySurface) {
@@ -322,7 +333,7 @@ void TPlaybackWnd::SetUpScreen()
 
 tVideoMode TPlaybackWnd::ChooseVideoMode()
 {
-    if (stepMode_ || !song_->FullScreenVideo)
+    if (StepMode() || !song_->FullScreenVideo)
         return tVideoMode::None;
     return player_->OverlayDC() ? tVideoMode::OverlaySurface : tVideoMode::OverlayWindow;
 }
@@ -339,189 +350,97 @@ void TPlaybackWnd::Note(const std::string &entry)
         OnTrail(entry);
 }
 
-void TPlaybackWnd::Raise(tExternalEvent event)
+void TPlaybackWnd::StateEntered(int state)
+{
+    Note(std::to_string(state));
+}
+
+void TPlaybackWnd::EventRaised(tExternalEvent event)
 {
     Note(ExternalEventName(static_cast<int>(event)));
-    RaiseExternalEvent(PlaybackOptions().ExternalControls, event);
 }
 
-void TPlaybackWnd::SetState(int state)
+void TPlaybackWnd::ShowStatus(const std::string &text)
 {
-    state_ = state;
-    Note(std::to_string(state));
+    StatusTrail.push_back(QString::fromStdString(text));
     if (controls_)
-        controls_->ShowState(state);
+        controls_->SetStatus(StatusTrail.back());
 }
 
-void TPlaybackWnd::SetStatus(const QString &text)
+void TPlaybackWnd::ShowControlsState(int shown)
 {
-    StatusTrail.push_back(text);
     if (controls_)
-        controls_->SetStatus(text);
+        controls_->ShowState(shown);
+}
+
+void TPlaybackWnd::ShowTempoControls(bool visible)
+{
+    controls_->ShowTempoControls(visible);
+}
+
+void TPlaybackWnd::ShowTempo(const std::string &text)
+{
+    controls_->SetTempoText(QString::fromStdString(text));
+}
+
+void TPlaybackWnd::ShowProgress(int32_t position, int32_t length)
+{
+    controls_->SetProgress(position, length);
 }
 
 void TPlaybackWnd::StarterTimer()
 {
-    starter_.stop();
-    try {
-        Step();
-    } catch (...) {
-        // A failing step must not take the karaoke screen down.
-    }
-    if (!closing_ && state_ < kStateClosed)
-        starter_.start();
+    ScheduleTick(session_->Tick(clock_.elapsed()));
 }
 
-void TPlaybackWnd::Step()
+void TPlaybackWnd::ScheduleTick(int64_t due)
 {
-    switch (state_) {
-    case kStateShowing:
-        Note(std::to_string(state_));
-        SetStatus(Tr("Showing playback screen"));
-        FadeIn();
-        if (state_ != kStateShowing)
-            return;
-        if (PlaybackOptions().DelayWait) {
-            SetStatus(Tr("Waiting for you to click to continue"));
-            clicked_ = false;
-            SetState(kStateDelayWait);
-        } else {
-            SetState(kStatePrepareTitle);
-        }
+    if (due == kNoTick)
         return;
-    case kStateDelayWait:
-    case kStateTitleWait:
-        if (clicked_) {
-            clicked_ = false;
-            SetState(state_ == kStateDelayWait ? kStatePrepareTitle : kStateStarting);
-        }
-        return;
-    case kStatePrepareTitle:
-        SetStatus(Tr("Preparing Title"));
-        PrepareTitle();
-        SetState(kStateTitle);
-        return;
-    case kStateTitle:
-        SetStatus(Tr("Showing Karaoke Title"));
-        RunTitle();
-        return;
-    case kStateStarting:
-        StartMedia();
-        return;
-    case kStatePlaying:
-        PlayLoop();
-        return;
-    case kStateStepping:
-        StepLine();
-        return;
-    case kStateClosing:
-        Close();
-        return;
-    default:
-        return;
-    }
+    starter_.start(static_cast<int>(std::max<int64_t>(0, due - clock_.elapsed())));
 }
 
-void TPlaybackWnd::FadeIn()
+void TPlaybackWnd::Fade(int alpha)
 {
-    Raise(tExternalEvent::ScreenAppears);
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (state_ == kStateShowing) {
-        QElapsedTimer frameClock;
-        frameClock.start();
-        const int alpha = static_cast<int>(std::min<qint64>(255, elapsed.elapsed() / 2));
-        setWindowOpacity(alpha / 255.0);
-        AfterFrame();
-        if (alpha >= 255)
-            break;
-        Yield(frameClock);
-    }
-    setWindowOpacity(1.0);
+    setWindowOpacity(alpha / double(kOpaque));
 }
 
-void TPlaybackWnd::RunTitle()
+bool TPlaybackWnd::TitleFrame(bool full)
 {
-    bool full = true;
-    while (state_ == kStateTitle) {
-        QElapsedTimer frameClock;
-        frameClock.start();
-        titleDone_ = title_.Frame(screen_->BackBuffer(), full, true);
-        PresentTitle(full);
-        full = false;
-        AfterFrame();
-        if (titleDone_)
-            break;
-        Yield(frameClock);
-    }
-    if (state_ != kStateTitle)
-        return;
+    const bool done = title_.Frame(screen_->BackBuffer(), full, true);
+    PresentTitle(full);
+    return done;
+}
+
+void TPlaybackWnd::TitleFinished()
+{
     title_.Frame(screen_->BackBuffer(), true, false);
     PresentTitle(true);
-    if (mediaOpen_ && (song_->MediaHasVideo || song_->FullScreenVideo))
+    if (session_->MediaOpen() && ShowsVideo())
         player_->SetVideoRect(kVideoOutOfSight);
-    if (stepMode_) {
-        SetStatus(Tr("Click to advance a line in the song"));
-        SetState(kStateStepping);
-        DrawFrame(true, MediaTime());
-    } else if (PlaybackOptions().TitleClickWait) {
-        SetStatus(Tr("Waiting for you to click to continue"));
-        clicked_ = false;
-        SetState(kStateTitleWait);
-    } else {
-        SetState(kStateStarting);
-    }
 }
 
-void TPlaybackWnd::StartMedia()
+void TPlaybackWnd::MediaStarting()
 {
-    SetStatus(Tr("Starting media") + "...");
-    if (song_->MediaHasVideo || song_->FullScreenVideo)
+    if (ShowsVideo())
         player_->SetVideoRect(videoRect_);
-    Raise(tExternalEvent::SongStarts);
-    player_->Play();
-    player_->HideCursor();
-    if (startPosition_ > 0) {
-        player_->SetPosition(startPosition_);
-        player_->Play();
-    }
-    player_->ActivateVideo();
-    SetStatus(Tr("Playing Karaoke") + "...");
-    SetState(kStatePlaying);
 }
 
-void TPlaybackWnd::PlayLoop()
+void TPlaybackWnd::MediaStarted()
 {
-    DrawFrame(true, MediaTime());
+    player_->HideCursor();
+    player_->ActivateVideo();
+}
+
+void TPlaybackWnd::PlayingBegins()
+{
     frameCount_ = 0;
     frameTick_.start();
     player_->ActivateVideo();
-    const int32_t length = player_->GetLength();
-    while (state_ == kStatePlaying) {
-        QElapsedTimer frameClock;
-        frameClock.start();
-        // One look at the player a frame: the picture, the end and the
-        // progress all follow the same reading.
-        const bool running = player_->IsPlaying() || player_->IsPaused();
-        const int32_t position = running ? player_->GetPosition() : lastPosition_;
-        DrawFrame(false, position);
-        if (!running) {
-            SetState(kStateClosing);
-            break;
-        }
-        lastPosition_ = position;
-        controls_->SetProgress(position, length);
-        Yield(frameClock);
-        AfterFrame();
-    }
-    lastPosition_ = player_->GetPosition();
 }
 
-void TPlaybackWnd::StepLine()
+bool TPlaybackWnd::AdvanceLines()
 {
-    if (!advanceLine_)
-        return;
-    advanceLine_ = false;
     const bool more = screen_->Lyrics.AdvanceAll();
     int32_t shown = 0, total = 0;
     for (const auto &part : screen_->Lyrics.Parts) {
@@ -530,36 +449,14 @@ void TPlaybackWnd::StepLine()
             total = std::max(total, lines->Count());
     }
     controls_->SetLineProgress(shown, total);
-    if (!more) {
-        SetState(kStateClosing);
-        return;
-    }
-    DrawFrame(true, MediaTime());
+    return more;
 }
 
-void TPlaybackWnd::Close()
+void TPlaybackWnd::CloseWindow(int result)
 {
-    if (closing_)
-        return;
-    closing_ = true;
-    SetStatus(Tr("Closing") + "...");
-    Raise(tExternalEvent::SongStops);
-    player_->Stop();
-    player_->CloseCurrent();
-    mediaOpen_ = false;
-    SetStatus(Tr("Closing Playback Window") + "...");
     if (controls_)
         controls_->hide();
-    done(skipped_ ? kPlaySkipped : stopped_ ? kPlayStopped : kPlayEnded);
-}
-
-int32_t TPlaybackWnd::MediaTime()
-{
-    if (stepMode_)
-        return kStepModeTime;
-    if (player_->IsPlaying() || player_->IsPaused())
-        return player_->GetPosition();
-    return lastPosition_;
+    done(result);
 }
 
 void TPlaybackWnd::DrawFrame(bool full, int32_t mediaTime)
@@ -606,7 +503,7 @@ void TPlaybackWnd::Present(const tChangesList &changes, bool full)
     QRegion region;
     for (const tMyRect &r : changes.Rects())
         region += ToQRect(r);
-    if (player_->OverlayDC() && state_ >= kStateStarting)
+    if (player_->OverlayDC() && State() >= kStateStarting)
         region += ToQRect(videoRect_);
     if (!region.isEmpty())
         repaint(region);
@@ -656,8 +553,8 @@ void TPlaybackWnd::paintEvent(QPaintEvent *event)
         painter.fillRect(event->rect(), palette().color(QPalette::Window));
         return;
     }
-    tOverlaySurface *surface = stepMode_ || !mediaOpen_ ? nullptr : player_->OverlayDC();
-    if (surface && state_ >= kStateStarting && state_ < kStateClosing && surface->Width() > 0) {
+    tOverlaySurface *surface = StepMode() || !session_ || !session_->MediaOpen() ? nullptr : player_->OverlayDC();
+    if (surface && State() >= kStateStarting && State() < kStateClosing && surface->Width() > 0) {
         // The video's canvas composed with its newest picture.
         surface->Compose(picture_);
         const QImage video(picture_.data(), surface->Width(), surface->Height(), surface->Width() * 4,
@@ -700,144 +597,46 @@ void TPlaybackWnd::AfterFrame()
     frameTick_.restart();
 }
 
-void TPlaybackWnd::Yield(const QElapsedTimer &frameClock)
+void TPlaybackWnd::FrameDone()
 {
+    AfterFrame();
+    // The next frame is the timer's; meanwhile keys, clicks and the media
+    // engine get their turn.
     IdleStep();
-    // Rest until the next frame is due, still answering keys and clicks.
-    while (frameClock.elapsed() < kFramePeriodMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        QThread::msleep(1);
-    }
 }
 
-void TPlaybackWnd::ShowTempo()
-{
-    controls_->SetTempoText(TempoText(player_->GetRate()));
-}
-
-void TPlaybackWnd::RebuildParts()
+void TPlaybackWnd::RebuildLyrics()
 {
     screen_->Setup(*song_, screenSetup_);
 }
 
 void TPlaybackWnd::Command(int command)
 {
-    if (state_ > kStateStepping)
-        return;
-    switch (command) {
-    case kCommandPlay:
-        // Before the song starts, play and pause would start the music under
-        // the title, ahead of its moment.
-        if (state_ < kStateStarting)
-            break;
-        player_->Play();
-        controls_->ShowState(state_);
-        break;
-    case kCommandPause:
-        if (state_ < kStateStarting)
-            break;
-        player_->Pause();
-        controls_->ShowState(kPausedState);
-        break;
-    case kCommandStop:
-        stopped_ = true;
-        SetState(kStateClosing);
-        break;
-    case kCommandSkip:
-        skipped_ = true;
-        SetState(kStateClosing);
-        break;
-    case kCommandFaster:
-    case kCommandSlower:
-        player_->SetRate(SteppedRate(player_->GetRate(), command == kCommandFaster));
-        ShowTempo();
-        break;
-    case kCommandContinue:
-        if (state_ == kStateDelayWait)
-            SetState(kStatePrepareTitle);
-        else if (state_ == kStateTitleWait)
-            SetState(kStateStarting);
-        break;
-    case kCommandNextLine:
-        advanceLine_ = true;
-        break;
-    case kCommandRewind: {
-        if (state_ != kStatePlaying)
-            break;
-        const bool paused = player_->IsPaused();
-        if (!paused)
-            player_->Pause();
-        player_->SetPosition(0);
-        RebuildParts();
-        DrawFrame(true, MediaTime());
-        if (!paused)
-            player_->Play();
-        break;
-    }
-    default:
-        break;
-    }
+    if (session_)
+        session_->Command(command);
 }
 
-void TPlaybackWnd::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
+void TPlaybackWnd::FormKeyDown(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat)
 {
-    switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (state_ < kStateStepping) {
-            const int shown = controls_->ShownState();
-            Command(shown == kStateDelayWait || shown == kStateTitleWait ? kCommandContinue
-                    : shown == kPausedState                             ? kCommandPlay
-                                                                        : kCommandPause);
-        } else if (state_ == kStateStepping) {
-            advanceLine_ = true;
-        }
-        return;
-    case Qt::Key_Escape:
-        Command(kCommandStop);
-        return;
-    case Qt::Key_Space:
-        if (allowSkip_)
-            Command(kCommandSkip);
-        return;
-    case Qt::Key_Left:
-        Command(kCommandRewind);
-        return;
-    case Qt::Key_Up:
-        Command(kCommandFaster);
-        return;
-    case Qt::Key_Down:
-        Command(kCommandSlower);
-        return;
-    default:
-        PlaySoundEffect(key, modifiers);
-        return;
-    }
+    if (session_)
+        session_->KeyDown(ShortcutFromKey(key, modifiers), autoRepeat);
 }
 
-void TPlaybackWnd::PlaySoundEffect(int key, Qt::KeyboardModifiers modifiers)
+void TPlaybackWnd::PlaySoundEffect(const std::string &file)
 {
-    const uint16_t shortcut = ShortcutFromKey(key, modifiers);
-    if (!shortcut)
-        return;
-    if (const tSoundEffect *effect = FindSoundEffect(PlaybackOptions().SoundEffects, shortcut))
-        PlaySound(effect->Filename);
+    if (PlaySound)
+        PlaySound(file);
 }
 
 void TPlaybackWnd::FormClick()
 {
-    clicked_ = true;
-    if (state_ == kStateStepping)
-        advanceLine_ = true;
+    if (session_)
+        session_->Click();
 }
 
 void TPlaybackWnd::keyPressEvent(QKeyEvent *event)
 {
-    // A held key repeats only the tempo steps: a held Enter would otherwise
-    // pause and play over and over.
-    if (event->isAutoRepeat() && event->key() != Qt::Key_Up && event->key() != Qt::Key_Down)
-        return;
-    FormKeyDown(event->key(), event->modifiers());
+    FormKeyDown(event->key(), event->modifiers(), event->isAutoRepeat());
 }
 
 void TPlaybackWnd::mousePressEvent(QMouseEvent *)
@@ -859,11 +658,9 @@ void TPlaybackWnd::closeEvent(QCloseEvent *event)
         QApplication::restoreOverrideCursor();
         cursorHidden_ = false;
     }
-    if (!closing_) {
-        // Closed from outside: the same closing step as any other end.
-        state_ = kStateClosing;
-        Close();
-    }
+    // Closed from outside: the same closing step as any other end.
+    if (session_)
+        session_->CloseRequested();
     event->accept();
 }
 

@@ -2,17 +2,18 @@
 // The karaoke screen: a frameless window over the playback monitor that fades
 // in, shows the song's title, starts the media and then composes background,
 // slides, lyrics and ball frame after frame, copying what changed to the
-// screen. One 80 ms timer drives its state machine; the title and playing
-// states run their frame loops inside one timer event and let the events
-// through between frames, so keys, clicks and the controls window still work.
+// screen. The run's states and decisions are a tPlaybackSession's; the window
+// drives it from one timer (80 ms between steps, a frame's time in the
+// fading, title and playing states), hands it keys and clicks, and draws.
 
 #include "playback/BatchMode.h"
-#include "playback/PlaybackControls.h"
 #include "playback/LyricsOverlayForm.h"
+#include "playback/PlaybackControls.h"
+#include "playback/PlaybackOptions.h"
+#include "playback/PlaybackSession.h"
 #include "players/MyMediaPlayer.h"
 #include "render/KaraokeScreen.h"
 #include "render/KaraokeTitle.h"
-#include "playback/PlaybackOptions.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -33,28 +34,7 @@ class TLyricsoverlayForm;
 class TPlaybackControls;
 class TVideoParent;
 class tVocoraData;
-enum class tExternalEvent : int;
 
-// The window's states.
-enum : int {
-    kStateShowing = 0,    // fading in
-    kStateDelayWait = 1,  // waiting for a click before the title
-    kStatePrepareTitle = 2,
-    kStateTitle = 3,
-    kStateTitleWait = 4,  // waiting for a click after the title
-    kStateStarting = 5,
-    kStatePlaying = 6,
-    kStateStepping = 7,   // step mode: one line a click
-    kStateClosing = 8,
-    kStateClosed = 10,
-};
-
-inline constexpr double kMaxRate = 4.5, kMinRate = 0.4, kRateStep = 0.1;
-
-// "10%" for rate 1.1, "-10%" for 0.9: whole percents away from normal speed.
-QString TempoText(double rate);
-// The rate after one step faster (or slower), kept within kMinRate..kMaxRate.
-double SteppedRate(double rate, bool faster);
 // The player label of the controls (untranslated pieces go through `tr`).
 QString PlayerLabel(bool stepMode, uint8_t playerId, bool overlaySurface);
 // The video's picture fitted into a rectangle, centred (320 x 240 when the
@@ -66,7 +46,7 @@ QString FrameRateText(int shownFps, tPixelFormat working, int64_t averagePrep, i
 // Makes the back ends a playback window plays with (tests put in their own).
 using tBackEndFactory = std::function<std::vector<std::unique_ptr<tPlayer>>(const tPlayerEnvironment &)>;
 
-class TPlaybackWnd : public QDialog {
+class TPlaybackWnd : public QDialog, private tSessionView {
     Q_OBJECT
 public:
     explicit TPlaybackWnd(QWidget *parent = nullptr, tBackEndFactory backEnds = {});
@@ -77,10 +57,10 @@ public:
 
     // Keys, clicks and the controls window's buttons arrive here.
     void Command(int command);
-    void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void FormKeyDown(int key, Qt::KeyboardModifiers modifiers, bool autoRepeat = false);
     void FormClick();
 
-    int State() const { return state_; }
+    int State() const { return session_ ? session_->State() : kStateShowing; }
     // The run as it happened: each state entered ("0", "2", ...) and each
     // external-control event raised (by name), in order; and the status texts.
     std::vector<std::string> Trail;
@@ -114,37 +94,50 @@ protected:
 private:
     void FormShow();
     void PlaceOnPlaybackMonitor();
-    void SetState(int state);
-    void SetStatus(const QString &text);
     void StarterTimer();
-    void Step();
-    void FadeIn();
-    void RunTitle();
-    void StartMedia();
-    void PlayLoop();
-    void StepLine();
-    void Close();
-    void DrawFrame(bool full, int32_t mediaTime);
+    void ScheduleTick(int64_t due);
+    bool StepMode() const { return session_ && session_->StepMode(); }
+    bool ShowsVideo() const;
     void Present(const tChangesList &changes, bool full);
     void PresentOverlay(const tChangesList &changes, bool full);
     void PresentTitle(bool full);
     void AfterFrame();
-    void Yield(const QElapsedTimer &frameClock);
-    int32_t MediaTime();
     tVideoMode ChooseVideoMode();
-    void PrepareTitle();
-    void Raise(tExternalEvent event);
     void Note(const std::string &entry);
     void SetUpScreen();
-    void ShowTempo();
-    void RebuildParts();
-    void PlaySoundEffect(int key, Qt::KeyboardModifiers modifiers);
+
+    // What the session asks of the window.
+    void StateEntered(int state) override;
+    void EventRaised(tExternalEvent event) override;
+    void ShowStatus(const std::string &text) override;
+    void ShowControlsState(int shown) override;
+    void ShowTempoControls(bool visible) override;
+    void ShowTempo(const std::string &text) override;
+    void ShowProgress(int32_t position, int32_t length) override;
+    void ShowError(const std::string &text, const std::string &caption) override;
+    void PrepareTitle() override;
+    void MediaOpened(bool opened) override;
+    void PrepareBackground() override;
+    void Fade(int alpha) override;
+    bool TitleFrame(bool full) override;
+    void TitleFinished() override;
+    void MediaStarting() override;
+    void MediaStarted() override;
+    void PlayingBegins() override;
+    void DrawFrame(bool full, int32_t mediaTime) override;
+    void FrameDone() override;
+    bool AdvanceLines() override;
+    void RebuildLyrics() override;
+    void PlaySoundEffect(const std::string &file) override;
+    void CloseWindow(int result) override;
 
     tBackEndFactory backEnds_;
     tPlayerSettings playerSettings_;
     tRenderOptions options_;
     tVocoraData *song_ = nullptr;
     std::unique_ptr<tMyMediaPlayer> player_;
+    std::unique_ptr<tSessionMedia> media_;
+    std::unique_ptr<tPlaybackSession> session_;
     std::unique_ptr<TVideoParent> videoParent_, hiddenParent_;
     QWidget *hidden_ = nullptr;
     tTitleEffect title_;
@@ -153,16 +146,12 @@ private:
     QPointer<TLyricsoverlayForm> overlay_;
     QLabel *fps_ = nullptr;
     QTimer starter_;
+    QElapsedTimer clock_; // the session's clock
     tMyRect videoRect_;
     tKaraokeScreenSetup screenSetup_;
     tMyRect slideArea_;
-    int32_t startPosition_ = 0;
-    bool stepMode_ = false, allowSkip_ = false;
-    bool clicked_ = false, advanceLine_ = false, titleDone_ = false;
-    int32_t lastPosition_ = 0;
-    bool stopped_ = false, skipped_ = false;
-    int state_ = kStateShowing;
-    bool formShown_ = false, closing_ = false, mediaOpen_ = false, cursorHidden_ = false;
+    bool allowSkip_ = false;
+    bool formShown_ = false, cursorHidden_ = false;
     int64_t frameCount_ = 0, framesShown_ = 0;
     QElapsedTimer frameTick_;
     int lastFps_ = 0;
