@@ -1,6 +1,6 @@
 #include "playback/PlaybackWindow.h"
 
-#include "platform/mci/SimpleSound.h"
+#include "players/SystemSound.h"
 #include "playback/BatchMode.h"
 #include "playback/ExternalControl.h"
 #include "playback/HotKey.h"
@@ -164,7 +164,7 @@ TPlaybackWnd::TPlaybackWnd(QWidget *parent, tBackEndFactory backEnds)
     controls_->OnCommand = [this](int command) { Command(command); };
     controls_->OnKey = [this](QKeyEvent *event) { FormKeyDown(event->key(), event->modifiers()); };
 
-    PlaySound = [](const std::string &file) { return mci::PlaySoundAsync(file); };
+    PlaySound = [](const std::string &file) { return PlaySoundAsync(file); };
     starter_.setInterval(kStarterMs);
     connect(&starter_, &QTimer::timeout, this, &TPlaybackWnd::StarterTimer);
 }

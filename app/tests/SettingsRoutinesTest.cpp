@@ -55,22 +55,22 @@ TEST(Player2Order, StoredDigitsAndBackEndCodes)
 TEST(MediaFileFilter, EnabledBackEndsWithExtensionsOnly)
 {
     tSettingsClass s;
-    s.UseMediaPlayer = s.UseWindowsMediaPlayer = s.UseQuicktimePlayer = s.UseWinamp = false;
-    s.DirectShow = true;
+    for (uint8_t id : {kPlayerMCI, kPlayerWMP, kPlayerQuickTime, kPlayerWinamp})
+        s.BackEnds[id].Enabled = false;
+    s.BackEnds[kPlayerDirectShow].Enabled = true;
     EXPECT_EQ(BuildMediaFileFilter(s),
               "All Files|*.*|DirectShow Supported Files|*.wmv;*.mpeg;*.mpg;*.mov;*.qt;*.avi|");
-    s.DirectShow = false;
+    s.BackEnds[kPlayerDirectShow].Enabled = false;
     EXPECT_EQ(BuildMediaFileFilter(s), "All Files|*.*|");
-    s.UseWinamp = true;
-    s.UseFileExtensions = "";
-    s.UseMediaPlayer = true;
-    s.UseFileExtensionsMCI = ".mid";
+    s.BackEnds[kPlayerWinamp] = {"", true, true};
+    s.BackEnds[kPlayerMCI] = {".mid", true, true};
     EXPECT_EQ(BuildMediaFileFilter(s), "All Files|*.*|MCI Player Supported Files|*.mid|")
         << "a back end without extensions is left out";
 
     EXPECT_EQ(SplitPipeList(".wmv|.avi"), (std::vector<std::string>{".wmv", ".avi"}));
     EXPECT_TRUE(SplitPipeList("").empty());
-    EXPECT_EQ(JoinPipeList(SplitPipeList(kDefaultExtensionsWMP)), kDefaultExtensionsWMP);
+    const std::string wmp = FindBackEnd(kPlayerWMP)->DefaultExtensions;
+    EXPECT_EQ(JoinPipeList(SplitPipeList(wmp)), wmp);
 }
 
 TEST(RecentFiles, ExistingFilesNewestFirstAtMostSixteen)
