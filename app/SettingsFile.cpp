@@ -333,9 +333,6 @@ void SaveSettings(tSettingsStore &store, const tSettingsClass &settings)
     TransferTable(io, s);
     WriteFontRecord(store, kTimingsFont, s.TimingsEditorFont);
     store.WriteText(kMisc, "WinampEXE", Q(s.WinampEXE));
-    store.WriteFlag(kMisc, "Use Winamp", s.UseWinamp);
-    store.WriteFlag(kMisc, "Use Windows Media Player", s.UseWindowsMediaPlayer);
-    store.WriteFlag(kMisc, "Use Quicktime Player", s.UseQuicktimePlayer);
     store.WriteText(kMisc, "DefaultCDROM", Q(s.DefaultCDROM));
     store.WriteText(kMisc, "Player2Order", Q(PlayerOrderToText(s.Player2Order)));
     store.WriteText(kExternal, "VocoraEXE", Q(GetProgramPath().string()));

@@ -52,6 +52,20 @@ TEST(Player2Order, StoredDigitsAndBackEndCodes)
     }
 }
 
+TEST(PlayerSettings, TheRecordReachesThePlayers)
+{
+    tSettingsClass s;
+    s.SoundFont = "/fonts/Small.sf2";
+    s.DefaultCDROM = "e";
+    s.BackEnds[kPlayerDirectShow] = {".webm", false, true};
+    const tPlayerSettings p = PlayerSettingsFromSettings(s);
+    EXPECT_EQ(p.SoundFont, "/fonts/Small.sf2") << "the MCI sequencer's SoundFont";
+    EXPECT_EQ(p.DefaultCDROM, 'E');
+    EXPECT_EQ(p.BackEnd(kPlayerDirectShow), (tBackEndSettings{".webm", false, true}));
+    EXPECT_EQ(p.BackEnd(kPlayerMCI).Extensions, FindBackEnd(kPlayerMCI)->DefaultExtensions);
+    EXPECT_EQ(tSettingsClass().SoundFont, "") << "empty: the largest General MIDI SoundFont";
+}
+
 TEST(MediaFileFilter, EnabledBackEndsWithExtensionsOnly)
 {
     tSettingsClass s;
