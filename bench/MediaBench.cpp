@@ -5,6 +5,7 @@
 #include "platform/mci/AudioOutput.h"
 #include "platform/mci/VideoStream.h"
 #include "testsupport/MediaFixtures.h"
+#include "players/MyMediaPlayer.h"
 #include "players/backends/mci/MCIPlayer.h"
 
 #include <sys/resource.h>
