@@ -78,43 +78,29 @@ tPlayerSettings PlayerSettingsFromSettings(const tSettingsClass &s)
     // them (the first drive).
     if (s.DefaultCDROM.size() == 1 && std::isalpha(static_cast<unsigned char>(s.DefaultCDROM[0])))
         p.DefaultCDROM = UpperCaseChar(s.DefaultCDROM[0]);
-    p.UseFileExtensionsMCI = s.UseFileExtensionsMCI;
-    p.UseMediaPlayer = s.UseMediaPlayer;
-    p.MCIPlayCDs = s.MCIPlayCDs;
+    p.BackEnds = s.BackEnds;
     p.CDReject = s.CDReject;
-    p.UseFileExtensionsDS = s.UseFileExtensionsDS;
-    p.DirectShow = s.DirectShow;
+    p.SoundFont = s.SoundFont;
     p.MediaFileFilter = BuildMediaFileFilter(s);
     return p;
 }
 
 std::string BuildMediaFileFilter(const tSettingsClass &s)
 {
-    struct tBackEnd {
-        bool Enabled;
-        const char *Name;
-        const std::string &Extensions;
-    };
-    const tBackEnd backEnds[] = {
-        {s.UseMediaPlayer, "MCI Player", s.UseFileExtensionsMCI},
-        {s.UseWindowsMediaPlayer, "Windows Media Player", s.UseFileExtensionsWMP},
-        {s.UseQuicktimePlayer, "Apple Quicktime", s.UseFileExtensionsQT},
-        {s.UseWinamp, "Nullsoft Winamp", s.UseFileExtensions},
-        {s.DirectShow, "DirectShow", s.UseFileExtensionsDS},
-    };
     std::string filter = "All Files|*.*|";
-    for (const tBackEnd &b : backEnds) {
-        if (!b.Enabled)
+    for (const tBackEndDescriptor &d : BackEndTable()) {
+        const auto at = s.BackEnds.find(d.Id);
+        if (at == s.BackEnds.end() || !at->second.Enabled)
             continue;
         // An empty entry plays files without an extension; as a mask it would
         // be "*", every file, so it has no place in the filter.
         std::string mask;
-        for (const std::string &ext : SplitPipeList(b.Extensions))
+        for (const std::string &ext : SplitPipeList(at->second.Extensions))
             if (!ext.empty())
                 mask += (mask.empty() ? "*" : ";*") + ext;
         if (mask.empty())
             continue;
-        filter += Translate(b.Name) + " " + Translate("Supported Files") + "|" + mask + "|";
+        filter += Translate(d.Name) + " " + Translate("Supported Files") + "|" + mask + "|";
     }
     return filter;
 }
@@ -158,15 +144,20 @@ std::string FindFirstCDDrive(const std::filesystem::path &sysBlock)
     return "/dev/" + drives.front();
 }
 
-bool IsWMPInstalled()
+bool BackEndEngineLoads(const tBackEndDescriptor &descriptor)
 {
-    for (const char *name : {"libmpv.so.2", "libmpv.so.1"}) {
+    for (const char *name : descriptor.EngineLibraries) {
         if (void *handle = ::dlopen(name, RTLD_LAZY | RTLD_LOCAL)) {
             ::dlclose(handle);
             return true;
         }
     }
     return false;
+}
+
+bool IsWMPInstalled()
+{
+    return BackEndEngineLoads(*FindBackEnd(kPlayerWMP));
 }
 
 std::string FindWinampExe(std::string_view pathVariable)

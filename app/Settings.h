@@ -4,7 +4,7 @@
 // store that reads and writes the record stands apart (SettingsStore.h).
 
 #include "document/VocoraData.h"
-#include "players/PlayerSettings.h"
+#include "players/BackEndTable.h"
 #include "playback/PlaybackOptions.h"
 #include "render/RenderOptions.h"
 #include "services/ProgramInfo.h"
@@ -35,14 +35,6 @@ struct tSettingsFont {
     bool operator==(const tSettingsFont &) const = default;
 };
 
-inline constexpr const char *kDefaultExtensionsWinamp =
-    ".mp3|.mp2|.mp1|.mpu|.wav|.pls|.mod|.mid|.rmi|.midi|.miz|.mdz|.stm|.stz|.s3m|.s3z|.it|.itz|.xm|.xmz|"
-    ".mtm|.ult|.669|.ogg|.voc|.au|.snd|.aif|.aiff|.wma";
-inline constexpr const char *kDefaultExtensionsWMP =
-    ".wav|.snd|.au|.aif|.aifc|.atff|.wma|.mid|.rmi|.wmv|.wm|.midi|.mp3|.m3u|.m1v|.mp2|.mpa|.mp3|.mpeg|.mpg|"
-    ".mov|.qt|.ra|.rm|.ram|.rmm|.avi|.asf|.asx|.wax|.wvx|.wmx|.mov|.ogg|.ogm";
-inline constexpr const char *kDefaultExtensionsQT = ".qt|.mov|.flc|.fla|.mp3|.mpg|.dv|.movie|.avi|.au|.aiff|.wav";
-
 class tSettingsClass {
 public:
     // customcolours: the colour dialog's custom colour entries, in order
@@ -59,21 +51,12 @@ public:
     bool R2LReading = false;
     bool AltDrawingMode = false;
     bool UseMultibyte = true;
-    std::string UseFileExtensionsMCI = kDefaultExtensionsMCI;
-    std::string UseFileExtensions = kDefaultExtensionsWinamp;
-    std::string UseFileExtensionsWMP = kDefaultExtensionsWMP;
-    std::string UseFileExtensionsDS = kDefaultExtensionsDS;
-    std::string UseFileExtensionsQT = kDefaultExtensionsQT;
+    // Each back end's extension list, on/off flag and CD flag, under the
+    // keys of its descriptor (players/BackEndTable.h).
+    tBackEndSettingsList BackEnds = DefaultBackEndSettings();
     std::string WinampEXE;
-    bool UseWinamp = false;
-    bool UseWindowsMediaPlayer = false;
-    bool UseMediaPlayer = true;
-    bool DirectShow = true;
-    bool UseQuicktimePlayer = false;
-    bool MCIPlayCDs = true;
-    bool WMPPlayCDs = true;
-    bool WinampPlayCDs = true;
     bool CDReject = true;
+    std::string SoundFont; // empty: the largest General MIDI SoundFont the system has
     int WMPForce = 0;
     tPlayerOrder Player2Order{kPlayerWinamp, kPlayerDirectShow, kPlayerWMP, kPlayerMCI, kPlayerQuickTime};
     std::string DefaultCDROM; // the optical drive's device
@@ -166,6 +149,8 @@ int ChoosePixelFormat(int graphicsMode, int screenDepth);
 // The first optical drive of the system ("/dev/sr0"), empty when there is none.
 std::string FindFirstCDDrive(const std::filesystem::path &sysBlock = "/sys/block");
 
+// One of the engine libraries the back end stands on can be loaded.
+bool BackEndEngineLoads(const tBackEndDescriptor &descriptor);
 // The engine of the Windows Media Player back end (libmpv) can be loaded.
 bool IsWMPInstalled();
 // The MPRIS player that the Winamp back end drives, found on PATH; empty when

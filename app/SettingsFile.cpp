@@ -10,8 +10,6 @@
 #include "ui/MessageBox.h"
 #include "ui/ScreenMonitors.h"
 
-#include <dlfcn.h>
-
 #include <cstdlib>
 #include <filesystem>
 
@@ -117,18 +115,20 @@ void TransferTable(tValueIO &io, tSettingsClass &s)
 
     io.Colour(kTimingsFont, "AltColor", s.AltColor, d.AltColor);
 
-    io.Text(kMisc, "UseFileExtensionsMCI", s.UseFileExtensionsMCI, d.UseFileExtensionsMCI);
-    io.Text(kMisc, "UseFileExtensions", s.UseFileExtensions, d.UseFileExtensions);
-    io.Text(kMisc, "UseFileExtensionsWMP", s.UseFileExtensionsWMP, d.UseFileExtensionsWMP);
-    io.Text(kMisc, "UseFileExtensionsDS", s.UseFileExtensionsDS, d.UseFileExtensionsDS);
-    io.Text(kMisc, "UseFileExtensionsQT", s.UseFileExtensionsQT, d.UseFileExtensionsQT);
-    io.Flag(kMisc, "MCI Play CDs", s.MCIPlayCDs, d.MCIPlayCDs);
-    io.Flag(kMisc, "WMP Play CDs", s.WMPPlayCDs, d.WMPPlayCDs);
-    io.Flag(kMisc, "Winamp Play CDs", s.WinampPlayCDs, d.WinampPlayCDs);
+    // Each back end's keys come from its descriptor; the "on" flags whose
+    // default depends on the system are read by LoadDetectedBackEnds.
+    for (const tBackEndDescriptor &b : BackEndTable()) {
+        tBackEndSettings &v = s.BackEnds[b.Id];
+        const tBackEndSettings def = b.Defaults();
+        io.Text(kMisc, b.ExtensionsKey, v.Extensions, def.Extensions);
+        if (b.PlaysCDs())
+            io.Flag(kMisc, b.PlayCDsKey, v.PlayCDs, def.PlayCDs);
+        if (b.EnabledDefault == tEnabledDefault::On || io.Saving())
+            io.Flag(kMisc, b.EnabledKey, v.Enabled, def.Enabled);
+    }
     io.Flag(kMisc, "CDReject", s.CDReject, d.CDReject);
     io.Integer(kMisc, "WMPForce", s.WMPForce, d.WMPForce);
-    io.Flag(kMisc, "Use Media Player", s.UseMediaPlayer, d.UseMediaPlayer);
-    io.Flag(kMisc, "DirectShow", s.DirectShow, d.DirectShow);
+    io.Text(kMisc, "SoundFont", s.SoundFont, d.SoundFont);
 
     io.Flag(kMisc, "ShrinkPlaybackControls", s.ShrinkPlaybackControls, d.ShrinkPlaybackControls);
     io.Flag(kMisc, "Hide Taskbar", s.HideTaskbar, d.HideTaskbar);
@@ -187,16 +187,6 @@ void TransferTable(tValueIO &io, tSettingsClass &s)
     io.Flag(kExternal, "RemoteEnabled", s.RemoteEnabled, d.RemoteEnabled);
 }
 
-// The QuickTime back end stands on libVLC: it can start when that loads.
-bool QuickTimeEngineLoads()
-{
-    if (void *handle = ::dlopen("libvlc.so.5", RTLD_LAZY | RTLD_LOCAL)) {
-        ::dlclose(handle);
-        return true;
-    }
-    return false;
-}
-
 bool FileExists(const std::string &path)
 {
     std::error_code ec;
@@ -213,13 +203,17 @@ void LoadDetectedBackEnds(tSettingsStore &store, tSettingsClass &s)
         const char *path = std::getenv("PATH");
         s.WinampEXE = FindWinampExe(path ? path : "");
     }
-    s.UseWinamp = store.ReadFlag(kMisc, "Use Winamp", FileExists(s.WinampEXE));
-    s.UseWindowsMediaPlayer = store.HasValue(kMisc, "Use Windows Media Player")
-                                  ? store.ReadFlag(kMisc, "Use Windows Media Player", false)
-                                  : IsWMPInstalled();
-    s.UseQuicktimePlayer = store.HasValue(kMisc, "Use Quicktime Player")
-                               ? store.ReadFlag(kMisc, "Use Quicktime Player", false)
-                               : QuickTimeEngineLoads();
+    for (const tBackEndDescriptor &b : BackEndTable()) {
+        if (b.EnabledDefault == tEnabledDefault::On)
+            continue;
+        bool &enabled = s.BackEnds[b.Id].Enabled;
+        if (store.HasValue(kMisc, b.EnabledKey))
+            enabled = store.ReadFlag(kMisc, b.EnabledKey, false);
+        else if (b.EnabledDefault == tEnabledDefault::ProgramFound)
+            enabled = FileExists(s.WinampEXE);
+        else
+            enabled = BackEndEngineLoads(b);
+    }
 }
 
 void LoadCorrections(tSettingsStore &store, tSettingsClass &s)
@@ -353,9 +347,6 @@ void SaveSettings(tSettingsStore &store, const tSettingsClass &settings)
     TransferTable(io, s);
     WriteFontRecord(store, kTimingsFont, s.TimingsEditorFont);
     store.WriteText(kMisc, "WinampEXE", s.WinampEXE);
-    store.WriteFlag(kMisc, "Use Winamp", s.UseWinamp);
-    store.WriteFlag(kMisc, "Use Windows Media Player", s.UseWindowsMediaPlayer);
-    store.WriteFlag(kMisc, "Use Quicktime Player", s.UseQuicktimePlayer);
     store.WriteText(kMisc, "DefaultCDROM", s.DefaultCDROM);
     store.WriteText(kMisc, "Player2Order", PlayerOrderToText(s.Player2Order));
     store.WriteText(kExternal, "VocoraEXE", GetProgramPath().string());

@@ -4,7 +4,7 @@
 // lyrics composed over every frame (frames a second and CPU).
 // Usage: bench_directshow [--seconds N] (N seconds a rate, 60 by default)
 #include "testsupport/MediaFixtures.h"
-#include "players/DirectShowPlayer.h"
+#include "players/backends/directshow/DirectShowPlayer.h"
 
 #include <sys/resource.h>
 #include <unistd.h>

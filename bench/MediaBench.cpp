@@ -5,7 +5,8 @@
 #include "platform/mci/AudioOutput.h"
 #include "platform/mci/VideoStream.h"
 #include "testsupport/MediaFixtures.h"
-#include "players/MCIPlayer.h"
+#include "players/MyMediaPlayer.h"
+#include "players/backends/mci/MCIPlayer.h"
 
 #include <sys/resource.h>
 
@@ -54,9 +55,18 @@ double Slope(const std::vector<double> &x, const std::vector<double> &y)
     return sxx == 0 ? 0 : sxy / sxx;
 }
 
+// The MCI back end linked in, so that the bench reads the device beneath.
+std::vector<std::unique_ptr<tPlayer>> MciOnly(const tPlayerEnvironment &env)
+{
+    std::vector<std::unique_ptr<tPlayer>> players;
+    players.push_back(std::make_unique<tMCIPlayer>(env));
+    return players;
+}
+
 struct tBench {
     tPlayerSettings Settings;
-    tMyMediaPlayer Chooser{tPlayerEnvironment{&Settings, NoTranslation, {}}};
+    tPlayerEnvironment Env{&Settings, NoTranslation, {}};
+    tMyMediaPlayer Chooser{Env, MciOnly(Env)};
     tMCIPlayer *Mci = static_cast<tMCIPlayer *>(Chooser.FindPlayer(kPlayerMCI));
     tBench() { Settings.PlayerOrder = PlayerOrderFromText("2"); }
 };

@@ -1,6 +1,6 @@
 #include "playback/PlaybackWindow.h"
 
-#include "platform/mci/SimpleSound.h"
+#include "players/SystemSound.h"
 #include "playback/BatchMode.h"
 #include "playback/ExternalControl.h"
 #include "playback/HotKey.h"
@@ -176,7 +176,7 @@ TPlaybackWnd::TPlaybackWnd(QWidget *parent, tBackEndFactory backEnds)
         FormKeyDown(event->key(), event->modifiers(), event->isAutoRepeat());
     };
 
-    PlaySound = [](const std::string &file) { return mci::PlaySoundAsync(file); };
+    PlaySound = [](const std::string &file) { return PlaySoundAsync(file); };
     starter_.setSingleShot(true);
     starter_.setTimerType(Qt::PreciseTimer);
     connect(&starter_, &QTimer::timeout, this, &TPlaybackWnd::StarterTimer);

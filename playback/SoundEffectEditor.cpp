@@ -1,6 +1,6 @@
 #include "playback/SoundEffectEditor.h"
 
-#include "platform/mci/SimpleSound.h"
+#include "players/SystemSound.h"
 #include "playback/ExternalControl.h"
 #include "playback/HotKey.h"
 #include "ui/TranslateForm.h"
@@ -97,7 +97,7 @@ bool AddSoundEffect(std::vector<tSoundEffect> &effects, QWidget *parent)
 
 bool PlaySoundEffect(const tSoundEffect &effect)
 {
-    return mci::PlaySoundAsync(effect.Filename);
+    return PlaySoundAsync(effect.Filename);
 }
 
 } // namespace vocora

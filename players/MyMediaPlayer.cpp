@@ -1,28 +1,15 @@
 #include "players/MyMediaPlayer.h"
 
 #include "document/VocoraData.h"
-#include "platform/Bitmap.h"
 #include "platform/Text.h"
-#include "platform/mci/CdSource.h"
-#include "players/DirectShowPlayer.h"
-#include "players/MCIPlayer.h"
+#include "players/BackEndLoader.h"
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <utility>
 
 namespace vocora {
 namespace {
-
-// A song timed on Winamp's clock reads the other engines' times through this
-// factor and lead.
-constexpr double kWinampClockRatio = 1.0037265208;
-constexpr int32_t kWinampClockLeadMs = 400;
-
-// "Player2Order" digit → back-end identifier; index 0 is the digit '1'.
-constexpr uint8_t kDigitToPlayer[5] = {kPlayerWinamp, kPlayerMCI, kPlayerWMP, kPlayerQuickTime, kPlayerDirectShow};
-constexpr std::string_view kDigitsAppendedInOrder = "14532";
 
 // From the last "." of the file's name, dot included; empty without one.
 std::string ExtensionOf(const std::string &fileName)
@@ -36,117 +23,19 @@ std::string ExtensionOf(const std::string &fileName)
 
 } // namespace
 
-const tPlayerSettings &DefaultPlayerSettings()
+tMyMediaPlayer::tMyMediaPlayer(const tPlayerEnvironment &env) : tMyMediaPlayer(env, {})
 {
-    static const tPlayerSettings defaults;
-    return defaults;
+    for (const auto &d : BackEndTable())
+        Slots_.push_back({d.Id, &d, false, nullptr});
 }
-
-tPlayerSettings &CurrentPlayerSettings()
-{
-    static tPlayerSettings settings;
-    return settings;
-}
-
-namespace {
-std::function<void(const tPlayerSettings &)> &PlayerSettingsSaver()
-{
-    static std::function<void(const tPlayerSettings &)> saver;
-    return saver;
-}
-} // namespace
-
-void SetPlayerSettingsSaver(std::function<void(const tPlayerSettings &)> saver)
-{
-    PlayerSettingsSaver() = std::move(saver);
-}
-
-void SavePlayerSettings()
-{
-    if (PlayerSettingsSaver())
-        PlayerSettingsSaver()(CurrentPlayerSettings());
-}
-
-std::string NoTranslation(std::string_view text)
-{
-    return std::string(text);
-}
-
-std::string PlayerName(uint8_t id)
-{
-    switch (id) {
-    case kPlayerWinamp: return "Nullsoft Winamp";
-    case kPlayerQuickTime: return "Apple Quicktime";
-    case kPlayerWMP: return "Windows Media Player";
-    case kPlayerMCI: return "MCI Player";
-    case kPlayerDirectShow: return "DirectShow";
-    default: return {};
-    }
-}
-
-tPlayerTimingFlags &PlayerTimingFlags()
-{
-    static tPlayerTimingFlags flags;
-    return flags;
-}
-
-int32_t SongTimeFromEngine(int32_t engineMs)
-{
-    if (!PlayerTimingFlags().AdjustOtherPlayers)
-        return engineMs;
-    return int32_t(std::trunc(engineMs / kWinampClockRatio - kWinampClockLeadMs));
-}
-
-int32_t EngineTimeFromSong(int32_t songMs)
-{
-    if (!PlayerTimingFlags().AdjustOtherPlayers)
-        return songMs;
-    return int32_t(std::trunc(songMs * kWinampClockRatio));
-}
-
-tPlayerOrder PlayerOrderFromText(std::string_view text)
-{
-    std::string digits(text);
-    for (char d : kDigitsAppendedInOrder)
-        if (digits.find(d) == std::string::npos)
-            digits.push_back(d);
-    tPlayerOrder order{};
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = digits[i] >= '1' && digits[i] <= '5' ? kDigitToPlayer[digits[i] - '1'] : uint8_t(kPlayerNone);
-    return order;
-}
-
-std::string PlayerOrderToText(const tPlayerOrder &order)
-{
-    std::string text;
-    for (uint8_t id : order) {
-        const auto *at = std::find(std::begin(kDigitToPlayer), std::end(kDigitToPlayer), id);
-        text.push_back(at == std::end(kDigitToPlayer) ? '0' : char('1' + (at - std::begin(kDigitToPlayer))));
-    }
-    return text;
-}
-
-tPlayer::tPlayer(std::string_view extensionSetting) : Extensions_(SplitPipeList(extensionSetting)) {}
-
-bool tPlayer::PlaysExtension(std::string_view extension) const
-{
-    return std::any_of(Extensions_.begin(), Extensions_.end(),
-                       [&](const std::string &e) { return SameTextIgnoringCase(e, extension); });
-}
-
-std::vector<std::unique_ptr<tPlayer>> MakeBackEnds(const tPlayerEnvironment &env)
-{
-    std::vector<std::unique_ptr<tPlayer>> players;
-    players.push_back(std::make_unique<tMCIPlayer>(env));
-    players.push_back(std::make_unique<tDirectShowPlayer>(env));
-    return players;
-}
-
-tMyMediaPlayer::tMyMediaPlayer(const tPlayerEnvironment &env) : tMyMediaPlayer(env, MakeBackEnds(env)) {}
 
 tMyMediaPlayer::tMyMediaPlayer(const tPlayerEnvironment &env, std::vector<std::unique_ptr<tPlayer>> players)
-    : Env_(env), Players_(std::move(players))
+    : Env_(env)
 {
+    for (auto &p : players) {
+        const uint8_t id = p->PlayerID();
+        Slots_.push_back({id, nullptr, true, std::move(p)});
+    }
     RefreshCDDrives();
     CurrentPlayer = nullptr;
     PlayerOrder = Env_.Settings->PlayerOrder;
@@ -160,10 +49,33 @@ tMyMediaPlayer::~tMyMediaPlayer()
 
 tPlayer *tMyMediaPlayer::FindPlayer(uint8_t id) const
 {
-    for (const auto &p : Players_)
-        if (p->PlayerID() == id)
-            return p.get();
+    for (tSlot &slot : Slots_) {
+        if (slot.Id != id)
+            continue;
+        if (!slot.Tried) {
+            slot.Tried = true;
+            slot.Player = CreateBackEnd(*slot.Descriptor, Env_);
+        }
+        return slot.Player.get();
+    }
     return nullptr;
+}
+
+// Without making the back end: a table back end whose settings rule the
+// medium out is never loaded.
+bool tMyMediaPlayer::MayPlay(uint8_t id, const std::string &extension, bool cd) const
+{
+    for (const tSlot &slot : Slots_) {
+        if (slot.Id != id)
+            continue;
+        if (slot.Tried)
+            return slot.Player != nullptr;
+        const tBackEndSettings &s = Env_.Settings->BackEnd(id);
+        if (cd)
+            return slot.Descriptor->PlaysCDs() && s.PlayCDs;
+        return ExtensionListHas(SplitPipeList(s.Extensions), extension);
+    }
+    return false;
 }
 
 bool tMyMediaPlayer::IsPlayerAvailable(uint8_t id) const
@@ -220,7 +132,7 @@ bool tMyMediaPlayer::OpenFile(const std::string &fileName, tVideoParent *parent,
     const std::string extension = ExtensionOf(fileName);
     LastError.clear();
     const bool opened = TryCandidates([&](uint8_t id) {
-        tPlayer *p = FindPlayer(id);
+        tPlayer *p = MayPlay(id, extension, false) ? FindPlayer(id) : nullptr;
         if (!p || !p->PlaysExtension(extension) || !SelectPlayer(id))
             return false;
         if (p->OpenFile(fileName, parent, background)) {
@@ -247,10 +159,10 @@ bool tMyMediaPlayer::OpenCDTrack(int track, tVideoParent *parent, tColour backgr
     }
     std::string reason;
     const bool opened = TryCandidates([&](uint8_t id) {
-        tPlayer *p = FindPlayer(id);
+        tPlayer *p = MayPlay(id, {}, true) ? FindPlayer(id) : nullptr;
         if (!p || !p->CanPlayCDs() || !SelectPlayer(id))
             return false;
-        if (p->OpenCDTrack(track, CDDriveLetter, parent, background))
+        if (p->CDTracks()->OpenCDTrack(track, CDDriveLetter, parent, background))
             return true;
         if (!p->LastError.empty())
             reason = p->LastError;
@@ -288,10 +200,8 @@ bool tMyMediaPlayer::OpenSong(const tVocoraData *song, tVideoParent *parent)
 
 std::vector<std::string> CDDriveRoots()
 {
-    std::vector<std::string> roots;
-    for (const auto &drive : mci::ListCDDrives())
-        roots.push_back(std::string(1, drive.Letter) + ":\\");
-    return roots;
+    const tCDDrivePart *drives = CDDrivePart();
+    return drives ? drives->DriveRoots() : std::vector<std::string>{};
 }
 
 char ChooseCDDriveLetter(char wanted, const std::vector<std::string> &roots)
@@ -308,17 +218,22 @@ void tMyMediaPlayer::RefreshCDDrives()
     CDDriveLetter = ChooseCDDriveLetter(Env_.Settings->DefaultCDROM, CDDrives);
 }
 
+// The neutral answers: no back end, or a back end without the part.
 uint8_t tMyMediaPlayer::PlayerID() { return CurrentPlayer ? CurrentPlayer->PlayerID() : 0; }
 int32_t tMyMediaPlayer::GetPosition() { return CurrentPlayer ? CurrentPlayer->GetPosition() : 0; }
 int32_t tMyMediaPlayer::GetLength() { return CurrentPlayer ? CurrentPlayer->GetLength() : 0; }
 bool tMyMediaPlayer::IsPlaying() { return CurrentPlayer && CurrentPlayer->IsPlaying(); }
 bool tMyMediaPlayer::IsPaused() { return CurrentPlayer && CurrentPlayer->IsPaused(); }
-tOverlaySurface *tMyMediaPlayer::OverlayDC() { return CurrentPlayer ? CurrentPlayer->OverlayDC() : nullptr; }
-tColour tMyMediaPlayer::OverlayColorKey() { return CurrentPlayer ? CurrentPlayer->OverlayColorKey() : 0; }
-int tMyMediaPlayer::VideoWidth() { return CurrentPlayer ? CurrentPlayer->VideoWidth() : 0; }
-int tMyMediaPlayer::VideoHeight() { return CurrentPlayer ? CurrentPlayer->VideoHeight() : 0; }
-bool tMyMediaPlayer::CanChangeRate() { return CurrentPlayer && CurrentPlayer->CanChangeRate(); }
-double tMyMediaPlayer::GetRate() { return CurrentPlayer ? CurrentPlayer->GetRate() : 1.0; }
+
+tPlayerVideo *tMyMediaPlayer::Video() { return CurrentPlayer ? CurrentPlayer->Video() : nullptr; }
+tPlayerRate *tMyMediaPlayer::Rate() { return CurrentPlayer ? CurrentPlayer->Rate() : nullptr; }
+
+tOverlaySurface *tMyMediaPlayer::OverlayDC() { return Video() ? Video()->OverlayDC() : nullptr; }
+tColour tMyMediaPlayer::OverlayColorKey() { return Video() ? Video()->OverlayColorKey() : 0; }
+int tMyMediaPlayer::VideoWidth() { return Video() ? Video()->VideoWidth() : 0; }
+int tMyMediaPlayer::VideoHeight() { return Video() ? Video()->VideoHeight() : 0; }
+bool tMyMediaPlayer::CanChangeRate() { return Rate() && Rate()->CanChangeRate(); }
+double tMyMediaPlayer::GetRate() { return Rate() ? Rate()->GetRate() : 1.0; }
 
 void tMyMediaPlayer::SetPosition(int32_t position)
 {
@@ -342,28 +257,28 @@ void tMyMediaPlayer::Stop()
 }
 void tMyMediaPlayer::SetVideoRect(const tMyRect &rect)
 {
-    if (CurrentPlayer)
-        CurrentPlayer->SetVideoRect(rect);
+    if (Video())
+        Video()->SetVideoRect(rect);
 }
 void tMyMediaPlayer::RefreshVideo()
 {
-    if (CurrentPlayer)
-        CurrentPlayer->RefreshVideo();
+    if (Video())
+        Video()->RefreshVideo();
 }
 void tMyMediaPlayer::ActivateVideo()
 {
-    if (CurrentPlayer)
-        CurrentPlayer->ActivateVideo();
+    if (Video())
+        Video()->ActivateVideo();
 }
 void tMyMediaPlayer::HideCursor()
 {
-    if (CurrentPlayer)
-        CurrentPlayer->HideCursor();
+    if (Video())
+        Video()->HideCursor();
 }
 void tMyMediaPlayer::SetRate(double rate)
 {
-    if (CurrentPlayer)
-        CurrentPlayer->SetRate(rate);
+    if (Rate())
+        Rate()->SetRate(rate);
 }
 
 } // namespace vocora

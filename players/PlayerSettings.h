@@ -1,11 +1,14 @@
 #pragma once
 // The settings the media players read, with the program's defaults. The
-// settings record fills one of these; each back end adds its own fields.
+// settings record fills one of these; the back ends' own come from their
+// descriptors (BackEndTable.h).
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
+#include <string_view>
 
 namespace vocora {
 
@@ -17,34 +20,45 @@ enum : uint8_t {
     kPlayerWMP = 3,
     kPlayerMCI = 4,
     kPlayerDirectShow = 5,
+    // Tests only: keeps real time without an engine.
+    kPlayerNull = 6,
 };
 
 using tPlayerOrder = std::array<uint8_t, 5>;
 
-inline constexpr const char *kDefaultExtensionsMCI =
-    ".mid|.rmi|.mov|.mpg|.mpeg|.enc|.mpe|.m1v|.avi|.wav|.snd|.aif|.aiff|.aifc|.mp3";
-inline constexpr const char *kDefaultExtensionsDS = ".wmv|.mpeg|.mpg|.mov|.qt|.avi";
 inline constexpr const char *kDefaultPlayer2Order = "15324";
+
+// What the user set for one back end (its descriptor names the keys).
+struct tBackEndSettings {
+    std::string Extensions; // "|"-separated, each with its dot
+    bool Enabled = true;
+    bool PlayCDs = true;    // only read for back ends that play CDs
+    bool operator==(const tBackEndSettings &) const = default;
+};
+using tBackEndSettingsList = std::map<uint8_t, tBackEndSettings>;
+
+// Every registered back end's defaults, by identifier.
+tBackEndSettingsList DefaultBackEndSettings();
 
 struct tPlayerSettings {
     // MiscSettings\Player2Order, as identifiers in trial order (0 names none).
     tPlayerOrder PlayerOrder = {kPlayerWinamp, kPlayerDirectShow, kPlayerWMP, kPlayerMCI, kPlayerQuickTime};
     // MiscSettings\DefaultCDROM: the drive letter, 0 when none is set.
     char DefaultCDROM = 0;
-    // The MCI back end.
-    std::string UseFileExtensionsMCI = kDefaultExtensionsMCI; // MiscSettings\UseFileExtensionsMCI
-    bool UseMediaPlayer = true;                               // MiscSettings\Use Media Player
-    bool MCIPlayCDs = true;                                   // MiscSettings\MCI Play CDs
-    bool CDReject = true;                                     // MiscSettings\CDReject
-    // The DirectShow back end.
-    std::string UseFileExtensionsDS = kDefaultExtensionsDS; // MiscSettings\UseFileExtensionsDS
-    bool DirectShow = true;                                 // MiscSettings\DirectShow
-    // The SoundFont the sequencer plays MIDI files with; empty takes the
-    // largest General MIDI SoundFont the system has.
+    // Extensions, on/off and CD flag of each back end.
+    tBackEndSettingsList BackEnds = DefaultBackEndSettings();
+    // MiscSettings\CDReject (the MCI back end).
+    bool CDReject = true;
+    // MiscSettings\SoundFont: the SoundFont the sequencer plays MIDI files
+    // with; empty takes the largest General MIDI SoundFont the system has.
     std::string SoundFont;
     // The open dialog's filter of media files ("name|masks|..."), built by
     // the application from every enabled back end's extensions.
     std::string MediaFileFilter = "All Files|*.*|";
+
+    // A back end missing from BackEnds answers with its descriptor's defaults.
+    const tBackEndSettings &BackEnd(uint8_t id) const;
+    tBackEndSettings &BackEnd(uint8_t id);
 };
 
 // The defaults, for players built before the settings are read (and tools).

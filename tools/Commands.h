@@ -14,7 +14,7 @@ struct tCommand {
     const char *Name;
     const char *Usage;
     // The command's code in this program; or, when empty, the helper program
-    // under libexec/vocora/ that holds it (so that a command loads only the
+    // in lib/vocora/ that holds it (so that a command loads only the
     // libraries it uses).
     int (*Run)(const tArgs &args);
     const char *Program = nullptr;

@@ -16,9 +16,14 @@ constexpr auto kReportEvery = std::chrono::milliseconds(100);
 
 int Usage()
 {
+    std::string built;
+    for (const tBackEndDescriptor &d : BackEndTable())
+        if (d.Module)
+            built += (built.empty() ? "" : ", ") + std::to_string(d.Id) + " " + PlayerName(d.Id);
     std::cerr << "Usage: vocora-tool media FILE [--player ID] [--seconds N]\n"
                  "       vocora-tool media --song SONG.vrd [--seconds N]\n"
-                 "  --player ID  try that back end first (4 MCI, 5 DirectShow)\n";
+                 "  --player ID  try that back end first ("
+              << built << ")\n";
     return kExitUsage;
 }
 

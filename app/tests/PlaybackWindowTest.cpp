@@ -247,7 +247,7 @@ TEST_F(PlayWindow, TempoKeysStopAtTheBoundsAndShowThePercentage)
     MakeSong(song, Wav(20.0));
     // The back end that changes the tempo, told to play wave files.
     song.PreferredPlayer = kPlayerDirectShow;
-    Settings().UseFileExtensionsDS = ".wav";
+    Settings().BackEnds[kPlayerDirectShow].Extensions = ".wav";
     ApplySettings(Settings());
     TPlaybackWnd window;
     tWatch watch;

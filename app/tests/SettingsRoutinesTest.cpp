@@ -1,4 +1,5 @@
 #include "app/Settings.h"
+#include "platform/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -52,30 +53,45 @@ TEST(Player2Order, StoredDigitsAndBackEndCodes)
     }
 }
 
+TEST(PlayerSettings, TheRecordReachesThePlayers)
+{
+    tSettingsClass s;
+    s.SoundFont = "/fonts/Small.sf2";
+    s.DefaultCDROM = "e";
+    s.BackEnds[kPlayerDirectShow] = {".webm", false, true};
+    const tPlayerSettings p = PlayerSettingsFromSettings(s);
+    EXPECT_EQ(p.SoundFont, "/fonts/Small.sf2") << "the MCI sequencer's SoundFont";
+    EXPECT_EQ(p.DefaultCDROM, 'E');
+    EXPECT_EQ(p.BackEnd(kPlayerDirectShow), (tBackEndSettings{".webm", false, true}));
+    EXPECT_EQ(p.BackEnd(kPlayerMCI).Extensions, FindBackEnd(kPlayerMCI)->DefaultExtensions);
+    EXPECT_EQ(tSettingsClass().SoundFont, "") << "empty: the largest General MIDI SoundFont";
+}
+
 TEST(MediaFileFilter, EnabledBackEndsWithExtensionsOnly)
 {
     tSettingsClass s;
-    s.UseMediaPlayer = s.UseWindowsMediaPlayer = s.UseQuicktimePlayer = s.UseWinamp = false;
-    s.DirectShow = true;
+    for (uint8_t id : {kPlayerMCI, kPlayerWMP, kPlayerQuickTime, kPlayerWinamp})
+        s.BackEnds[id].Enabled = false;
+    s.BackEnds[kPlayerDirectShow].Enabled = true;
     EXPECT_EQ(BuildMediaFileFilter(s),
               "All Files|*.*|DirectShow Supported Files|*.wmv;*.mpeg;*.mpg;*.mov;*.qt;*.avi|");
-    s.DirectShow = false;
+    s.BackEnds[kPlayerDirectShow].Enabled = false;
     EXPECT_EQ(BuildMediaFileFilter(s), "All Files|*.*|");
-    s.UseWinamp = true;
-    s.UseFileExtensions = "";
-    s.UseMediaPlayer = true;
-    s.UseFileExtensionsMCI = ".mid";
+    s.BackEnds[kPlayerWinamp] = {"", true, true};
+    s.BackEnds[kPlayerMCI] = {".mid", true, true};
     EXPECT_EQ(BuildMediaFileFilter(s), "All Files|*.*|MCI Player Supported Files|*.mid|")
         << "a back end without extensions is left out";
 
     // Empty entries never become a "*" mask; a list of nothing but them leaves
     // the back end out.
-    s.UseFileExtensionsMCI = ".wmv|";
-    s.UseFileExtensions = "||.mp3";
+    s.BackEnds[kPlayerMCI].Extensions = ".wmv|";
+    s.BackEnds[kPlayerWinamp].Extensions = "||.mp3";
     EXPECT_EQ(BuildMediaFileFilter(s),
               "All Files|*.*|MCI Player Supported Files|*.wmv|Nullsoft Winamp Supported Files|*.mp3|");
-    s.UseFileExtensions = "|";
+    s.BackEnds[kPlayerWinamp].Extensions = "|";
     EXPECT_EQ(BuildMediaFileFilter(s), "All Files|*.*|MCI Player Supported Files|*.wmv|");
+    const std::string wmp = FindBackEnd(kPlayerWMP)->DefaultExtensions;
+    EXPECT_EQ(JoinPipeList(SplitPipeList(wmp)), wmp);
 }
 
 TEST(RecentFiles, ExistingFilesNewestFirstAtMostSixteen)

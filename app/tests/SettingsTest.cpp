@@ -54,15 +54,14 @@ tSettingsClass NonDefaultSettings(const std::string &existingFile)
     s.VocoraDoesTimings = false;
     s.R2LReading = s.AltDrawingMode = true;
     s.UseMultibyte = false;
-    s.UseFileExtensionsMCI = ".mid";
-    s.UseFileExtensions = ".mp3|.ogg";
-    s.UseFileExtensionsWMP = "";
-    s.UseFileExtensionsDS = ".webm";
-    s.UseFileExtensionsQT = ".mov|.qt";
+    s.BackEnds[kPlayerMCI] = {".mid", false, false};
+    s.BackEnds[kPlayerWinamp] = {".mp3|.ogg", true, false};
+    s.BackEnds[kPlayerWMP] = {"", true, false};
+    s.BackEnds[kPlayerDirectShow] = {".webm", false, true}; // plays no CDs: its flag is not kept
+    s.BackEnds[kPlayerQuickTime] = {".mov|.qt", true, true};
     s.WinampEXE = "/opt/player/bin/mpv";
-    s.UseWinamp = s.UseWindowsMediaPlayer = s.UseQuicktimePlayer = true;
-    s.UseMediaPlayer = s.DirectShow = false;
-    s.MCIPlayCDs = s.WMPPlayCDs = s.WinampPlayCDs = s.CDReject = false;
+    s.CDReject = false;
+    s.SoundFont = "/usr/share/sounds/sf2/Small.sf2";
     s.WMPForce = 9;
     s.Player2Order = PlayerOrderFromText("31452");
     s.DefaultCDROM = "/dev/sr3";

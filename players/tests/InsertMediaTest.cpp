@@ -4,7 +4,6 @@
 #include "document/ApplyTemplateDialog.h"
 #include "document/VocoraData.h"
 #include "testsupport/MemoryTemplateStore.h"
-#include "platform/mci/CdSource.h"
 #include "testsupport/MediaFixtures.h"
 #include "players/InsertMediaDialog.h"
 #include "players/MyMediaPlayer.h"
@@ -302,10 +301,13 @@ TEST(InsertMedia, TheTemplateKeyAppliesTheChosenTemplate)
 TEST(InsertMedia, PlayMakesTheChosenDriveCurrentAndSkipCancels)
 {
     tFolder f;
+    std::string images;
     for (const char *disc : {"one", "two"}) {
         fs::create_directories(f.Dir / disc);
-        mci::AddCDImageDrive(mci::fixtures::WriteCdImage(f.Dir / disc, {2.0}).string());
+        images += (images.empty() ? "" : ":") + mci::fixtures::WriteCdImage(f.Dir / disc, {2.0}).string();
     }
+    // Read by the module that lists the drives.
+    ::setenv("VOCORA_CD_IMAGES", images.c_str(), 1);
     const std::vector<std::string> roots = CDDriveRoots();
     ASSERT_GE(roots.size(), 2u);
     const std::string second = roots[1].substr(0, 1);
@@ -337,7 +339,7 @@ TEST(InsertMedia, PlayMakesTheChosenDriveCurrentAndSkipCancels)
     EXPECT_EQ(std::string(1, CurrentPlayerSettings().DefaultCDROM), second);
 
     CurrentPlayerSettings().DefaultCDROM = 0;
-    mci::ClearCDImageDrives();
+    ::unsetenv("VOCORA_CD_IMAGES");
 }
 
 } // namespace

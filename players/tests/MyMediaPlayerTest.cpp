@@ -1,6 +1,5 @@
 // The chooser: which back end opens what, in which order, with which message.
 #include "document/VocoraData.h"
-#include "platform/mci/CdSource.h"
 #include "platform/Text.h"
 #include "players/MyMediaPlayer.h"
 
@@ -9,56 +8,46 @@
 #include <filesystem>
 #include <fstream>
 
+#include <stdlib.h>
+
 namespace vocora {
 namespace {
 
 using tLog = std::vector<std::string>;
 
-// A back end that records what the chooser asks of it.
-struct tFakePlayer : tPlayer {
-    tFakePlayer(uint8_t id, std::string_view extensions, tLog &log) : tPlayer(extensions), Id(id), Log(log) {}
-    uint8_t Id;
+// A back end that records what the chooser asks of it, with the CD part
+// (and no other) so that every part's default shows.
+struct tFakePlayer : tPlayer, tPlayerCDTracks {
+    tFakePlayer(uint8_t id, const tPlayerEnvironment &env, tLog &log) : tPlayer(id, env), Log(log) {}
     tLog &Log;
-    bool Enabled = true, Available = true, Opens = false, CDs = true;
+    bool Available = true, Opens = false;
     std::string FailText;
+    std::string Id() { return std::to_string(PlayerID()); }
 
     bool OpenFile(const std::string &, tVideoParent *, tColour) override
     {
-        Log.push_back("open " + std::to_string(Id));
+        Log.push_back("open " + Id());
         LastError = Opens ? "" : FailText;
         return Opens;
     }
     bool OpenCDTrack(int track, char letter, tVideoParent *, tColour) override
     {
-        Log.push_back("cd " + std::to_string(Id) + " " + std::to_string(track) + letter);
+        Log.push_back("cd " + Id() + " " + std::to_string(track) + letter);
         LastError = Opens ? "" : FailText;
         return Opens;
     }
-    void Close() override { Log.push_back("close " + std::to_string(Id)); }
-    bool IsEnabled() override { return Enabled; }
-    uint8_t PlayerID() override { return Id; }
-    bool IsAvailable() override { return Available; }
-    bool CanPlayCDs() override { return CDs; }
-    int32_t GetPosition() override { return 1234; }
-    void ActivateVideo() override {}
-    tOverlaySurface *OverlayDC() override { return nullptr; }
     int TrackCount() override { return 1; }
+    tPlayerCDTracks *CDTracks() override { return this; }
+    void Close() override { Log.push_back("close " + Id()); }
+    bool IsAvailable() override { return Available; }
+    int32_t GetPosition() override { return 1234; }
     int32_t GetLength() override { return 0; }
     void SetPosition(int32_t) override {}
-    void SetVideoRect(const tMyRect &) override {}
-    void RefreshVideo() override {}
-    bool CanChangeRate() override { return false; }
     void Play() override {}
     void Pause() override {}
     void Stop() override {}
     bool IsPlaying() override { return false; }
     bool IsPaused() override { return false; }
-    void SetRate(double) override {}
-    double GetRate() override { return 2.0; }
-    void HideCursor() override {}
-    int VideoWidth() override { return 0; }
-    int VideoHeight() override { return 0; }
-    tColour OverlayColorKey() override { return 0; }
 };
 
 std::string Bracketed(std::string_view s)
@@ -72,13 +61,15 @@ protected:
     tMyMediaPlayer &Make(const char *order = "15324")
     {
         Settings.PlayerOrder = PlayerOrderFromText(order);
+        const tPlayerEnvironment env{&Settings, Bracketed, {}};
         std::vector<std::unique_ptr<tPlayer>> players;
         for (uint8_t id : {1, 3, 4, 2, 5}) {
-            auto p = std::make_unique<tFakePlayer>(id, id == 4 ? ".wav|.mp3" : ".mp3", Log);
+            Settings.BackEnd(id) = {id == 4 ? ".wav|.mp3" : ".mp3", true, true};
+            auto p = std::make_unique<tFakePlayer>(id, env, Log);
             Fakes[id] = p.get();
             players.push_back(std::move(p));
         }
-        Chooser = std::make_unique<tMyMediaPlayer>(tPlayerEnvironment{&Settings, Bracketed, {}}, std::move(players));
+        Chooser = std::make_unique<tMyMediaPlayer>(env, std::move(players));
         return *Chooser;
     }
     tPlayerSettings Settings;
@@ -108,7 +99,7 @@ TEST(PlayerOrder, DigitsMapToIdentifiersWithTheMissingOnesAppended)
 
 TEST(ExtensionList, DefaultListsSplitIntoTheirExtensions)
 {
-    EXPECT_EQ(SplitPipeList(kDefaultExtensionsMCI).size(), 15u);
+    EXPECT_EQ(SplitPipeList(FindBackEnd(kPlayerMCI)->DefaultExtensions).size(), 15u);
 }
 
 TEST(SongTime, WinampClockCorrectionFollowsTheFlag)
@@ -146,15 +137,15 @@ TEST_F(ChooserTest, ASwitchedOffBackEndWipesTheMessageSoFar)
 {
     auto &chooser = Make("2");
     Fakes[4]->FailText = "mci says no";
-    Fakes[1]->Enabled = false;
+    Settings.BackEnd(1).Enabled = false;
     Fakes[2]->Available = false;
     Fakes[5]->FailText = "ds says no";
-    Fakes[3]->Enabled = false;
+    Settings.BackEnd(3).Enabled = false;
     EXPECT_FALSE(chooser.OpenFile("x.mp3", nullptr, 0));
     // 4 fails, 1 off, 2 unavailable, 5 fails, 3 off: the last one wipes "ds says no".
     EXPECT_EQ(Log, (tLog{"open 4", "open 5"}));
     EXPECT_EQ(chooser.TakeLastError(), "[Unable to find a suitable player for files of type] .mp3");
-    Fakes[3]->Enabled = true;
+    Settings.BackEnd(3).Enabled = true;
     EXPECT_FALSE(chooser.OpenFile("x.mp3", nullptr, 0));
     EXPECT_EQ(chooser.TakeLastError(), "[Unable to find a suitable player for files of type] .mp3")
         << "a back end failing without a text leaves the generic message";
@@ -207,6 +198,7 @@ TEST_F(ChooserTest, NothingCurrentGivesNeutralAnswers)
     auto &chooser = Make();
     EXPECT_EQ(chooser.GetRate(), 1.0);
     EXPECT_EQ(chooser.GetPosition(), 0);
+    EXPECT_EQ(chooser.OverlayDC(), nullptr);
     EXPECT_EQ(chooser.PlayerID(), 0);
     EXPECT_FALSE(chooser.IsPlaying());
     EXPECT_EQ(chooser.FindPlayer(9), nullptr);
@@ -214,13 +206,25 @@ TEST_F(ChooserTest, NothingCurrentGivesNeutralAnswers)
     Fakes[4]->Available = false;
     EXPECT_FALSE(chooser.IsPlayerAvailable(4));
     EXPECT_TRUE(chooser.IsPlayerAvailable(5));
+
+    // A back end without the video and rate parts: the same neutral answers.
+    Fakes[3]->Opens = true;
+    ASSERT_TRUE(chooser.OpenFile("a.mp3", nullptr, 0));
+    EXPECT_EQ(chooser.PlayerID(), 3);
+    EXPECT_EQ(chooser.GetPosition(), 1234);
+    chooser.SetRate(2.0);
+    chooser.SetVideoRect({0, 0, 10, 10});
+    EXPECT_EQ(chooser.GetRate(), 1.0);
+    EXPECT_FALSE(chooser.CanChangeRate());
+    EXPECT_EQ(chooser.VideoWidth(), 0);
+    EXPECT_EQ(chooser.OverlayColorKey(), 0u);
 }
 
 TEST_F(ChooserTest, CdTracksGoToTheDriveOfTheSettingOrTheFirstOne)
 {
     const auto dir = std::filesystem::temp_directory_path();
-    mci::ClearCDImageDrives();
-    const size_t systemDrives = mci::ListCDDrives().size();
+    ::unsetenv("VOCORA_CD_IMAGES");
+    const size_t systemDrives = CDDriveRoots().size();
     if (systemDrives == 0) {
         auto &chooser = Make();
         EXPECT_EQ(chooser.CDDriveLetter, ' ');
@@ -228,21 +232,21 @@ TEST_F(ChooserTest, CdTracksGoToTheDriveOfTheSettingOrTheFirstOne)
         EXPECT_TRUE(Log.empty());
         EXPECT_EQ(chooser.TakeLastError(), "") << "no drive, no message";
     }
-    mci::AddCDImageDrive((dir / "first.cue").string());
-    mci::AddCDImageDrive((dir / "second.cue").string());
+    // Image drives, read by the module that lists the drives.
+    ::setenv("VOCORA_CD_IMAGES", ((dir / "first.cue").string() + ":" + (dir / "second.cue").string()).c_str(), 1);
     const char second = char('D' + systemDrives + 1);
     Settings.DefaultCDROM = second;
     auto &chooser = Make("2");
     EXPECT_EQ(chooser.CDDriveLetter, second);
     EXPECT_EQ(chooser.CDDrives.size(), systemDrives + 2);
     Settings.DefaultCDROM = 'B';
-    Fakes[4]->CDs = false;
+    Settings.BackEnd(4).PlayCDs = false;
     Fakes[1]->FailText = "no disc";
     EXPECT_FALSE(chooser.OpenCDTrack(3, nullptr, 0));
     EXPECT_EQ(chooser.CDDriveLetter, 'D') << "a letter that is no CD drive falls back to the first";
     EXPECT_EQ(Log, (tLog{"cd 1 3D", "cd 2 3D", "cd 5 3D", "cd 3 3D"}));
     EXPECT_EQ(chooser.TakeLastError(), "no disc");
-    mci::ClearCDImageDrives();
+    ::unsetenv("VOCORA_CD_IMAGES");
 }
 
 } // namespace

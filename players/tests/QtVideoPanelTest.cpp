@@ -1,6 +1,6 @@
 // The Qt video panel shows the device's picture inside its parent.
 #include "testsupport/MediaFixtures.h"
-#include "players/MCIPlayer.h"
+#include "players/MyMediaPlayer.h"
 #include "players/QtVideoPanel.h"
 
 #include <QApplication>
@@ -37,7 +37,14 @@ TEST(TVideoPanel, ShowsTheVideoLetterboxedInItsParent)
     const auto dir = MakeClip();
     tPlayerSettings settings;
     settings.PlayerOrder = PlayerOrderFromText("2");
-    tMyMediaPlayer chooser({&settings, NoTranslation, QtVideoPanelFactory()});
+    std::vector<TVideoPanel *> panels;
+    const tVideoPanelFactory qtPanels = QtVideoPanelFactory();
+    const tVideoPanelFactory recorded = [&] {
+        std::unique_ptr<tVideoPanel> panel = qtPanels();
+        panels.push_back(static_cast<TVideoPanel *>(panel.get()));
+        return panel;
+    };
+    tMyMediaPlayer chooser({&settings, NoTranslation, recorded});
     QWidget window;
     window.resize(480, 360);
     TVideoParent parent(&window);
@@ -49,7 +56,9 @@ TEST(TVideoPanel, ShowsTheVideoLetterboxedInItsParent)
     const QImage shot = window.grab().toImage();
     if (const char *out = std::getenv("VOCORA_SHOT"))
         shot.save(out);
-    auto *panel = static_cast<TVideoPanel &>(static_cast<tMCIPlayer *>(chooser.FindPlayer(kPlayerMCI))->Panel()).Widget();
+    // The MCI back end's panel, the only one the chooser's panel factory made.
+    ASSERT_EQ(panels.size(), 1u);
+    auto *panel = panels.front()->Widget();
     EXPECT_EQ(panel->geometry(), QRect(40, 30, 400, 300));
     // 16:9 in 400x300: bands of the background above and below the picture.
     EXPECT_EQ(shot.pixelColor(240, 35), QColor(0x40, 0x40, 0x40));
@@ -63,7 +72,14 @@ TEST(TVideoPanel, AParentWindowClosedDuringPlaybackTakesThePanelWithIt)
     const auto dir = MakeClip();
     tPlayerSettings settings;
     settings.PlayerOrder = PlayerOrderFromText("2");
-    tMyMediaPlayer chooser({&settings, NoTranslation, QtVideoPanelFactory()});
+    std::vector<TVideoPanel *> panels;
+    const tVideoPanelFactory qtPanels = QtVideoPanelFactory();
+    const tVideoPanelFactory recorded = [&] {
+        std::unique_ptr<tVideoPanel> panel = qtPanels();
+        panels.push_back(static_cast<TVideoPanel *>(panel.get()));
+        return panel;
+    };
+    tMyMediaPlayer chooser({&settings, NoTranslation, recorded});
     auto *window = new QWidget;
     TVideoParent parent(window);
     ASSERT_TRUE(chooser.OpenFile((dir / "clip.avi").string(), &parent, 0));

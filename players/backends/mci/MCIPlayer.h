@@ -4,7 +4,7 @@
 // "CD-Reject" filter for drives that report positions badly.
 
 #include "platform/mci/MciDevice.h"
-#include "players/MyMediaPlayer.h"
+#include "players/Player.h"
 
 #include <cstdint>
 #include <functional>
@@ -30,38 +30,35 @@ private:
     int Holds_ = 0;
 };
 
-class tMCIPlayer : public tPlayer {
+// Plays at its own speed only: no rate part.
+class tMCIPlayer : public tPlayer, public tPlayerVideo, public tPlayerCDTracks {
 public:
     explicit tMCIPlayer(const tPlayerEnvironment &env);
     ~tMCIPlayer() override;
 
-    void ActivateVideo() override;
-    bool IsEnabled() override;
-    uint8_t PlayerID() override { return kPlayerMCI; }
     bool IsAvailable() override;
-    tOverlaySurface *OverlayDC() override { return nullptr; }
-    int TrackCount() override;
-    int32_t GetPosition() override;
-    int32_t GetLength() override;
-    void SetPosition(int32_t position) override;
-    void SetVideoRect(const tMyRect &rect) override;
-    void RefreshVideo() override;
-    bool CanPlayCDs() override;
-    bool CanChangeRate() override { return false; }
+    bool OpenFile(const std::string &fileName, tVideoParent *parent, tColour background) override;
+    void Close() override;
     void Play() override;
     void Pause() override;
     void Stop() override;
+    int32_t GetPosition() override;
+    int32_t GetLength() override;
+    void SetPosition(int32_t position) override;
     bool IsPlaying() override;
     bool IsPaused() override;
-    bool OpenFile(const std::string &fileName, tVideoParent *parent, tColour background) override;
-    bool OpenCDTrack(int track, char driveLetter, tVideoParent *parent, tColour background) override;
-    void Close() override;
-    void SetRate(double) override {}
-    double GetRate() override { return 1.0; }
+    tPlayerVideo *Video() override { return this; }
+    tPlayerCDTracks *CDTracks() override { return this; }
+
+    void ActivateVideo() override;
+    void SetVideoRect(const tMyRect &rect) override;
+    void RefreshVideo() override;
     void HideCursor() override;
     int VideoWidth() override { return VideoWidth_; }
     int VideoHeight() override { return VideoHeight_; }
-    tColour OverlayColorKey() override { return 0; }
+
+    int TrackCount() override;
+    bool OpenCDTrack(int track, char driveLetter, tVideoParent *parent, tColour background) override;
 
     // The clock of the CD-Reject filter (milliseconds; TickCount by default).
     std::function<int64_t()> Now;

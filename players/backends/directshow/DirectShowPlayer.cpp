@@ -1,4 +1,4 @@
-#include "players/DirectShowPlayer.h"
+#include "players/backends/directshow/DirectShowPlayer.h"
 
 #include <chrono>
 #include <thread>
@@ -20,7 +20,7 @@ constexpr auto kStopRetryDelay = std::chrono::milliseconds(10);
 } // namespace
 
 tDirectShowPlayer::tDirectShowPlayer(const tPlayerEnvironment &env, gst::tGraphOptions engine)
-    : tPlayer(env.Settings->UseFileExtensionsDS), Env_(env)
+    : tPlayer(kPlayerDirectShow, env), Env_(env)
 {
     Panel_ = Env_.PanelFactory ? Env_.PanelFactory() : std::make_unique<tOffscreenVideoPanel>();
     Panel_->SetParent(nullptr); // hidden until a letter-boxed video needs it
@@ -34,11 +34,6 @@ tDirectShowPlayer::tDirectShowPlayer(const tPlayerEnvironment &env, gst::tGraphO
 tDirectShowPlayer::~tDirectShowPlayer()
 {
     Close();
-}
-
-bool tDirectShowPlayer::IsEnabled()
-{
-    return Env_.Settings->DirectShow;
 }
 
 bool tDirectShowPlayer::IsAvailable()
@@ -128,7 +123,7 @@ int32_t tDirectShowPlayer::GetPosition()
     int64_t position = 0;
     if (!Graph_->GetCurrentPosition(position))
         return 0;
-    return SongTimeFromEngine(int32_t(position / k100NsPerMs));
+    return SongTime(int32_t(position / k100NsPerMs));
 }
 
 int32_t tDirectShowPlayer::GetLength()
@@ -136,13 +131,13 @@ int32_t tDirectShowPlayer::GetLength()
     int64_t duration = 0;
     if (!Graph_ || !Graph_->GetDuration(duration))
         return 0;
-    return SongTimeFromEngine(int32_t(duration / k100NsPerMs));
+    return SongTime(int32_t(duration / k100NsPerMs));
 }
 
 void tDirectShowPlayer::SetPosition(int32_t position)
 {
     if (Graph_)
-        Graph_->SetCurrentPosition(int64_t(EngineTimeFromSong(position)) * k100NsPerMs);
+        Graph_->SetCurrentPosition(int64_t(EngineTime(position)) * k100NsPerMs);
 }
 
 void tDirectShowPlayer::SetVideoRect(const tMyRect &rect)

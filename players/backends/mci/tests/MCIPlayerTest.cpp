@@ -1,13 +1,17 @@
-// The MCI back end on real media, through the chooser as the program uses it.
+// The MCI back end on real media, through the chooser as the program uses it
+// (linked in, so that the test sees the device beneath).
 #include "document/VocoraData.h"
 #include "platform/mci/AudioOutput.h"
 #include "platform/mci/CdSource.h"
 #include "testsupport/MediaFixtures.h"
-#include "players/MCIPlayer.h"
+#include "players/MyMediaPlayer.h"
+#include "players/backends/mci/MCIPlayer.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
+
+#include <stdlib.h>
 
 namespace vocora {
 namespace {
@@ -33,8 +37,11 @@ protected:
     void SetUp() override
     {
         Settings.PlayerOrder = PlayerOrderFromText("2");
-        Chooser = std::make_unique<tMyMediaPlayer>(tPlayerEnvironment{&Settings, NoTranslation, {}});
-        Mci = static_cast<tMCIPlayer *>(Chooser->FindPlayer(kPlayerMCI));
+        const tPlayerEnvironment env{&Settings, NoTranslation, {}};
+        std::vector<std::unique_ptr<tPlayer>> players;
+        players.push_back(std::make_unique<tMCIPlayer>(env));
+        Mci = static_cast<tMCIPlayer *>(players.back().get());
+        Chooser = std::make_unique<tMyMediaPlayer>(env, std::move(players));
     }
     tOffscreenVideoPanel &Panel() { return static_cast<tOffscreenVideoPanel &>(Mci->Panel()); }
 
@@ -134,7 +141,7 @@ TEST_F(MCIPlayerTest, OpenFailuresCarryTheDeviceText)
               "Error opening file: The specified file was not found. Make sure the path and file name are correct.");
     EXPECT_FALSE(Chooser->OpenFile(Path("song.xyz"), nullptr, 0));
     EXPECT_EQ(Chooser->TakeLastError(), "Unable to find a suitable player for files of type .xyz");
-    Settings.UseMediaPlayer = false;
+    Settings.BackEnd(kPlayerMCI).Enabled = false;
     EXPECT_FALSE(Chooser->OpenFile(Path("long.wav"), nullptr, 0));
     EXPECT_EQ(Chooser->TakeLastError(), "Unable to find a suitable player for files of type .wav");
 }
@@ -144,8 +151,8 @@ TEST_F(MCIPlayerTest, CdTracksPlayFromTheirOwnStart)
     EXPECT_EQ(CDTrackFileName('E', 7), "E:\\track07.cda");
     EXPECT_EQ(CDTrackFileName('E', 11), "E:\\track11.cda");
 
-    mci::ClearCDImageDrives();
-    mci::AddCDImageDrive(Cue.string());
+    // Seen by this test's device layer and by the drive list of the module.
+    ::setenv("VOCORA_CD_IMAGES", Cue.c_str(), 1);
     Settings.DefaultCDROM = mci::ListCDDrives().back().Letter;
     ASSERT_TRUE(Chooser->OpenCDTrack(2, nullptr, 0)) << Chooser->TakeLastError();
     EXPECT_EQ(Chooser->GetLength(), 3000);
@@ -159,7 +166,7 @@ TEST_F(MCIPlayerTest, CdTracksPlayFromTheirOwnStart)
     EXPECT_FALSE(Chooser->OpenCDTrack(3, nullptr, 0));
     EXPECT_EQ(Chooser->TakeLastError(), "The track selected does not exist on this CD");
     EXPECT_EQ(Mci->Device(), nullptr) << "the device is closed";
-    mci::ClearCDImageDrives();
+    ::unsetenv("VOCORA_CD_IMAGES");
 }
 
 TEST(CDReject, HoldsBackLeapsForTwentyReadings)

@@ -1,8 +1,9 @@
 // The DirectShow back end on real media: a generated video and sound played
 // through the GStreamer graph with a sound output that keeps real time.
 #include "testsupport/MediaFixtures.h"
-#include "players/DirectShowPlayer.h"
-#include "players/MCIPlayer.h"
+#include "players/MyMediaPlayer.h"
+#include "players/backends/directshow/DirectShowPlayer.h"
+#include "players/backends/mci/MCIPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -106,11 +107,9 @@ TEST_F(DirectShowPlayerTest, OpensBeforeMciPausedOnItsFirstFrameWithTheSizeKnown
     EXPECT_EQ(DS->VideoWindow().Bounds, (tMyRect{-10, -10, -5, -5})) << "off screen until placed";
     EXPECT_GE(DS->Canvas().FramesPresented(), 1) << "the first frame came with the pause";
 
-    // No CD tracks here, and the message of the last open stays as it was.
-    DS->LastError = "kept";
+    // No CD part here.
     EXPECT_FALSE(DS->CanPlayCDs());
-    EXPECT_FALSE(DS->OpenCDTrack(1, 'D', &parent, 0));
-    EXPECT_EQ(DS->LastError, "kept");
+    EXPECT_EQ(DS->CDTracks(), nullptr);
 
     // A sound file is no DirectShow extension: MCI takes it.
     ASSERT_TRUE(Chooser->OpenFile(Path("tone.wav"), nullptr, 0));

@@ -5,7 +5,7 @@
 // its own when there is no picture to lay the lyrics on.
 
 #include "platform/gst/FilterGraph.h"
-#include "players/MyMediaPlayer.h"
+#include "players/Player.h"
 #include "players/OverlaySurface.h"
 
 #include <memory>
@@ -26,39 +26,38 @@ struct tVideoWindow {
     tOverlaySurface Canvas{kOverlayColorKey};
 };
 
-class tDirectShowPlayer : public tPlayer {
+// Plays no CDs: no CD part.
+class tDirectShowPlayer : public tPlayer, public tPlayerVideo, public tPlayerRate {
 public:
     // `engine` chooses the sound output (its OnFrame belongs to the back end).
     explicit tDirectShowPlayer(const tPlayerEnvironment &env, gst::tGraphOptions engine = {});
     ~tDirectShowPlayer() override;
 
-    void ActivateVideo() override {}
-    bool IsEnabled() override;
-    uint8_t PlayerID() override { return kPlayerDirectShow; }
     bool IsAvailable() override;
-    tOverlaySurface *OverlayDC() override;
-    int TrackCount() override { return 1; }
-    int32_t GetPosition() override;
-    int32_t GetLength() override;
-    void SetPosition(int32_t position) override;
-    void SetVideoRect(const tMyRect &rect) override;
-    void RefreshVideo() override;
-    bool CanPlayCDs() override { return false; }
-    bool CanChangeRate() override;
+    bool OpenFile(const std::string &fileName, tVideoParent *parent, tColour background) override;
+    void Close() override;
     void Play() override;
     void Pause() override;
     void Stop() override;
+    int32_t GetPosition() override;
+    int32_t GetLength() override;
+    void SetPosition(int32_t position) override;
     bool IsPlaying() override;
     bool IsPaused() override;
-    bool OpenFile(const std::string &fileName, tVideoParent *parent, tColour background) override;
-    bool OpenCDTrack(int, char, tVideoParent *, tColour) override { return false; }
-    void Close() override;
-    void SetRate(double rate) override;
-    double GetRate() override;
+    tPlayerVideo *Video() override { return this; }
+    tPlayerRate *Rate() override { return this; }
+
+    void SetVideoRect(const tMyRect &rect) override;
+    void RefreshVideo() override;
     void HideCursor() override;
     int VideoWidth() override { return VideoWidth_; }
     int VideoHeight() override { return VideoHeight_; }
+    tOverlaySurface *OverlayDC() override;
     tColour OverlayColorKey() override { return kOverlayColorKey; }
+
+    bool CanChangeRate() override;
+    void SetRate(double rate) override;
+    double GetRate() override;
 
     // For the playback window: the video's fitted rectangle in a window of
     // this size. It paints the colour key inside and its background outside.

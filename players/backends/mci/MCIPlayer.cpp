@@ -1,4 +1,4 @@
-#include "players/MCIPlayer.h"
+#include "players/backends/mci/MCIPlayer.h"
 
 #include "platform/SystemInfo.h"
 
@@ -44,7 +44,7 @@ int32_t tCDRejectFilter::Filter(int32_t positionMs, bool paused, int64_t nowMs)
 }
 
 tMCIPlayer::tMCIPlayer(const tPlayerEnvironment &env)
-    : tPlayer(env.Settings->UseFileExtensionsMCI), Now([] { return int64_t(TickCount()); }), Env_(env)
+    : tPlayer(kPlayerMCI, env), Now([] { return int64_t(TickCount()); }), Env_(env)
 {
     Panel_ = Env_.PanelFactory ? Env_.PanelFactory() : std::make_unique<tOffscreenVideoPanel>();
     Panel_->SetColour(0); // black
@@ -55,16 +55,6 @@ tMCIPlayer::tMCIPlayer(const tPlayerEnvironment &env)
 tMCIPlayer::~tMCIPlayer()
 {
     Close();
-}
-
-bool tMCIPlayer::IsEnabled()
-{
-    return Env_.Settings->UseMediaPlayer;
-}
-
-bool tMCIPlayer::CanPlayCDs()
-{
-    return Env_.Settings->MCIPlayCDs;
 }
 
 // The device layer needs nothing that can be missing before a medium opens.
@@ -115,7 +105,7 @@ int32_t tMCIPlayer::GetPosition()
         int32_t p = int32_t(Device_->Position() - Device_->TrackPosition(Track_));
         if (CDRejectApplies())
             p = CDReject_.Filter(p, IsPaused(), Now());
-        return SongTimeFromEngine(p);
+        return SongTime(p);
     } catch (const mci::tMciError &) {
         return 0;
     }
@@ -126,7 +116,7 @@ int32_t tMCIPlayer::GetLength()
     if (!IsOpen_)
         return 0;
     try {
-        return SongTimeFromEngine(int32_t(Device_->TrackLength(Track_)));
+        return SongTime(int32_t(Device_->TrackLength(Track_)));
     } catch (const mci::tMciError &) {
         return 0;
     }
@@ -137,7 +127,7 @@ void tMCIPlayer::SetPosition(int32_t position)
     if (!IsOpen_)
         return;
     try {
-        const int32_t engine = EngineTimeFromSong(position);
+        const int32_t engine = EngineTime(position);
         Device_->Seek(Device_->TrackPosition(Track_) + engine);
         PauseFlag_ = true; // a seek leaves the device stopped at the new place
         if (CDRejectApplies())
