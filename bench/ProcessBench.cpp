@@ -3,7 +3,8 @@
 // - vocora-tool info of a small song against /bin/true;
 // - vocora-tool suppress of a 3-minute 44.1 kHz stereo wave against
 //   `sox IN OUT remix 1,2i`;
-// - vocora-tool import of a 32-track KAR against Python's mido reading it;
+// - vocora-tool import of a 32-track KAR (about 160 KB) against Python's mido
+//   reading it;
 // - vocora from its start to its main menu on the screen (on a virtual X
 //   server when there is no display), and its memory then.
 // Each pair runs in turn, A B A B ..., and the medians are printed.
@@ -221,7 +222,8 @@ int Measure()
                 suppress.A, suppress.B, suppress.A / suppress.B, suppress.Ok ? "" : "   SOME RUNS FAILED");
 
     const fs::path kar = dir / "song.kar";
-    WriteFile(kar, KaraokeSongFile(600, 29, 400));
+    // A four-minute song's worth: words, lyrics, a tempo map and 29 note tracks.
+    WriteFile(kar, KaraokeSongFile(1200, 29, 1200));
     const tPair import = SideBySide(
         {tool, "import", kar.string(), "-o", (dir / "imported.vrd").string()},
         {"/usr/bin/python3", "-c", "import mido, sys; mido.MidiFile(sys.argv[1])", kar.string()}, 11);
