@@ -29,6 +29,8 @@ bool ToCp1252Byte(char16_t unit, unsigned char &out)
     return false;
 }
 
+} // namespace
+
 void AppendUtf8(std::string &out, char32_t cp)
 {
     if (cp < 0x80) {
@@ -88,8 +90,6 @@ bool DecodeUtf8(std::string_view s, size_t &i, char32_t &cp)
     i += extra + 1;
     return true;
 }
-
-} // namespace
 
 std::u16string Cp1252ToUtf16(std::string_view bytes)
 {

@@ -18,6 +18,12 @@ std::u16string Cp1252ToUtf16(std::string_view bytes);
 std::string Utf16ToCp1252(std::u16string_view text, bool *lossy = nullptr);
 
 // Invalid sequences become U+FFFD; lone surrogates too.
+// One code point as UTF-8, appended.
+void AppendUtf8(std::string &out, char32_t cp);
+// Decodes one UTF-8 sequence at `i`; answers false (and advances by one byte)
+// for an invalid one: overlong forms, surrogates and values past U+10FFFF.
+bool DecodeUtf8(std::string_view s, size_t &i, char32_t &cp);
+
 std::string Utf16ToUtf8(std::u16string_view text);
 std::u16string Utf8ToUtf16(std::string_view text);
 

@@ -2,6 +2,7 @@
 
 #include "document/TemplateManager.h"
 #include "platform/AtomicFile.h"
+#include "platform/CodePage.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -90,48 +91,12 @@ bool InKey(const std::string &fullName, std::string_view key)
 std::u32string DecodeUtf8(std::string_view s)
 {
     std::u32string out;
-    size_t i = 0;
-    while (i < s.size()) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        const size_t extra = b >= 0xF0 && b < 0xF8 ? 3 : b >= 0xE0 && b < 0xF0 ? 2 : b >= 0xC0 && b < 0xE0 ? 1 : 0;
-        char32_t cp = b;
-        bool ok = extra > 0 && i + extra < s.size();
-        if (ok) {
-            cp = b & (0x3F >> extra);
-            for (size_t k = 1; k <= extra; ++k) {
-                const auto c = static_cast<unsigned char>(s[i + k]);
-                ok = ok && (c & 0xC0) == 0x80;
-                cp = (cp << 6) | (c & 0x3F);
-            }
-        }
-        if (ok) {
-            out += cp;
-            i += extra + 1;
-        } else {
-            out += b;
-            ++i;
-        }
+    for (size_t i = 0; i < s.size();) {
+        const auto first = static_cast<unsigned char>(s[i]);
+        char32_t cp = 0;
+        out += vocora::DecodeUtf8(s, i, cp) ? cp : first;
     }
     return out;
-}
-
-void AppendUtf8(std::string &out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 bool IsHexDigit(char32_t c)
