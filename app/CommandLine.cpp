@@ -8,19 +8,6 @@
 #include <cctype>
 
 namespace vocora {
-namespace {
-
-std::string Trim(const std::string &s)
-{
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    const auto last = s.find_last_not_of(" \t");
-    return s.substr(first, last - first + 1);
-}
-
-} // namespace
-
 tCommandLine ParseCommandLine(const std::vector<std::string> &args)
 {
     tCommandLine cl;

@@ -4,6 +4,7 @@
 #include "app/FileTypes.h"
 #include "app/Settings.h"
 #include "app/SettingsFile.h"
+#include "platform/Text.h"
 #include "playback/PlaybackOptions.h"
 #include "services/Translation.h"
 #include "ui/DesktopServices.h"
@@ -45,14 +46,6 @@ std::string FirstCharacters(const std::string &text, size_t count)
             break;
     }
     return text.substr(0, end);
-}
-
-std::string Trimmed(const std::string &text)
-{
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 // Reads and writes one record the same way in both directions, so that the
@@ -318,7 +311,7 @@ void LoadSettings(tSettingsStore &store, tSettingsClass &s)
     // 6. recent files up to the first empty one; only files that still exist
     s.RecentFiles.clear();
     for (int i = 1;; ++i) {
-        const std::string file = Trimmed(store.ReadText(kRecentFiles, "File " + std::to_string(i), ""));
+        const std::string file = Trim(store.ReadText(kRecentFiles, "File " + std::to_string(i), ""));
         if (file.empty())
             break;
         if (FileExists(file) && s.RecentFiles.size() < kMaxRecentFiles)

@@ -15,6 +15,10 @@ inline constexpr char LowerCaseChar(char c) { return c >= 'A' && c <= 'Z' ? stat
 std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);
 
+// The text without the ASCII white space (space, tab, CR, LF, VT, FF) at
+// either end.
+std::string Trim(std::string_view text);
+
 bool SameTextIgnoringCase(std::string_view a, std::string_view b);
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix);
 

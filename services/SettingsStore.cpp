@@ -3,7 +3,9 @@
 #include "document/TemplateManager.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
+#include "platform/Text.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -271,16 +273,6 @@ std::string UnescapeFileName(std::string_view name)
     return out;
 }
 
-std::string Trim(std::string_view s)
-{
-    size_t a = 0, b = s.size();
-    while (a < b && (s[a] == ' ' || s[a] == '\t' || s[a] == '\r'))
-        ++a;
-    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r'))
-        --b;
-    return std::string(s.substr(a, b - a));
-}
-
 tValueMap ParseFile(const std::string &content)
 {
     tValueMap values;
@@ -519,15 +511,11 @@ int tSettingsStore::ReadInteger(std::string_view key, std::string_view value, in
     const std::string text = Trim(ReadText(key, value, ""));
     if (text.empty())
         return def;
-    size_t used = 0;
-    try {
-        const long n = std::stol(text, &used, 10);
-        if (used != text.size() || n < INT32_MIN || n > INT32_MAX)
-            return def;
-        return static_cast<int>(n);
-    } catch (const std::exception &) {
-        return def;
-    }
+    // A leading "+" reads as earlier versions read it.
+    const char *first = text.data() + (text.size() > 1 && text[0] == '+' && text[1] != '-' ? 1 : 0);
+    int n = 0;
+    const auto [end, error] = std::from_chars(first, text.data() + text.size(), n);
+    return error == std::errc() && end == text.data() + text.size() ? n : def;
 }
 
 bool tSettingsStore::ReadFlag(std::string_view key, std::string_view value, bool def) const

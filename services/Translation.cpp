@@ -2,7 +2,6 @@
 #include "platform/Text.h"
 #include "services/ProgramInfo.h"
 
-
 #include <algorithm>
 #include <fstream>
 
@@ -12,16 +11,6 @@ namespace {
 constexpr std::string_view kProductName = "Vocora";
 constexpr std::string_view kProductMark = "\u00AC"; // "¬", code 172 of the old code page
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-
-std::string Trim(std::string_view s)
-{
-    const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
-    return std::string(s);
-}
 
 bool IsAsciiAlnum(char c)
 {

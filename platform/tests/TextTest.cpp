@@ -36,5 +36,12 @@ TEST(PipeList, CutsAtEveryBarAndDropsOnlyATrailingOne)
     EXPECT_EQ(JoinPipeList({}), "");
 }
 
+TEST(Trim, DropsAsciiWhiteSpaceAtBothEndsOnly)
+{
+    EXPECT_EQ(Trim("  \t a b \r\n"), "a b");
+    EXPECT_EQ(Trim(" \t\r\n"), "");
+    EXPECT_EQ(Trim("\xC2\xA0x"), "\xC2\xA0x") << "a UTF-8 no-break space is text";
+}
+
 } // namespace
 } // namespace vocora

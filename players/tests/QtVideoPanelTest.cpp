@@ -24,6 +24,16 @@ std::filesystem::path MakeClip()
     return dir;
 }
 
+// Qt panels, each noted in `panels` as the chooser's back end makes it.
+tVideoPanelFactory RecordingPanels(std::vector<TVideoPanel *> &panels)
+{
+    return [&panels, qtPanels = QtVideoPanelFactory()] {
+        std::unique_ptr<tVideoPanel> panel = qtPanels();
+        panels.push_back(static_cast<TVideoPanel *>(panel.get()));
+        return panel;
+    };
+}
+
 void PumpFor(int ms)
 {
     for (int i = 0; i < ms / 20; ++i) {
@@ -38,12 +48,7 @@ TEST(TVideoPanel, ShowsTheVideoLetterboxedInItsParent)
     tPlayerSettings settings;
     settings.PlayerOrder = PlayerOrderFromText("2");
     std::vector<TVideoPanel *> panels;
-    const tVideoPanelFactory qtPanels = QtVideoPanelFactory();
-    const tVideoPanelFactory recorded = [&] {
-        std::unique_ptr<tVideoPanel> panel = qtPanels();
-        panels.push_back(static_cast<TVideoPanel *>(panel.get()));
-        return panel;
-    };
+    const tVideoPanelFactory recorded = RecordingPanels(panels);
     tMyMediaPlayer chooser({&settings, NoTranslation, recorded});
     QWidget window;
     window.resize(480, 360);
@@ -73,12 +78,7 @@ TEST(TVideoPanel, AParentWindowClosedDuringPlaybackTakesThePanelWithIt)
     tPlayerSettings settings;
     settings.PlayerOrder = PlayerOrderFromText("2");
     std::vector<TVideoPanel *> panels;
-    const tVideoPanelFactory qtPanels = QtVideoPanelFactory();
-    const tVideoPanelFactory recorded = [&] {
-        std::unique_ptr<tVideoPanel> panel = qtPanels();
-        panels.push_back(static_cast<TVideoPanel *>(panel.get()));
-        return panel;
-    };
+    const tVideoPanelFactory recorded = RecordingPanels(panels);
     tMyMediaPlayer chooser({&settings, NoTranslation, recorded});
     auto *window = new QWidget;
     TVideoParent parent(window);

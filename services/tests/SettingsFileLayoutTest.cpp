@@ -150,7 +150,7 @@ TEST(SettingsFileLayout, NumbersAndFlagsReadTheirDefaultWhenNotNumbers)
     const struct {
         const char *Text;
         int Expected;
-    } rows[] = {{"42", 42}, {" 7 ", 7}, {"-3", -3}, {"soon", 5}, {"12abc", 5}, {"", 5}, {"99999999999", 5}};
+    } rows[] = {{"42", 42}, {" 7 ", 7}, {"-3", -3}, {"+8", 8}, {"+-8", 5}, {"soon", 5}, {"12abc", 5}, {"", 5}, {"99999999999", 5}};
     for (const auto &row : rows) {
         store.WriteText("MiscSettings", "N", row.Text);
         EXPECT_EQ(store.ReadInteger("MiscSettings", "N", 5), row.Expected) << row.Text;
