@@ -434,26 +434,31 @@ tBuiltPart &tMidiImport::PartAt(int k)
 
 void tMidiImport::Sort()
 {
-    struct tKeyed {
-        uint32_t Tick;
-        uint8_t Sequence;
-        std::string Text;
-        tMergedEntry Merged;
-    };
-    std::vector<tKeyed> keyed;
-    keyed.reserve(merged_.size());
-    for (const auto &m : merged_)
-        keyed.push_back({m.Entry->Tick, m.Entry->Sequence, SortText(m), m});
-    std::sort(keyed.begin(), keyed.end(), [](const tKeyed &a, const tKeyed &b) {
-        if (a.Tick != b.Tick)
-            return a.Tick < b.Tick;
-        if (a.Sequence != b.Sequence)
-            return a.Sequence < b.Sequence;
-        return std::lexicographical_compare(a.Text.begin(), a.Text.end(), b.Text.begin(), b.Text.end(),
-                                            [](char x, char y) { return uint8_t(x) < uint8_t(y); });
+    // Sorts positions, not entries: the keys are built once and only an index
+    // moves. Entries whose tick, sequence digit and text are all equal do the
+    // same thing whichever comes first; a stable sort keeps them in merge order.
+    const size_t count = merged_.size();
+    std::vector<uint64_t> when(count);
+    std::vector<std::string> text(count);
+    for (size_t i = 0; i < count; ++i) {
+        const tTrackEntry &e = *merged_[i].Entry;
+        when[i] = uint64_t{e.Tick} << 8 | e.Sequence;
+        text[i] = SortText(merged_[i]);
+    }
+    std::vector<uint32_t> order(count);
+    for (size_t i = 0; i < count; ++i)
+        order[i] = static_cast<uint32_t>(i);
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        if (when[a] != when[b])
+            return when[a] < when[b];
+        // std::string compares its characters as unsigned char
+        return text[a] < text[b];
     });
-    for (size_t i = 0; i < keyed.size(); ++i)
-        merged_[i] = keyed[i].Merged;
+    std::vector<tMergedEntry> sorted;
+    sorted.reserve(count);
+    for (const uint32_t i : order)
+        sorted.push_back(merged_[i]);
+    merged_ = std::move(sorted);
 }
 
 void tMidiImport::Time()
