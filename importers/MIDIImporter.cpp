@@ -56,6 +56,8 @@ struct tMergedEntry {
 bool IsInfoCode(std::string_view text)
 {
     static constexpr std::array<std::string_view, 6> kCodes = {"@K", "@V", "@L", "@W", "@T", "@I"};
+    if (text.empty() || text[0] != '@')
+        return false;
     return std::any_of(kCodes.begin(), kCodes.end(), [&](auto code) { return StartsWithIgnoringCase(text, code); });
 }
 
@@ -73,10 +75,9 @@ std::vector<tTrackEntry> ConvertTrack(std::span<const uint8_t> track)
     uint64_t tick = 0;
     uint32_t lastTextTick = UINT32_MAX;
     int textsAtTick = 0;
-    for (tMidiEvent e; reader.Next(e);) {
-        tick = std::min<uint64_t>(tick + e.Delta, kMaxTick);
-        if (e.Status != 0xFF)
-            continue;
+    tMidiEvent e;
+    for (uint64_t passed; reader.NextMeta(e, passed);) {
+        tick = std::min<uint64_t>(tick + passed, kMaxTick);
         const auto t = static_cast<uint32_t>(tick);
         const std::string_view text = AsText(e.Body);
         switch (e.MetaType) {
@@ -440,19 +441,17 @@ void tMidiImport::Sort()
     const size_t count = merged_.size();
     std::vector<uint64_t> when(count);
     std::vector<std::string> text(count);
+    std::vector<uint32_t> order(count);
     for (size_t i = 0; i < count; ++i) {
         const tTrackEntry &e = *merged_[i].Entry;
         when[i] = uint64_t{e.Tick} << 8 | e.Sequence;
         text[i] = SortText(merged_[i]);
-    }
-    std::vector<uint32_t> order(count);
-    for (size_t i = 0; i < count; ++i)
         order[i] = static_cast<uint32_t>(i);
+    }
     std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
         if (when[a] != when[b])
             return when[a] < when[b];
-        // std::string compares its characters as unsigned char
-        return text[a] < text[b];
+        return text[a] < text[b]; // std::string compares its characters as unsigned char
     });
     std::vector<tMergedEntry> sorted;
     sorted.reserve(count);

@@ -31,7 +31,7 @@ bool HasId(std::span<const uint8_t> bytes, const char *id)
 }
 
 // Data bytes after a status byte other than meta and system exclusive.
-size_t DataBytesOf(uint8_t status)
+inline size_t DataBytesOf(uint8_t status)
 {
     if (status < 0x80 || status == 0xF6 || status == 0xF8 || (status >= 0xFA && status <= 0xFC) || status == 0xFE)
         return 0;
@@ -160,6 +160,51 @@ bool tMidiTrackReader::Next(tMidiEvent &event)
     }
     event.Cut = cut;
     return true;
+}
+
+bool tMidiTrackReader::NextMeta(tMidiEvent &event, uint64_t &ticks)
+{
+    ticks = 0;
+    while (!ended_ && Remaining() >= 2) {
+        // Most events of a song are notes: a one-byte delta and a channel
+        // message with all its data bytes, passed over at once.
+        if (const uint8_t delta = track_[pos_]; delta < 0x80) {
+            const uint8_t next = track_[pos_ + 1];
+            const bool statusByte = next & 0x80;
+            const uint8_t status = statusByte ? next : running_;
+            if (status >= 0x80 && status < 0xF0) {
+                const size_t size = 1 + (statusByte ? 1 : 0) + DataBytesOf(status);
+                if (size <= Remaining()) {
+                    ticks += delta;
+                    running_ = status;
+                    pos_ += size;
+                    continue;
+                }
+            }
+        }
+        const size_t start = pos_;
+        bool cut = false;
+        const uint32_t delta = VariableLength(cut);
+        const bool statusByte = Remaining() > 0 && track_[pos_] & 0x80;
+        const uint8_t status = statusByte ? track_[pos_] : running_;
+        if (status == 0xFF) {
+            pos_ = start;
+            Next(event);
+            ticks += event.Delta;
+            return true;
+        }
+        // Passed over exactly as Next reads it.
+        ticks += delta;
+        if (statusByte) {
+            running_ = status;
+            ++pos_;
+        }
+        if (status == 0xF0 || status == 0xF7)
+            Take(VariableLength(cut), cut);
+        else
+            Take(DataBytesOf(status), cut);
+    }
+    return false;
 }
 
 tMidiTempoMap::tMidiTempoMap(int16_t division, std::vector<tMidiTempoChange> changes)

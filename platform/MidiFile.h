@@ -75,6 +75,10 @@ public:
     explicit tMidiTrackReader(std::span<const uint8_t> track) : track_(track) {}
 
     bool Next(tMidiEvent &event);
+    // The next meta event, passing over the channel and system messages on the
+    // way without building them; `ticks` is its time after the previous meta
+    // event (its own delta and those of the messages passed over).
+    bool NextMeta(tMidiEvent &event, uint64_t &ticks);
 
 private:
     size_t Remaining() const { return track_.size() - pos_; }

@@ -153,6 +153,44 @@ TEST(MidiTrackReader, DamagedTracksAreReadAsFarAsTheyGo)
     EXPECT_EQ(events[1].Tempo(), 0u);
 }
 
+// Skipping to the meta events gives what reading every event and keeping the
+// meta events gives, with the passed-over delta times added up.
+TEST(MidiTrackReader, MetaEventsAloneMatchTheFullRead)
+{
+    const std::string tracks[] = {
+        std::string("\x00\x90\x3C\x64\x10\x3E\x64\x00\xC0\x05\x00\xF3\x01\x00\xF8\x00\xF0\x03\x7E\x01\xF7"
+                    "\x00\xFF\x05\x02Hi\x00\x05\x01X\x81\x00\xFF\x51\x03\x07\xA1\x20\x00\xFF\x2F\x00\x00\x90\x3C\x00",
+                    46),
+        std::string("\x00\x05\x90\x3C\x64\x07\xFF\x01\x01Z", 10), // data byte before any status
+        std::string("\x83\x60\x90\x3C\x64\x8F\x7F\x3C\x00\x00\xFF\x01\x7FHello", 18), // cut text
+        std::string("\x00\xFF\x01\x01" "A\x00\x90\x3C", 8), // cut note at the end
+        std::string("\x00\xF0\x7F\x01", 4),                 // cut system exclusive
+    };
+    for (const std::string &track : tracks) {
+        std::vector<std::pair<uint64_t, tMidiEvent>> expected;
+        uint64_t ticks = 0;
+        for (const tMidiEvent &e : EventsOf(track)) {
+            ticks += e.Delta;
+            if (e.Status == 0xFF) {
+                expected.emplace_back(ticks, e);
+                ticks = 0;
+            }
+        }
+        tMidiTrackReader reader(Bytes(track));
+        size_t k = 0;
+        tMidiEvent e;
+        for (uint64_t passed; reader.NextMeta(e, passed); ++k) {
+            ASSERT_LT(k, expected.size());
+            EXPECT_EQ(passed, expected[k].first);
+            EXPECT_EQ(e.MetaType, expected[k].second.MetaType);
+            EXPECT_EQ(e.Body.data(), expected[k].second.Body.data());
+            EXPECT_EQ(e.Body.size(), expected[k].second.Body.size());
+            EXPECT_EQ(e.Cut, expected[k].second.Cut);
+        }
+        EXPECT_EQ(k, expected.size());
+    }
+}
+
 TEST(MidiTempoMap, TicksBecomeExactTimes)
 {
     // 480 ticks a quarter note: half a second at the default tempo, then a
