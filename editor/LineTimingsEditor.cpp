@@ -170,8 +170,12 @@ int TLinetime::SelectedTiming() const
 
 void TLinetime::SelectTiming(int k)
 {
-    if (QTreeWidgetItem *item = Tims->topLevelItem(k))
+    const QSignalBlocker block(Tims);
+    Tims->clearSelection();
+    if (QTreeWidgetItem *item = Tims->topLevelItem(k)) {
         Tims->setCurrentItem(item);
+        item->setSelected(true);
+    }
     TimsSelectionChanged();
 }
 

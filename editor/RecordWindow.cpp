@@ -213,16 +213,21 @@ void TRecAll::FormCreate()
     TranslateForm(this);
 }
 
-bool TRecAll::Execute(int partIndex, tVocoraData &song)
+bool TRecAll::Open(int partIndex, tVocoraData &song)
 {
     song_ = &song;
     partIndex_ = partIndex;
     part_ = song.GetPart(partIndex);
-    if (!part_)
-        return false;
+    // Without a window manager a frameless window given the screen's
+    // geometry covers it, as a maximised one does.
     if (QScreen *screen = QGuiApplication::primaryScreen())
         setGeometry(screen->geometry());
-    return exec() == QDialog::Accepted;
+    return part_ != nullptr;
+}
+
+bool TRecAll::Execute(int partIndex, tVocoraData &song)
+{
+    return Open(partIndex, song) && exec() == QDialog::Accepted;
 }
 
 void TRecAll::showEvent(QShowEvent *event)

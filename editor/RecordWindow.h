@@ -35,6 +35,9 @@ public:
     // OK ("Finished", or ESC once recording started). The part's lines are
     // changed in place either way.
     bool Execute(int partIndex, tVocoraData &song);
+    // Sets the window up for the part without showing it (Execute does this
+    // first); false when the song has no such part.
+    bool Open(int partIndex, tVocoraData &song);
 
     // Intro panel.
     QFrame *Fakewin = nullptr;

@@ -51,9 +51,9 @@ void TTimeSpinEdit::SetTime(int32_t ms)
     Edit->setText(QString::fromStdString(TimeToText(ms, MinValue, MaxValue)));
 }
 
-int32_t TTimeSpinEdit::GetTime() const { return TextToTime(Edit->text().toStdString()); }
+int32_t TTimeSpinEdit::GetTime() const { return TextToTime(Edit->displayText().toStdString()); }
 
-QString TTimeSpinEdit::GetTimeString() const { return Edit->text(); }
+QString TTimeSpinEdit::GetTimeString() const { return Edit->displayText(); }
 
 void TTimeSpinEdit::SetTimeString(const QString &text) { SetTime(TextToTime(text.toStdString())); }
 
@@ -61,8 +61,10 @@ void TTimeSpinEdit::Step(int delta)
 {
     if (!isEnabled())
         return;
-    const int position = Edit->hasFocus() ? Edit->cursorPosition() : kDefaultStepPosition;
-    const QString text = Edit->text();
+    // The caret is the start of the selection when a digit is selected.
+    const int caret = Edit->hasSelectedText() ? Edit->selectionStart() : Edit->cursorPosition();
+    const int position = Edit->hasFocus() ? caret : kDefaultStepPosition;
+    const QString text = Edit->displayText();
     if (position < 0 || position >= text.size() || !text[position].isDigit())
         return;
     SetTimeString(QString::fromStdString(StepTimeText(text.toStdString(), position, delta)));
