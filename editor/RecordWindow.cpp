@@ -102,6 +102,10 @@ void TRecordList::mouseReleaseEvent(QMouseEvent *event)
 
 TRecAll::TRecAll(QWidget *parent) : QDialog(parent)
 {
+    MakePlayer = [this] {
+        settings_ = CurrentPlayerSettings();
+        return std::make_unique<tMyMediaPlayer>(tPlayerEnvironment{&settings_, Translate, QtVideoPanelFactory()});
+    };
     FormCreate();
 }
 
@@ -356,8 +360,7 @@ void TRecAll::RecordButtonClicked()
     Ctrls->show();
     List->setFocus();
     media_.reset();
-    settings_ = CurrentPlayerSettings();
-    player_ = std::make_unique<tMyMediaPlayer>(tPlayerEnvironment{&settings_, Translate, QtVideoPanelFactory()});
+    player_ = MakePlayer();
     media_ = std::make_unique<tMedia>(*player_);
     recorder_ = std::make_unique<tTimingRecorder>(*song_, partIndex_, *media_);
     recorder_->AutoPause = AutoPauseBox->isChecked();

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -57,10 +58,15 @@ public:
     TRecordList *List = nullptr;
     QTimer *ClockTimer = nullptr;
 
+    // Makes the form's media player when Record is pressed: by default the
+    // chooser over every back end, with the user's player settings.
+    std::function<std::unique_ptr<tMyMediaPlayer>()> MakePlayer;
     tMyMediaPlayer *Player() const { return player_.get(); }
     tTimingRecorder *Recorder() const { return recorder_.get(); }
     bool Recording() const;
     int ScrollOffset() const { return scrollOffset_; }
+    // Height of one row of the list, in pixels.
+    int RowHeight() const;
 
     void RecordButtonClicked();
     void FinishedButtonClicked();
@@ -77,7 +83,6 @@ protected:
 private:
     void FormCreate();
     void PrepareLines();
-    int RowHeight() const;
     int RowAt(int y) const;
     void ShowWords();
     void SetScrollOffset(int offset);

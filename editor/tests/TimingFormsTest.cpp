@@ -42,6 +42,7 @@ void FillSong(tVocoraData &song)
     const char *texts[] = {"Hello world", "so long my friend", "and fare-well", "good night"};
     for (int i = 0; i < 4; ++i) {
         tTimingsLineType *line = lead.AddLine();
+        line->SetNewLineDefaults();
         line->SetText(texts[i]);
         line->StartTime = 1000 + i * 3000;
         line->Timings = {{3, 400}, {5, 1000}};
