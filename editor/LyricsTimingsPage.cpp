@@ -205,9 +205,7 @@ void TLyricsTimingsPage::RecordAllTimingsClick()
                           "this part will be lost"),
                        Tr("Record All Timings"), MB_OKCANCEL | MB_ICONQUESTION, this) != IDOK)
         return;
-    const bool recorded = RunRecorder(part, *song_, this);
-    // A recording that ended without OK may still have changed the lines.
-    if (recorded || song_->GetPart(part)->TimingsRecorded)
+    if (RunRecorder(part, *song_, this))
         emit Changed();
     const QSignalBlocker block(PartTimings);
     PartTimingsChange();

@@ -407,10 +407,9 @@ void TRecAll::Finish(bool ok)
 
 void TRecAll::closeEvent(QCloseEvent *event)
 {
-    ClockTimer->stop();
-    if (player_)
-        player_->CloseCurrent();
-    QDialog::closeEvent(event);
+    // Once recording started the part has changed, however the window closes.
+    event->ignore();
+    Finish(Recording());
 }
 
 void TRecAll::ListMouse(QMouseEvent *event)

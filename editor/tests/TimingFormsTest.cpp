@@ -14,6 +14,7 @@
 #include "ui/TranslateForm.h"
 
 #include <QCheckBox>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -280,6 +281,10 @@ TEST(TimingScreenshots, EnglishAndGerman)
         rec.resize(900, 600);
         rec.show();
         SaveShot(rec, "recorder-intro");
+        // The recording layout (the Xvfb test shoots it with music playing).
+        rec.Fakewin->hide();
+        rec.Ctrls->show();
+        SaveShot(rec, "recorder-controls");
         rec.close();
         TLinetime line;
         line.Prepare(0, 0, song);
@@ -294,6 +299,8 @@ TEST(TimingScreenshots, EnglishAndGerman)
         page.Refill();
         page.LinesTimings->setCurrentRow(1);
         SaveShot(page, "timingspage");
+        page.PartTimings->setCurrentIndex(1);
+        SaveShot(page, "timingspage-warning");
         TTimeSelector selector(song);
         selector.setWindowTitle(Tr("Please select a new start time"));
         SaveShot(selector, "timeselector");
