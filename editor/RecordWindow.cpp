@@ -238,10 +238,14 @@ void TRecAll::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     const tRecorderOptions &options = RecorderOptions();
-    AutoPauseBox->setChecked(options.AutoPause);
-    TapModeBox->setChecked(options.TapMode);
-    TapKeyBox->setCurrentIndex(std::max(0, TapKeyBox->findData(options.TapKey)));
-    TapKeyBox->setEnabled(options.TapMode);
+    {
+        // Putting the settings into the boxes is no change of the user's.
+        const QSignalBlocker a(AutoPauseBox), t(TapModeBox), k(TapKeyBox);
+        AutoPauseBox->setChecked(options.AutoPause);
+        TapModeBox->setChecked(options.TapMode);
+        TapKeyBox->setCurrentIndex(std::max(0, TapKeyBox->findData(options.TapKey)));
+        TapKeyBox->setEnabled(options.TapMode);
+    }
     sung_ = options.SungColour;
     unsung_ = options.UnsungColour;
     sungPaused_ = HalfIntensity(sung_);
@@ -416,12 +420,13 @@ void TRecAll::ListMouse(QMouseEvent *event)
 {
     if (!Recording())
         return;
+    const int formX = qRound(List->mapTo(this, event->position()).x());
     int x = qRound(event->position().x());
     if (song_->RightToLeft)
         x = List->width() - x;
     const bool held = event->buttons() & Qt::LeftButton;
     const int row = held ? RowAt(qRound(event->position().y())) : -1;
-    if (recorder_->PointerMoved(row, x, held, *measure_))
+    if (recorder_->PointerMoved(row, x, held, *measure_, formX < 1))
         ShowWords();
 }
 

@@ -79,9 +79,9 @@ bool tTimingRecorder::Resume()
     return true;
 }
 
-bool tTimingRecorder::PointerMoved(int row, int x, bool buttonHeld, const tLineMeasure &measure)
+bool tTimingRecorder::PointerMoved(int row, int x, bool buttonHeld, const tLineMeasure &measure, bool atLeftEdge)
 {
-    const bool resumed = x < 1 && Resume();
+    const bool resumed = atLeftEdge && Resume();
     if (!buttonHeld || media_.IsPaused())
         return resumed;
     int n = litCount_;

@@ -58,9 +58,15 @@ public:
     void ClearPart();
 
     // The pointer moved (or was pressed) over row `row` (-1: no row under
-    // it) at x (already mirrored for right-to-left songs). Answers whether
-    // the list must be redrawn.
-    bool PointerMoved(int row, int x, bool buttonHeld, const tLineMeasure &measure);
+    // it) at x (already mirrored for right-to-left songs); `atLeftEdge` says
+    // whether it stands at the window's left edge, which resumes auto-paused
+    // music whatever the reading order. Answers whether the list must be
+    // redrawn.
+    bool PointerMoved(int row, int x, bool buttonHeld, const tLineMeasure &measure, bool atLeftEdge);
+    bool PointerMoved(int row, int x, bool buttonHeld, const tLineMeasure &measure)
+    {
+        return PointerMoved(row, x, buttonHeld, measure, x < 1);
+    }
 
     // Moves to line `line` with `lit` characters lit at the present media
     // position; the one place where timings and start times are written.

@@ -7,6 +7,7 @@
 #include "editor/LyricsTimingsPage.h"
 #include "editor/PlayFromSelector.h"
 #include "editor/RecordWindow.h"
+#include "editor/RecorderOptions.h"
 #include "editor/TimeSelector.h"
 #include "editor/TimeSpinEdit.h"
 #include "services/Translation.h"
@@ -14,6 +15,7 @@
 #include "ui/TranslateForm.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -263,6 +265,36 @@ TEST(TimeSelectors, ALineGivesItsMediaStartAndPlayFromRemembersIt)
     EXPECT_EQ(LastPlayFromTime(), 42000);
     TPlayFromSelector again(song);
     EXPECT_EQ(again.Time->GetTime(), 42000) << "kept for the rest of the run";
+}
+
+TEST(RecordWindow, TheIntroShowsTheOptionsAndKeepsTheirChanges)
+{
+    tVocoraData song;
+    FillSong(song);
+    RecorderOptions() = {};
+    RecorderOptions().AutoPause = true;
+    RecorderOptions().TapMode = true;
+    RecorderOptions().TapKey = Qt::Key_Z;
+    std::vector<tRecorderOptions> saved;
+    SetRecorderOptionsSaver([&](const tRecorderOptions &o) { saved.push_back(o); });
+    {
+        TRecAll rec;
+        rec.Open(0, song);
+        rec.show();
+        EXPECT_TRUE(rec.AutoPauseBox->isChecked());
+        EXPECT_TRUE(rec.TapModeBox->isChecked());
+        EXPECT_EQ(rec.TapKeyBox->currentText(), "Z");
+        EXPECT_TRUE(saved.empty()) << "showing them is no change";
+        EXPECT_EQ(rec.IntroTitle->text(), "Record All Timings For Part \"Lead\"");
+        rec.AutoPauseBox->setChecked(false);
+        ASSERT_EQ(saved.size(), 1u);
+        EXPECT_FALSE(saved[0].AutoPause);
+        EXPECT_TRUE(saved[0].TapMode);
+        QTest::keyClick(&rec, Qt::Key_Escape);
+        EXPECT_EQ(rec.result(), QDialog::Rejected) << "ESC on the intro cancels";
+    }
+    SetRecorderOptionsSaver(nullptr);
+    RecorderOptions() = {};
 }
 
 // Renders the recorder's intro and every dialog in German as well (the
