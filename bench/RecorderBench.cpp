@@ -161,8 +161,6 @@ void Round(const fs::path &wav, std::mt19937 &random, tErrors &mouse, tErrors &t
         const double w = written();
         errors.VsPlayed.push_back(w - played.PlayedAt(ns));
         errors.VsPlayer.push_back(w - player);
-        if (std::getenv("RECBENCH_DEBUG") && std::fabs(w - player) > 5)
-            std::printf("event %zu: written %.0f, player %.0f\n", errors.VsPlayer.size(), w, player);
     };
     for (int i = 0; i < kMouseLines; ++i) {
         const QPointF at(0, -rec.ScrollOffset() + i * h + h / 2);
