@@ -84,6 +84,9 @@ public:
     bool Mode = true;
     int Priority = 3;
     bool AutoPause = false;
+    // The timing recorder's keyboard mode and its tap key (a Qt key code).
+    bool RecordByTaps = false;
+    int RecordTapKey = 0x20;
     std::string BgScreenFileName;
     int ScreenStretchMode = 0;
     bool BgMaintainAspect = true;

@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "app/SettingsFile.h"
 #include "platform/Text.h"
+#include "editor/RecorderOptions.h"
 #include "playback/PlaybackOptions.h"
 #include "services/Translation.h"
 #include "ui/DesktopServices.h"
@@ -147,6 +148,8 @@ void TransferTable(tValueIO &io, tSettingsClass &s)
     io.Flag(kMisc, "Mode", s.Mode, d.Mode);
     io.Integer(kMisc, "Priority", s.Priority, d.Priority);
     io.Flag(kMisc, "AutoPause", s.AutoPause, d.AutoPause);
+    io.Flag(kMisc, "RecordByTaps", s.RecordByTaps, d.RecordByTaps);
+    io.Integer(kMisc, "RecordTapKey", s.RecordTapKey, d.RecordTapKey);
     io.Text(kMisc, "BgScreenFileName", s.BgScreenFileName, d.BgScreenFileName);
     io.Integer(kMisc, "ScreenStretchMode", s.ScreenStretchMode, d.ScreenStretchMode);
     io.Flag(kMisc, "BgMaintainAspect", s.BgMaintainAspect, d.BgMaintainAspect);
@@ -408,6 +411,17 @@ void ApplySettings(const tSettingsClass &s)
     p.ExternalControls = {s.EnableControls, s.EnablePort, s.SendData, s.Enable};
     p.SoundEffects = s.SoundEffects;
 
+    tRecorderOptions &r = RecorderOptions();
+    r.FontName = s.TimingsEditorFont.Name;
+    r.SungColour = s.TimingsEditorFont.Colour;
+    r.FontSize = s.TimingsEditorFont.Size;
+    r.FontAttributes = s.TimingsEditorFont.Attributes;
+    r.FontCharset = s.TimingsEditorFont.Charset;
+    r.UnsungColour = s.AltColor;
+    r.AutoPause = s.AutoPause;
+    r.TapMode = s.RecordByTaps;
+    r.TapKey = s.RecordTapKey;
+
     DesktopOptions() = {s.Mode, s.Priority, s.GraphicsMode};
     SetProgramLanguage(s.Language);
     MonitorList().SetChosenMonitors(s.PlayMon, s.CtrlMon);
@@ -422,6 +436,13 @@ void InstallSettingsHooks()
     });
     SetPlayerSettingsSaver([](const tPlayerSettings &players) {
         Settings().DefaultCDROM = players.DefaultCDROM ? std::string(1, players.DefaultCDROM) : std::string();
+    });
+    SetRecorderOptionsSaver([](const tRecorderOptions &options) {
+        // The recorder's boxes are kept at once, as the user changes them.
+        Settings().AutoPause = options.AutoPause;
+        Settings().RecordByTaps = options.TapMode;
+        Settings().RecordTapKey = options.TapKey;
+        SaveSettings();
     });
     SetMessageBoxPlacement([](QWidget *box) { CentreOnControlMonitorWhilePlaying(box); });
 }

@@ -2,6 +2,7 @@
 #include "app/FileTypes.h"
 #include "app/Settings.h"
 #include "app/SettingsFile.h"
+#include "editor/RecorderOptions.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,6 +86,8 @@ tSettingsClass NonDefaultSettings(const std::string &existingFile)
     s.MultiLineDisplay = s.FadeinPreview = s.FLTL = s.Mode = false;
     s.Priority = 1;
     s.AutoPause = true;
+    s.RecordByTaps = true;
+    s.RecordTapKey = 0x5A;
     s.BgScreenFileName = "/pictures/stage.png";
     s.ScreenStretchMode = 2;
     s.BgMaintainAspect = false;
@@ -139,6 +142,29 @@ TEST_F(SettingsFolders, EveryValueSurvivesSaveAndLoad)
     EXPECT_EQ(loaded.SendData, saved.SendData);
     EXPECT_EQ(loaded.CustomColours, saved.CustomColours);
     EXPECT_EQ(loaded.RecentFiles, saved.RecentFiles);
+}
+
+TEST_F(SettingsFolders, TheRecorderReadsItsOptionsAndKeepsItsBoxesAtOnce)
+{
+    Settings() = NonDefaultSettings(Touch("recent.vrd"));
+    ApplySettings(Settings());
+    const tRecorderOptions &r = RecorderOptions();
+    EXPECT_EQ(r.FontName, "DejaVu Sans");
+    EXPECT_EQ(r.SungColour, 0x00FF00FFu);
+    EXPECT_EQ(r.UnsungColour, 0x0000FF00u);
+    EXPECT_TRUE(r.AutoPause);
+    EXPECT_TRUE(r.TapMode);
+    EXPECT_EQ(r.TapKey, 0x5A);
+
+    InstallSettingsHooks();
+    RecorderOptions().AutoPause = false;
+    RecorderOptions().TapKey = 0x20;
+    SaveRecorderOptions();
+    tSettingsStore store;
+    EXPECT_FALSE(store.ReadFlag("MiscSettings", "AutoPause", true));
+    EXPECT_EQ(store.ReadInteger("MiscSettings", "RecordTapKey", 0), 0x20);
+    SetRecorderOptionsSaver(nullptr);
+    Settings() = tSettingsClass();
 }
 
 TEST_F(SettingsFolders, LoadCorrectsOutOfRangeValuesAndDropsMissingRecentFiles)

@@ -1,0 +1,131 @@
+#pragma once
+// The timing recorder (TRecAll): a black full-screen list of one part's
+// lines over which the user drags the mouse, or taps a key, while the song's
+// media plays; tTimingRecorder turns each event into start times and timings.
+
+#include "editor/TimingRecorder.h"
+#include "players/MyMediaPlayer.h"
+#include "render/UnicodeFontEngine.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QScrollBar;
+class QTimer;
+
+namespace vocora {
+
+class TVideoParent;
+class TRecordList;
+
+class TRecAll : public QDialog {
+    Q_OBJECT
+public:
+    explicit TRecAll(QWidget *parent = nullptr);
+    ~TRecAll() override;
+
+    // Records part `partIndex` of the song; true when the window closed with
+    // OK ("Finished", or ESC once recording started). The part's lines are
+    // changed in place either way.
+    bool Execute(int partIndex, tVocoraData &song);
+    // Sets the window up for the part without showing it (Execute does this
+    // first); false when the song has no such part.
+    bool Open(int partIndex, tVocoraData &song);
+
+    // Intro panel.
+    QFrame *Fakewin = nullptr;
+    QLabel *IntroTitle = nullptr;
+    QCheckBox *AutoPauseBox = nullptr;
+    QCheckBox *TapModeBox = nullptr;
+    QComboBox *TapKeyBox = nullptr;
+    QPushButton *RecordButton = nullptr;
+    QPushButton *CancelButton = nullptr;
+    // Controls panel.
+    QFrame *Ctrls = nullptr;
+    QWidget *VideoPanel = nullptr;
+    QLabel *T1 = nullptr;
+    QLabel *T2 = nullptr;
+    QPushButton *FinishedButton = nullptr;
+    QScrollBar *Position = nullptr;
+    TRecordList *List = nullptr;
+    QTimer *ClockTimer = nullptr;
+
+    // Makes the form's media player when Record is pressed: by default the
+    // chooser over every back end, with the user's player settings.
+    std::function<std::unique_ptr<tMyMediaPlayer>()> MakePlayer;
+    tMyMediaPlayer *Player() const { return player_.get(); }
+    tTimingRecorder *Recorder() const { return recorder_.get(); }
+    bool Recording() const;
+    int ScrollOffset() const { return scrollOffset_; }
+    // Height of one row of the list, in pixels.
+    int RowHeight() const;
+
+    void RecordButtonClicked();
+    void FinishedButtonClicked();
+    // The list's pointer events, in list coordinates.
+    void ListMouse(QMouseEvent *event);
+    void PaintList(QPainter &painter, const QSize &size);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormCreate();
+    void PrepareLines();
+    int RowAt(int y) const;
+    void ShowWords();
+    void SetScrollOffset(int offset);
+    void KeepCurrentLineInView();
+    void ClockTimerTimer();
+    void Finish(bool ok);
+    void StoreOptions();
+
+    class tMedia;
+    class tMeasure;
+    tVocoraData *song_ = nullptr;
+    tLyricsData *part_ = nullptr;
+    int partIndex_ = 0;
+    int scrollOffset_ = -10;
+    tColour sung_ = 0, unsung_ = 0, sungPaused_ = 0, unsungPaused_ = 0;
+    tPlayerSettings settings_; // lives as long as the chooser's back ends
+    std::unique_ptr<TVideoParent> videoParent_;
+    std::unique_ptr<tMyMediaPlayer> player_;
+    std::unique_ptr<tMedia> media_;
+    std::unique_ptr<tMeasure> measure_;
+    std::unique_ptr<tTimingRecorder> recorder_;
+    tBitmap bitmap_;
+    std::unique_ptr<tCanvas> canvas_;
+    std::vector<std::unique_ptr<tUnicodeFontEngine>> engines_;
+};
+
+// The list the lines are drawn on; hands its events to the form.
+class TRecordList : public QWidget {
+    Q_OBJECT
+public:
+    explicit TRecordList(TRecAll *form);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    TRecAll *form_;
+};
+
+// Shows the recorder modally for one part of the song.
+bool RecordAllTimings(int partIndex, tVocoraData &song, QWidget *parent = nullptr);
+
+} // namespace vocora
