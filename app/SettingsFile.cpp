@@ -4,6 +4,7 @@
 #include "app/FileTypes.h"
 #include "app/Settings.h"
 #include "app/SettingsFile.h"
+#include "editor/EditorOptions.h"
 #include "platform/Text.h"
 #include "playback/PlaybackOptions.h"
 #include "services/Translation.h"
@@ -424,6 +425,13 @@ void InstallSettingsHooks()
         Settings().DefaultCDROM = players.DefaultCDROM ? std::string(1, players.DefaultCDROM) : std::string();
     });
     SetMessageBoxPlacement([](QWidget *box) { CentreOnControlMonitorWhilePlaying(box); });
+    SetEditorHooks({
+        [] { return Settings().RecentFiles; },
+        [](const std::string &path) { AddRecentFile(Settings(), path); },
+        [](const std::string &oldPath, const std::string &newPath) { RenameRecentFile(Settings(), oldPath, newPath); },
+        [] { return Settings().CustomColours; },
+        [](const std::vector<std::string> &colours) { Settings().CustomColours = colours; },
+    });
 }
 
 } // namespace vocora
