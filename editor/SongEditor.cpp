@@ -427,7 +427,7 @@ void TSongEdit::BuildMenu()
     });
     AboutItem = addItem(help, "AboutItem", "&About...", {}, nullptr);
     AboutItem->setEnabled(false);
-    AboutItem->setToolTip("The about box comes with the tips and about box");
+    AboutItem->setToolTip(Tr("The about box comes with the tips and about box"));
 }
 
 void TSongEdit::BuildTree()
@@ -443,7 +443,7 @@ void TSongEdit::BuildTree()
         item->setData(0, Qt::UserRole, spec.Number);
         item->setDisabled(true);
         if (spec.NotYet)
-            item->setToolTip(0, spec.NotYet);
+            item->setToolTip(0, Tr(spec.NotYet));
         nodes_[spec.Number] = item;
     }
     nodes_[kPageSongLyrics]->setExpanded(true);

@@ -10,7 +10,9 @@
 #include "testsupport/MidiBuilder.h"
 #include "testsupport/SongFileBuilder.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -369,7 +371,8 @@ TEST_F(SongEditor, Screenshots)
                 dialog.CancelButton->click();
             },
             [&] { form.AddPartClicked(); });
-        form.MediaTypeClicked(1);
+        form.ShowPage(kPageSongMedia);
+        form.MediaType->button(1)->click();
         form.grab().save(prefix + "page1-file.png");
         tBoxAnswerer boxes({"No"});
         form.close();
