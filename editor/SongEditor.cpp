@@ -48,6 +48,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSessionManager>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -332,7 +333,14 @@ TSongEdit::TSongEdit(QWidget *parent, tVocoraData *song) : QDialog(parent)
     ExportLRCDialog = MakeFileDialog("ExportLRC", true);
 
     TranslateForm(this);
-    RebuildEditors();
+    // The desktop session ending asks about unsaved changes like closing does.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &session) {
+        if (!isVisible() || !session.allowsInteraction())
+            return;
+        if (!QuerySaveChanges())
+            session.cancel();
+        session.release();
+    });
     LoadFromSong();
     ClearChanged();
     RebuildRecentMenu();
@@ -454,9 +462,9 @@ void TSongEdit::BuildTree()
     });
 }
 
-void TSongEdit::InstallPage(int number, QWidget *page)
+void TSongEdit::InstallPage(int number, QWidget *page, std::function<void()> onShow)
 {
-    pages_[number] = page;
+    pages_[number] = {page, std::move(onShow)};
     Pages->addWidget(page);
     QTreeWidgetItem *node = nodes_.at(number);
     node->setDisabled(false);
@@ -651,6 +659,8 @@ QWidget *TSongEdit::BuildSongLyricsPage()
     LyricsMemo = new QPlainTextEdit(notRecorded);
     LyricsMemo->setObjectName("LyricsMemo");
     LyricsMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Files dropped on the memo go to the form, which opens them.
+    LyricsMemo->setAcceptDrops(false);
     auto *note = new QLabel("Timings have not been recorded.", notRecorded);
     note->setObjectName("NotRecordedNote");
     notRecordedLayout->addWidget(LyricsMemo, 1);
@@ -831,7 +841,7 @@ void TSongEdit::PageChanged(int number)
     const bool wasChanged = changes_.Changed();
     if (!loading_)
         StoreToSong();
-    Pages->setCurrentWidget(page->second);
+    Pages->setCurrentWidget(page->second.Widget);
     const tPageSpec *spec = PageSpec(number);
     PageCaption->setText(Tr(spec->Caption));
     lastPage_ = number;
@@ -839,6 +849,8 @@ void TSongEdit::PageChanged(int number)
         FillPartTabs(TabsonLyrics);
     else if (number == kPageLyricsColours)
         FillPartTabs(ColourPart);
+    if (page->second.OnShow)
+        page->second.OnShow();
     if (wasChanged)
         changes_.Mark();
     else

@@ -66,9 +66,10 @@ public:
     // A file to open (any supported type) as soon as the form is visible.
     void SetPendingFile(const std::filesystem::path &file) { pendingFile_ = file; }
 
-    // A page built elsewhere takes its slot in the page book; its tree node
-    // becomes usable.
-    void InstallPage(int number, QWidget *page);
+    // A page built elsewhere takes its slot in the page book and its tree
+    // node becomes usable; `onShow` fills it each time it is shown (the
+    // song is stored first). A page that edits the song calls MarkChanged.
+    void InstallPage(int number, QWidget *page, std::function<void()> onShow = {});
     // What "Preview from Time..." asks for the start: milliseconds or -1.
     void SetPlayFromSelector(std::function<int(tVocoraData &)> selector);
 
@@ -270,7 +271,11 @@ private:
     int lastPage_ = 0;
     bool memoFilling_ = false;
     tColour panelColour_ = 0;
-    std::map<int, QWidget *> pages_;
+    struct tPage {
+        QWidget *Widget = nullptr;
+        std::function<void()> OnShow;
+    };
+    std::map<int, tPage> pages_;
     std::map<int, QTreeWidgetItem *> nodes_;
     std::function<int(tVocoraData &)> playFromSelector_;
 };

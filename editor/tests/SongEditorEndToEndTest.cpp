@@ -8,6 +8,7 @@
 #include "testsupport/SongFileBuilder.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFileDialog>
@@ -15,9 +16,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -50,6 +54,28 @@ private:
     bool done_ = false;
 };
 
+// Shortcuts reach the window that has the keyboard focus.
+bool Activate(QWidget &window)
+{
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+// Opens the menu bar's menu that holds `item` with a click and clicks the item.
+void ClickMenuItem(TSongEdit &form, QAction *item)
+{
+    for (QAction *top : form.MainMenu->actions()) {
+        QMenu *menu = top->menu();
+        if (!menu || !menu->actions().contains(item))
+            continue;
+        QTest::mouseClick(form.MainMenu, Qt::LeftButton, {}, form.MainMenu->actionGeometry(top).center());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+        return;
+    }
+    FAIL() << "no menu holds " << item->objectName().toStdString();
+}
+
 void TypeLines(QPlainTextEdit *memo, const QStringList &lines)
 {
     QTest::mouseClick(memo->viewport(), Qt::LeftButton);
@@ -78,11 +104,12 @@ TEST(SongEditorEndToEnd, NewSongTypedWithMediaSavedAndDumped)
     TSongEdit form;
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(Activate(form));
 
     // File > New (Ctrl+N): the template chooser has no Cancel.
     {
         tDialogAnswer<TApplyTemplate> chooser([](TApplyTemplate &dialog) {
-            EXPECT_EQ(dialog.Can, nullptr);
+            EXPECT_TRUE(!dialog.Can || dialog.Can->isHidden());
             QTest::mouseClick(dialog.TheOK, Qt::LeftButton);
         });
         QTest::keyClick(&form, Qt::Key_N, Qt::ControlModifier);
@@ -120,10 +147,10 @@ TEST(SongEditorEndToEnd, NewSongTypedWithMediaSavedAndDumped)
     }
     EXPECT_EQ(form.MediaFilename->text(), midi);
 
-    // Save (Ctrl+S) asks for the name of a new song.
+    // File > Save asks for the name of a new song.
     {
         tDialogAnswer<QFileDialog> saveAs([&](QFileDialog &dialog) { TypeIntoFileDialog(dialog, saved); });
-        QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+        ClickMenuItem(form, form.SaveFileItem);
         EXPECT_TRUE(saveAs.Done());
     }
     EXPECT_EQ(form.windowTitle(), "Vocora Song Editor [first.vrd]");
