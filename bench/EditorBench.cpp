@@ -61,12 +61,13 @@ int Measure()
     char *argv[] = {name, nullptr};
     QApplication app(argc, argv);
 
-    std::vector<double> open, pages;
+    std::vector<double> built, open, pages;
     for (int run = 0; run < kRuns; ++run) {
         tVocoraData song;
         FillSong(song);
         const auto start = tClock::now();
         TSongEdit form(nullptr, &song);
+        built.push_back(Ms(start));
         form.show();
         if (!QTest::qWaitForWindowExposed(&form))
             return 1;
@@ -81,7 +82,10 @@ int Measure()
         }
         form.hide();
     }
+    std::sort(built.begin(), built.end());
     std::sort(open.begin(), open.end());
+    std::printf("  editor built (before showing):     median %.1f ms, worst %.1f ms\n", built[built.size() / 2],
+                built.back());
     std::sort(pages.begin(), pages.end());
     std::printf("  editor shown, 4 parts x 500 lines: median %.1f ms, worst %.1f ms (goal 300 ms)\n",
                 open[open.size() / 2], open.back());

@@ -323,15 +323,6 @@ TSongEdit::TSongEdit(QWidget *parent, tVocoraData *song) : QDialog(parent)
     StartupTimer->setInterval(kStartupDelayMs);
     connect(StartupTimer, &QTimer::timeout, this, &TSongEdit::StartupTimerFired);
 
-    OpenVRD = MakeFileDialog("OpenVRD", false);
-    SaveVRD = MakeFileDialog("SaveVRD", true);
-    ImportFileDialog = MakeFileDialog("ImportFile", false);
-    OpenText = MakeFileDialog("OpenText", false);
-    SaveText = MakeFileDialog("SaveText", true);
-    OpenMedia = MakeFileDialog("OpenMedia", false);
-    SaveMedia = MakeFileDialog("SaveMedia", true);
-    ExportLRCDialog = MakeFileDialog("ExportLRC", true);
-
     TranslateForm(this);
     // The desktop session ending asks about unsaved changes like closing does.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &session) {
@@ -479,9 +470,12 @@ void TSongEdit::SetPlayFromSelector(std::function<int(tVocoraData &)> selector)
                                                       : Tr("Preview from a time comes with the timing recorder"));
 }
 
-QFileDialog *TSongEdit::MakeFileDialog(const char *name, bool save)
+QFileDialog *TSongEdit::FileDialog(QFileDialog *&slot, const char *name, bool save)
 {
-    auto *dialog = new QFileDialog(this);
+    // Made on first use: each one reads folders as it is built.
+    if (slot)
+        return slot;
+    auto *dialog = slot = new QFileDialog(this);
     dialog->setObjectName(name);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -1050,7 +1044,7 @@ void TSongEdit::OpenOtherFile()
     if (!QuerySaveChanges())
         return;
     QString chosen;
-    if (!RunFileDialog(OpenVRD, Tr("Please select a file to load or import..."),
+    if (!RunFileDialog(FileDialog(OpenVRD, "OpenVRD", false), Tr("Please select a file to load or import..."),
                        "Vocora File (*.vrd)|*.vrd|MIDI Karaoke Files (*.kar;*.mid;*.midi;*.rmi)|"
                        "*.kar;*.mid;*.midi;*.rmi|delMP3 Karaoke File (*.kok)|*.kok|Lyrics Files (*.lrc)|*.lrc|"
                        "All Files (*.*)|*.*",
@@ -1133,7 +1127,7 @@ void TSongEdit::SaveSongAs()
     const QString start = !fileName_.empty() && std::filesystem::exists(fileName_, error)
                               ? QtPath(fileName_)
                               : SongNameBox->text() + ".vrd";
-    SaveVRD->setDefaultSuffix("vrd");
+    FileDialog(SaveVRD, "SaveVRD", true)->setDefaultSuffix("vrd");
     QString chosen;
     if (!RunFileDialog(SaveVRD, Tr("Save the file as:"), "Vocora Files (*.vrd)|*.vrd|All Files (*.*)|*.*", start,
                        chosen))
@@ -1174,7 +1168,7 @@ void TSongEdit::ImportFrom(tImportCommand command)
         title = Tr("Select a delMP3 file to import from") + ":";
         break;
     }
-    ImportFileDialog->setDefaultSuffix(suffix);
+    FileDialog(ImportFileDialog, "ImportFile", false)->setDefaultSuffix(suffix);
     QString chosen;
     if (RunFileDialog(ImportFileDialog, title, filter, QString(), chosen))
         ImportFile(command, PathOf(chosen));
@@ -1226,7 +1220,7 @@ void TSongEdit::ExportLrc(int part)
     if (!source)
         return;
     StoreToSong();
-    ExportLRCDialog->setDefaultSuffix("lrc");
+    FileDialog(ExportLRCDialog, "ExportLRC", true)->setDefaultSuffix("lrc");
     QString chosen;
     if (!RunFileDialog(ExportLRCDialog, Tr("Export LRC file as:"),
                        "LRC " + Tr("files") + " (*.lrc)|*.lrc|" + Tr("All Files") + " (*.*)|*.*",
@@ -1307,11 +1301,6 @@ void TSongEdit::PreviewFromTime()
 void TSongEdit::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (firstShow_) {
-        firstShow_ = false;
-        LoadFromSong();
-        ClearChanged();
-    }
     std::error_code error;
     if (!pendingFile_.empty() && std::filesystem::exists(pendingFile_, error))
         StartupTimer->start();
@@ -1424,7 +1413,7 @@ void TSongEdit::UpdateMediaControls()
 void TSongEdit::BrowseMediaClicked()
 {
     QString chosen;
-    if (!RunFileDialog(OpenMedia, Tr("Please select the media file to use:"),
+    if (!RunFileDialog(FileDialog(OpenMedia, "OpenMedia", false), Tr("Please select the media file to use:"),
                        QString::fromStdString(CurrentPlayerSettings().MediaFileFilter), MediaFilename->text(), chosen))
         return;
     MediaFilename->setText(chosen);
@@ -1438,7 +1427,7 @@ void TSongEdit::SaveMediaClicked()
     if (!MediaFilename->text().isEmpty())
         filter = QtText(ext) + " " + Tr("files") + "|*" + QtText(ext) + "|";
     filter += Tr("All Files") + " (*.*)|*.*";
-    SaveMedia->setDefaultSuffix(QtText(ext).mid(1));
+    FileDialog(SaveMedia, "SaveMedia", true)->setDefaultSuffix(QtText(ext).mid(1));
     QString chosen;
     if (!RunFileDialog(SaveMedia, Tr("Save As..."), filter, QString(), chosen))
         return;
@@ -1632,7 +1621,7 @@ void TSongEdit::LoadTextClicked()
 {
     tLyricsData *part = song_->GetPart(CurrentLyricsPart());
     QString chosen;
-    if (!part || !RunFileDialog(OpenText, Tr("Select the text file to load the lyrics from..."),
+    if (!part || !RunFileDialog(FileDialog(OpenText, "OpenText", false), Tr("Select the text file to load the lyrics from..."),
                                 "Text Files (*.txt)|*.txt|All Files (*.*)|*.*", QString(), chosen))
         return;
     const std::filesystem::path file = PathOf(chosen);
@@ -1652,7 +1641,7 @@ void TSongEdit::LoadTextClicked()
 void TSongEdit::SaveTextClicked()
 {
     const tLyricsData *part = song_->GetPart(CurrentLyricsPart());
-    SaveText->setDefaultSuffix("txt");
+    FileDialog(SaveText, "SaveText", true)->setDefaultSuffix("txt");
     QString chosen;
     if (!part || !RunFileDialog(SaveText, Tr("Enter the name of the file to save the lyrics to"),
                                 "Text Files (*.txt)|*.txt|All Files (*.*)|*.*", QString(), chosen))

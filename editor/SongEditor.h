@@ -132,8 +132,8 @@ public:
     void SaveMediaClicked();
     void MediaPreviewClicked();
 
-    // The dialogs for files, kept so that their questions can be answered
-    // from a script.
+    // The dialogs for files (made on first use), kept between uses so that
+    // they start in the folder used last.
     QFileDialog *OpenVRD = nullptr;
     QFileDialog *SaveVRD = nullptr;
     QFileDialog *ImportFileDialog = nullptr;
@@ -239,7 +239,7 @@ private:
     QWidget *BuildSongMediaPage();
     QWidget *BuildSongLyricsPage();
     QWidget *BuildLyricsColoursPage();
-    QFileDialog *MakeFileDialog(const char *name, bool save);
+    QFileDialog *FileDialog(QFileDialog *&slot, const char *name, bool save);
     bool RunFileDialog(QFileDialog *dialog, const QString &title, const QString &filter, const QString &start,
                        QString &chosen);
 
@@ -266,7 +266,6 @@ private:
     tChangeTracker changes_;
     bool loading_ = false;
     std::filesystem::path pendingFile_;
-    bool firstShow_ = true;
     int lastMediaType_ = 0;
     int lastPage_ = 0;
     bool memoFilling_ = false;

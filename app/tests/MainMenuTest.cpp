@@ -63,7 +63,7 @@ TEST(MainMenu, NineNumberedButtonsWithHintsInTheStatusLine)
     // A window this build does not have is not offered.
     for (QToolButton *b : menu.NumberedButtons()) {
         if (b == menu.VoiceSupressorButton || b == menu.BatchConvertButton || b == menu.RegisterBatchButton ||
-            b == menu.PlayButton)
+            b == menu.PlayButton || b == menu.EditFileButton)
             continue;
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
         EXPECT_TRUE(b->toolTip().contains("not available in this build"));

@@ -11,7 +11,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -85,13 +87,24 @@ void TypeLines(QPlainTextEdit *memo, const QStringList &lines)
     }
 }
 
+// In the file dialog: goes to the file's folder, types its name and clicks
+// the accept button.
 void TypeIntoFileDialog(QFileDialog &dialog, const QString &file)
 {
+    const QFileInfo info(file);
+    dialog.setDirectory(info.absolutePath());
     auto *name = dialog.findChild<QLineEdit *>("fileNameEdit");
     ASSERT_NE(name, nullptr);
     name->clear();
-    QTest::keyClicks(name, file);
-    QTest::keyClick(name, Qt::Key_Return);
+    QTest::keyClicks(name, info.fileName());
+    auto *buttons = dialog.findChild<QDialogButtonBox *>("buttonBox");
+    ASSERT_NE(buttons, nullptr);
+    for (QAbstractButton *button : buttons->buttons())
+        if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+    FAIL() << "the file dialog has no accept button";
 }
 
 TEST(SongEditorEndToEnd, NewSongTypedWithMediaSavedAndDumped)
