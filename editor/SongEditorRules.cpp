@@ -89,6 +89,8 @@ int InsertTimedLine(tLyricsData &part, int index)
     if (index < 0 || index > part.Count())
         index = part.Count();
     auto line = std::make_unique<tTimingsLineType>();
+    // The colours of a typed line: a black line on black would not show.
+    line->SetNewLineDefaults();
     if (index > 0) {
         const tTimingsLineType &previous = *part.GetLine(index - 1);
         line->StartTime = previous.StartTime + 1;

@@ -67,7 +67,8 @@ void SetLineText(const tVocoraData &song, tTimingsLineType &line, std::string_vi
 // ---- The timed-lines list ------------------------------------------------
 
 // Inserts an empty line at `index` (the end when out of range) starting just
-// after the previous line's last timing. Answers the index it took.
+// after the previous line's last timing, in the colours of a typed line.
+// Answers the index it took.
 int InsertTimedLine(tLyricsData &part, int index);
 // Deletes line `index`; answers the row to select afterwards (-1 when none is left).
 int DeleteTimedLine(tLyricsData &part, int index);

@@ -96,6 +96,7 @@ TEST(TimedLines, InsertStartsAfterThePreviousLinesLastTimingAndDeleteSelectsTheN
     tLyricsData part;
     EXPECT_EQ(InsertTimedLine(part, -1), 0);
     EXPECT_EQ(part.GetLine(0)->StartTime, 0);
+    EXPECT_EQ(part.GetLine(0)->NormalColour, kYellow);
     part.GetLine(0)->StartTime = 1000;
     part.GetLine(0)->AddTiming({3, 250});
     part.GetLine(0)->AddTiming({6, 900});
