@@ -4,6 +4,7 @@
 #include "document/FormServices.h"
 #include "document/EmbedProgressDialog.h"
 #include "document/TemplateManager.h"
+#include "editor/SongEditor.h"
 #include "playback/PlayEngine.h"
 #include "ui/ScreenMonitors.h"
 #include "playback/BatchPlayConsole.h"
@@ -106,7 +107,7 @@ TMainCTRL::TMainCTRL(QWidget *parent) : QWidget(parent)
         {"PlayButton", "Play Karaoke", "Click to play a karaoke back", true, QStyle::SP_MediaPlay},
         {"RegisterBatchButton", "Batch Play", "Click to Batch Play a karaoke back", true,
          QStyle::SP_FileDialogListView},
-        {"EditFileButton", "Edit Karaoke", "Click here to edit a new/existing karaoke", false,
+        {"EditFileButton", "Edit Karaoke", "Click here to edit a new/existing karaoke", true,
          QStyle::SP_FileDialogContentsView},
         {"BatchConvertButton", "Batch Convert", "Click here to use the batch file converter", true,
          QStyle::SP_BrowserReload},
@@ -134,6 +135,7 @@ TMainCTRL::TMainCTRL(QWidget *parent) : QWidget(parent)
     connect(BatchConvertButton, &QToolButton::clicked, this, &TMainCTRL::BatchConvertButtonClicked);
     connect(RegisterBatchButton, &QToolButton::clicked, this, [this] { RunBatchConsole(nullptr); });
     connect(PlayButton, &QToolButton::clicked, this, &TMainCTRL::PlayButtonClicked);
+    connect(EditFileButton, &QToolButton::clicked, this, &TMainCTRL::EditFileButtonClicked);
     outer->addLayout(grid);
 
     Status = new QLabel(WelcomeText(), this);
@@ -288,6 +290,17 @@ void TMainCTRL::PlayButtonClicked()
     Restore();
 }
 
+void TMainCTRL::EditFileButtonClicked()
+{
+    Collapse();
+    {
+        // No parent: the collapsed menu is disabled, and so would be its children.
+        TSongEdit editor;
+        editor.exec();
+    }
+    Restore();
+}
+
 void TMainCTRL::HELPClicked()
 {
     OpenHelpPage("mainmenu.html");
@@ -425,6 +438,13 @@ void OpenBatchConsoleFromCommandLine(const QString &file)
     console.exec();
 }
 
+void EditSongFromCommandLine(const QString &file)
+{
+    TSongEdit editor;
+    editor.SetPendingFile(QFile::encodeName(file).toStdString());
+    editor.exec();
+}
+
 namespace {
 int RunMainMenu()
 {
@@ -456,7 +476,7 @@ int RunAction(const tCommandLine &cl)
     case tStartAction::PlaySong:
         return PlaySongFromCommandLine(QString::fromStdString(cl.File));
     case tStartAction::EditSong:
-        NotInThisBuild("The song editor");
+        EditSongFromCommandLine(QString::fromStdString(cl.File));
         return RunMainMenu();
     case tStartAction::MainMenu:
         break;

@@ -66,6 +66,7 @@ private:
     void RunBatchConsole(TBatchPlayConsole *loaded);
     void PlayDroppedSong(const QString &file);
     void PlayButtonClicked();
+    void EditFileButtonClicked();
 
     std::vector<QToolButton *> numbered_;
     QRect collapsedFrom_;
@@ -78,6 +79,10 @@ int PlayLoadedSong(tVocoraData &song);
 
 // The command-line action for /VIEW and /PLAY. Answers the process exit code.
 int PlaySongFromCommandLine(const QString &file);
+
+// The command-line action for /EDIT and /IMPORT: the song editor opens the
+// file (a song, or any file it imports) once it is shown.
+void EditSongFromCommandLine(const QString &file);
 
 // The command-line actions for /SHOW (answers the exit code) and /BATCH.
 int PlayPlaylistFromCommandLine(const QString &file);

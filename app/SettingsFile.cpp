@@ -4,6 +4,7 @@
 #include "app/FileTypes.h"
 #include "app/Settings.h"
 #include "app/SettingsFile.h"
+#include "editor/EditorOptions.h"
 #include "platform/Text.h"
 #include "editor/RecorderOptions.h"
 #include "playback/PlaybackOptions.h"
@@ -445,6 +446,13 @@ void InstallSettingsHooks()
         SaveSettings();
     });
     SetMessageBoxPlacement([](QWidget *box) { CentreOnControlMonitorWhilePlaying(box); });
+    SetEditorHooks({
+        [] { return Settings().RecentFiles; },
+        [](const std::string &path) { AddRecentFile(Settings(), path); },
+        [](const std::string &oldPath, const std::string &newPath) { RenameRecentFile(Settings(), oldPath, newPath); },
+        [] { return Settings().CustomColours; },
+        [](const std::vector<std::string> &colours) { Settings().CustomColours = colours; },
+    });
 }
 
 } // namespace vocora

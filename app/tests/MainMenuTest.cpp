@@ -63,7 +63,7 @@ TEST(MainMenu, NineNumberedButtonsWithHintsInTheStatusLine)
     // A window this build does not have is not offered.
     for (QToolButton *b : menu.NumberedButtons()) {
         if (b == menu.VoiceSupressorButton || b == menu.BatchConvertButton || b == menu.RegisterBatchButton ||
-            b == menu.PlayButton)
+            b == menu.PlayButton || b == menu.EditFileButton)
             continue;
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
         EXPECT_TRUE(b->toolTip().contains("not available in this build"));
@@ -194,4 +194,61 @@ TEST(MainMenu, PlayFromTheCommandLineReportsAFileThatIsNotASong)
     qunsetenv("XDG_CONFIG_HOME");
     qunsetenv("XDG_DATA_HOME");
     std::filesystem::remove_all(dir);
+}
+
+TEST(MainMenu, EditKaraokeOpensANewSongOverTheCollapsedMenu)
+{
+    TMainCTRL menu;
+    menu.show();
+    EXPECT_TRUE(menu.EditFileButton->isEnabled());
+    QString title;
+    bool wasCollapsed = false;
+    QTimer::singleShot(50, [&] {
+        QWidget *editor = QApplication::activeModalWidget();
+        ASSERT_NE(editor, nullptr);
+        title = editor->windowTitle();
+        wasCollapsed = menu.IsCollapsed();
+        editor->close(); // nothing changed: closes unasked
+    });
+    QTest::keyClick(&menu, Qt::Key_3);
+    EXPECT_EQ(title, "Vocora Song Editor (new file)");
+    EXPECT_TRUE(wasCollapsed);
+    EXPECT_FALSE(menu.IsCollapsed());
+}
+
+// The command the file types' "Edit with Vocora" entry runs: the song in the
+// editor, then the main menu.
+TEST(MainMenu, EditFromTheCommandLineOpensTheEditorWithTheSongThenTheMainMenu)
+{
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
+    const std::filesystem::path song = (home.path() + "/SONG.vrd").toStdString();
+    {
+        tVocoraData data;
+        data.GetPart(0)->AddLine()->SetWideText(u"Twinkle twinkle");
+        ASSERT_EQ(data.SaveToFile(song), 0);
+    }
+    QString editorTitle;
+    bool mainMenuShown = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal->windowTitle().startsWith("Vocora Song Editor [")) {
+            editorTitle = modal->windowTitle();
+            modal->close();
+            return;
+        }
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *menu = qobject_cast<TMainCTRL *>(w); menu && menu->isVisible() && !editorTitle.isEmpty()) {
+                mainMenuShown = true;
+                menu->close();
+            }
+    });
+    poll.start(20);
+    EXPECT_EQ(RunVocora({song.string(), "/EDIT"}), 0);
+    EXPECT_EQ(editorTitle, "Vocora Song Editor [SONG.vrd]");
+    EXPECT_TRUE(mainMenuShown);
+    qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_DATA_HOME");
 }

@@ -1,0 +1,385 @@
+// The song editor's window: the title and the changed flag, the save
+// question, the part commands through the entry dialog, colours on selected
+// rows, damaged files, failed saves, dropped karaoke files, and screenshots
+// of every page in English and German.
+#include "editor/SongEditor.h"
+
+#include "editor/LineEditDialog.h"
+#include "services/Translation.h"
+#include "testsupport/BoxAnswerer.h"
+#include "testsupport/MidiBuilder.h"
+#include "testsupport/SongFileBuilder.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <fstream>
+#include <functional>
+
+namespace vocora {
+namespace {
+
+using test::tBoxAnswerer;
+using test::tTempDir;
+
+class SongEditor : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The import result dialog reads its switch from the user's settings.
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((home.Path / "config").string()));
+    }
+    void TearDown() override { qunsetenv("XDG_CONFIG_HOME"); }
+
+    tTempDir home;
+};
+
+// Runs `answer` on the next modal dialog of type T while `action` runs.
+template <typename T>
+void AnswerDialog(const std::function<void(T &)> &answer, const std::function<void()> &action)
+{
+    QTimer timer;
+    bool done = false;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget()); dialog && !done) {
+            done = true;
+            answer(*dialog);
+        }
+    });
+    timer.start(5);
+    action();
+}
+
+void EnterLine(TSongEdit &form, const QString &text, bool ok, void (TSongEdit::*command)())
+{
+    AnswerDialog<TLEdit>(
+        [&](TLEdit &dialog) {
+            dialog.Edit->setText(text);
+            (ok ? dialog.OkButton : dialog.CancelButton)->click();
+        },
+        [&] { (form.*command)(); });
+}
+
+void TypeLyrics(TSongEdit &form, const QString &text)
+{
+    form.ShowPage(kPageSongLyrics);
+    form.LyricsMemo->setPlainText(text);
+}
+
+std::filesystem::path SavedSong(const tTempDir &dir, const std::vector<std::string> &lines)
+{
+    tVocoraData song;
+    for (const auto &text : lines)
+        song.GetPart(0)->AddLine()->SetWideText(std::u16string(text.begin(), text.end()));
+    const auto file = dir / "SONG.vrd";
+    EXPECT_EQ(song.SaveToFile(file), 0);
+    return file;
+}
+
+TEST_F(SongEditor, TitleFollowsTheFileAndTheFirstRealEdit)
+{
+    TSongEdit form;
+    form.show();
+    EXPECT_EQ(form.windowTitle(), "Vocora Song Editor (new file)");
+    for (int page : {kPageSongMedia, kPageSongLyrics, kPageLyricsColours, kPageLyricsTimings, kPageSongInformation})
+        form.ShowPage(page);
+    EXPECT_EQ(form.windowTitle(), "Vocora Song Editor (new file)") << "switching pages is no change";
+    form.SongNameBox->setText("Twinkle");
+    EXPECT_EQ(form.windowTitle(), "Vocora Song Editor (new file) (changes made)");
+    EXPECT_EQ(form.Song().SongNameText(), "Twinkle");
+
+    tTempDir dir;
+    form.OpenFile(SavedSong(dir, {"la la"}), false);
+    EXPECT_EQ(form.windowTitle(), "Vocora Song Editor [SONG.vrd]");
+    // Pages whose tree nodes belong to pages not in this build stay disabled.
+    QTreeWidgetItemIterator it(form.SelectedPage);
+    int disabled = 0;
+    for (; *it; ++it)
+        disabled += (*it)->isDisabled() ? 1 : 0;
+    EXPECT_EQ(disabled, 7);
+    EXPECT_TRUE(form.PreviewFromTimeItem->isEnabled());
+}
+
+TEST_F(SongEditor, QuerySaveChangesAnswers)
+{
+    tTempDir dir;
+    struct {
+        const char *Answer;
+        bool GoOn;
+        bool Saved;
+    } cases[] = {{"Yes", true, true}, {"No", true, false}, {"Cancel", false, false}};
+    for (const auto &c : cases) {
+        const auto file = SavedSong(dir, {"one"});
+        TSongEdit form;
+        form.OpenFile(file, false);
+        TypeLyrics(form, "one\ntwo\n");
+        ASSERT_TRUE(form.Changed());
+        tBoxAnswerer boxes({c.Answer});
+        EXPECT_EQ(form.QuerySaveChanges(), c.GoOn) << c.Answer;
+        ASSERT_EQ(boxes.Seen.size(), 1u);
+        EXPECT_EQ(boxes.Seen[0].Caption, "File has changed, save changes?");
+        tVocoraData reread;
+        ASSERT_EQ(reread.LoadFromFile(file, false), 0);
+        EXPECT_EQ(reread.GetPart(0)->Count(), c.Saved ? 2 : 1) << c.Answer;
+        EXPECT_EQ(form.Changed(), !c.Saved) << c.Answer;
+    }
+    // Without changes nothing is asked.
+    TSongEdit clean;
+    tBoxAnswerer boxes;
+    EXPECT_TRUE(clean.QuerySaveChanges());
+    EXPECT_TRUE(boxes.Seen.empty());
+}
+
+TEST_F(SongEditor, ClosingWithChangesAsksAndCancelKeepsTheEditorOpen)
+{
+    TSongEdit form;
+    form.show();
+    TypeLyrics(form, "la\n");
+    tBoxAnswerer boxes({"Cancel", "No"});
+    form.close();
+    EXPECT_TRUE(form.isVisible());
+    form.close();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(boxes.Seen.size(), 2u);
+}
+
+TEST_F(SongEditor, PartCommandsThroughTheEntryDialog)
+{
+    TSongEdit form;
+    form.show();
+    form.ShowPage(kPageSongLyrics);
+    // Add proposes the next number; a long name is cut to 40.
+    AnswerDialog<TLEdit>(
+        [&](TLEdit &dialog) {
+            EXPECT_EQ(dialog.Edit->text(), "Unnamed Part 2");
+            EXPECT_EQ(dialog.windowTitle(), "New Song Part");
+            dialog.Edit->setText(QString(60, 'x'));
+            dialog.OkButton->click();
+        },
+        [&] { form.AddPartClicked(); });
+    ASSERT_EQ(form.Song().Count(), 2);
+    EXPECT_EQ(PartNameForDisplay(*form.Song().GetPart(1)), std::string(40, 'x'));
+    EXPECT_EQ(form.TabsonLyrics->count(), 2);
+    EXPECT_EQ(form.TabsonLyrics->currentIndex(), 1);
+    form.LyricsMemo->setPlainText("second\nvoice\n"); // into the new part
+
+    EnterLine(form, "Duet", true, &TSongEdit::RenamePartClicked);
+    EXPECT_EQ(PartNameForDisplay(*form.Song().GetPart(1)), "Duet");
+    EXPECT_EQ(form.TabsonLyrics->tabText(1), "Duet");
+
+    EnterLine(form, "Copy", true, &TSongEdit::CopyPartClicked);
+    ASSERT_EQ(form.Song().Count(), 3);
+    EXPECT_EQ(form.Song().GetPart(2)->Count(), 2);
+    EXPECT_EQ(form.LyricsMemo->toPlainText(), "second\nvoice");
+
+    EnterLine(form, "Never", false, &TSongEdit::AddPartClicked);
+    EXPECT_EQ(form.Song().Count(), 3) << "cancel adds nothing";
+
+    {
+        tBoxAnswerer boxes({"OK", "OK"});
+        form.DeletePartClicked();
+        form.DeletePartClicked();
+        EXPECT_EQ(form.Song().Count(), 1);
+        ASSERT_EQ(boxes.Seen.size(), 2u);
+        EXPECT_EQ(boxes.Seen[0].Caption, "Delete Song Part");
+    }
+    tBoxAnswerer boxes;
+    form.DeletePartClicked();
+    EXPECT_EQ(form.Song().Count(), 1);
+    ASSERT_EQ(boxes.Seen.size(), 1u);
+    EXPECT_EQ(boxes.Seen[0].Text, "Your song must have at least one song part\r\nYou cannot delete the last part");
+}
+
+TEST_F(SongEditor, RecordedPartsShowTheTimedListNotTheMemo)
+{
+    tTempDir dir;
+    tVocoraData song;
+    tLyricsData &part = *song.GetPart(0);
+    part.TimingsRecorded = 1;
+    part.AddLine()->SetWideText(u"timed");
+    ASSERT_EQ(song.SaveToFile(dir / "timed.vrd"), 0);
+    TSongEdit form;
+    form.OpenFile(dir / "timed.vrd", false);
+    form.show();
+    form.ShowPage(kPageSongLyrics);
+    EXPECT_EQ(form.LyricsModes->currentIndex(), 1);
+    ASSERT_EQ(form.TimedLines->count(), 1);
+    form.TimedAddClicked();
+    ASSERT_EQ(form.Song().GetPart(0)->Count(), 2);
+    form.TimedLines->item(1)->setText("added");
+    EXPECT_EQ(form.Song().GetPart(0)->GetLine(1)->WideText(), u"added");
+    EXPECT_TRUE(form.Changed());
+}
+
+TEST_F(SongEditor, PresetColoursGoToTheSelectedLinesOfTheChosenKind)
+{
+    TSongEdit form;
+    form.show();
+    TypeLyrics(form, "a\nb\nc\n");
+    form.ShowPage(kPageLyricsColours);
+    ASSERT_EQ(form.LyricsCols->count(), 3);
+    form.ColMode->setCurrentIndex(1); // Highlighted Text
+    form.LyricsCols->item(0)->setSelected(true);
+    form.LyricsCols->item(2)->setSelected(true);
+    form.PresetClicked(10); // green
+    const tLyricsData &part = *form.Song().GetPart(0);
+    EXPECT_EQ(part.GetLine(0)->HighlightColour, 0x008000u);
+    EXPECT_EQ(part.GetLine(1)->HighlightColour, 0x0000FFu);
+    EXPECT_EQ(part.GetLine(2)->HighlightColour, 0x008000u);
+    EXPECT_EQ(part.GetLine(0)->NormalColour, 0x00FFFFu);
+    // Clicking a row shows its colour and selects the preset that has it.
+    form.LyricsCols->setCurrentRow(0);
+    EXPECT_EQ(form.PanelColour(), 0x008000u);
+    EXPECT_EQ(form.ColSelector->currentRow(), 10);
+}
+
+TEST_F(SongEditor, DamagedFileGivesTheMessageACleanNewSongAndStaysUntouched)
+{
+    tTempDir dir;
+    const auto file = dir / "damaged.vrd";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "this is no karaoke song at all";
+    }
+    const std::string before = test::ReadFileBytes(file);
+    TSongEdit form;
+    TypeLyrics(form, "typed\n");
+    tBoxAnswerer boxes;
+    form.OpenFile(file, false);
+    ASSERT_EQ(boxes.Seen.size(), 1u);
+    EXPECT_EQ(boxes.Seen[0].Text, "This is not a valid Vocora file...");
+    EXPECT_EQ(boxes.Seen[0].Caption, "Error");
+    EXPECT_EQ(form.windowTitle(), "Vocora Song Editor (new file)");
+    EXPECT_EQ(form.Song().Count(), 1);
+    EXPECT_EQ(form.Song().GetPart(0)->Count(), 0);
+    EXPECT_FALSE(form.Changed());
+    EXPECT_EQ(test::ReadFileBytes(file), before);
+}
+
+TEST_F(SongEditor, FailedSaveKeepsTheChangedMarkAndTheOldFile)
+{
+    tTempDir dir;
+    const auto file = SavedSong(dir, {"old"});
+    const std::string before = test::ReadFileBytes(file);
+    TSongEdit form;
+    form.OpenFile(file, false);
+    TypeLyrics(form, "new words\nand more\n");
+    // A disk that fills up: no file may grow past a few bytes.
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = old;
+    tiny.rlim_cur = 512;
+    setrlimit(RLIMIT_FSIZE, &tiny);
+    tBoxAnswerer boxes;
+    form.SaveSong();
+    setrlimit(RLIMIT_FSIZE, &old);
+    ASSERT_EQ(boxes.Seen.size(), 1u);
+    EXPECT_TRUE(boxes.Seen[0].Text.startsWith("An unknown error occured saving the file") ||
+                boxes.Seen[0].Text.startsWith("Error saving the file:"))
+        << boxes.Seen[0].Text.toStdString();
+    EXPECT_TRUE(form.Changed());
+    EXPECT_TRUE(form.windowTitle().endsWith("(changes made)"));
+    EXPECT_EQ(test::ReadFileBytes(file), before);
+}
+
+TEST_F(SongEditor, DroppedKarFileIsImportedAsANewSong)
+{
+    tTempDir dir;
+    const auto kar = dir / "song.kar";
+    {
+        test::tMidiTrack track;
+        track.Text(0, "@TSong").Lyric(0, "\\Hel").Lyric(240, "lo").Lyric(240, "/world").Note(0, 60).End(480);
+        std::ofstream(kar, std::ios::binary) << test::MidiFile({track});
+    }
+    const std::string before = test::ReadFileBytes(kar);
+    TSongEdit form;
+    form.show();
+    tBoxAnswerer boxes;
+    form.FilesDropped({QString::fromStdString(kar.string())});
+    // The result dialog of the import is answered like a box.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            dialog && dialog->objectName() != "TSongEdit" && !qobject_cast<QMessageBox *>(dialog))
+            dialog->accept();
+    });
+    closer.start(10);
+    for (int i = 0; i < 200 && form.Song().GetPart(0)->Count() == 0; ++i)
+        QTest::qWait(10);
+    ASSERT_GT(form.Song().GetPart(0)->Count(), 0);
+    EXPECT_EQ(form.windowTitle(), "Vocora Song Editor (new file)");
+    EXPECT_EQ(test::ReadFileBytes(kar), before) << "an import never changes its source";
+
+    form.FilesDropped({QString::fromStdString((dir / "notes.wav").string())});
+    ASSERT_FALSE(boxes.Seen.empty());
+    EXPECT_EQ(boxes.Seen.back().Text, "Error loading specified file");
+}
+
+// Screenshots of every page and dialog, English and German, for a person to
+// look at: VOCORA_SCREENSHOTS names the folder.
+TEST_F(SongEditor, Screenshots)
+{
+    const QByteArray folder = qgetenv("VOCORA_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set VOCORA_SCREENSHOTS to a folder to write them";
+    std::filesystem::create_directories(folder.toStdString());
+    for (const char *language : {"default", "deutsch"}) {
+        SetProgramLanguage(language);
+        LoadLanguage();
+        const QString prefix = QString(folder) + "/" + language + "-";
+        TSongEdit form;
+        form.resize(900, 620);
+        form.show();
+        form.SongNameBox->setText("Twinkle Twinkle");
+        form.SongArtistBox->setText("Traditional");
+        TypeLyrics(form, "Twinkle twinkle little star\nHow I wonder what you are\nUp above the world so high\n"
+                         "Like a diamond in the sky\n");
+        const int pages[] = {kPageSongInformation, kPageSongMedia, kPageSongLyrics, kPageLyricsColours};
+        for (int page : pages) {
+            form.ShowPage(page);
+            if (page == kPageLyricsColours) {
+                form.LyricsCols->item(1)->setSelected(true);
+                form.LyricsCols->setCurrentRow(1);
+            }
+            QApplication::processEvents();
+            form.grab().save(prefix + QString("page%1.png").arg(page));
+        }
+        form.ShowProgressPanel(true);
+        form.Prog1->setValue(40);
+        form.grab().save(prefix + "progress.png");
+        form.ShowProgressPanel(false);
+        AnswerDialog<TLEdit>(
+            [&](TLEdit &dialog) {
+                dialog.grab().save(prefix + "tledit.png");
+                dialog.CancelButton->click();
+            },
+            [&] { form.AddPartClicked(); });
+        form.ShowPage(kPageSongMedia);
+        form.MediaType->button(1)->click();
+        form.grab().save(prefix + "page1-file.png");
+        tBoxAnswerer boxes({"No"});
+        form.close();
+    }
+    SetProgramLanguage("");
+    LoadLanguage();
+}
+
+} // namespace
+} // namespace vocora
