@@ -249,6 +249,19 @@ private:
 // the file is a document.
 bool QuickReadSongRecord(const std::filesystem::path &path, tSongRecord &record);
 
+// The same, for `name` in the open folder `folderFd` (AT_FDCWD: a path), and
+// the texts of every line of every part when `lines` is given (the line
+// records' text fields only; timings and colours are not read). A song that
+// is not larger than the first read costs one open, one read and one close.
+// Answers false when the file can not be opened or is not a document; a
+// damaged document answers true with what it holds up to the damage.
+struct tLineTexts {
+    tByteString<160> Low;
+    tByteString<160> High;
+    std::u16string Wide() const { return WideFromPair(Low, High); }
+};
+bool QuickReadSongTexts(int folderFd, const char *name, tSongRecord &record, std::vector<tLineTexts> *lines);
+
 // The warning shown after loading a file of a newer version; `translate`
 // translates its sentences (the product name and punctuation stay as they are).
 std::string NewerVersionWarningText(const std::function<std::string(std::string_view)> &translate);
