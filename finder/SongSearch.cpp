@@ -178,6 +178,7 @@ bool tSongSearch::FileMatches(int folderFd, const std::string &folder, const cha
     if (song) {
         const bool multibyte = record.Multibyte != 0;
         song->FileName = fileName;
+        song->FilePath = folder + name;
         song->Folder = FileNameBytesToUtf8(folder);
         song->Album = Display(WideFromPair(record.AlbumNameLow, record.AlbumNameHigh), record.AlbumNameLow.View(), multibyte);
         song->SongName = Display(WideFromPair(record.SongNameLow, record.SongNameHigh), record.SongNameLow.View(), multibyte);

@@ -34,6 +34,7 @@ struct tFoundSong {
     std::string Album;
     std::string SongName;
     std::string Artist;
+    std::string FilePath; // the file's path as the file system names it
     std::string FullPath() const { return Folder + FileName; }
 };
 
