@@ -15,9 +15,9 @@ namespace vocora {
 struct tSongRecord;
 
 struct tCodeOptions {
-    std::string Prefix;  // "Start With"
+    std::string Prefix{}; // "Start With"
     long StartNumber = 1;
-    std::string EndWith; // "End With"
+    std::string EndWith{}; // "End With"
     bool SubFolders = false;
 };
 
