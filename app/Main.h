@@ -66,6 +66,8 @@ private:
     void RunBatchConsole(TBatchPlayConsole *loaded);
     void PlayDroppedSong(const QString &file);
     void PlayButtonClicked();
+    // The song selector, or the open dialog with UseWinFS; empty when left.
+    QString ChooseSongToPlay();
 
     std::vector<QToolButton *> numbered_;
     QRect collapsedFrom_;

@@ -48,8 +48,7 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
     {
-        const int width = selector_->List->viewport()->width() / selector_->Columns() - 4;
-        return {std::max(200, width), kBarHeight};
+        return {std::max(200, selector_->List->gridSize().width()), kBarHeight};
     }
 
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -94,7 +93,7 @@ public:
         p->setPen(selected ? QColor(200, 0, 0) : Qt::black);
         const QRect text = selected ? r.translated(1, 1) : r;
         const int middle = text.left() + text.width() / 2;
-        const QString title = QString::fromStdString(file->Title);
+        const QString title = file->IsParent() ? Tr(file->Title) : QString::fromStdString(file->Title);
         if (file->IsFolder) {
             p->drawText(text.adjusted(50, 0, -50, 0), Qt::AlignCenter, title);
         } else {
@@ -140,6 +139,7 @@ TFileSelector::TFileSelector(const std::string &folder, int sortMethod, QWidget 
     List->setUniformItemSizes(true);
     List->setResizeMode(QListView::Adjust);
     List->viewport()->installEventFilter(this);
+    List->installEventFilter(this);
     outer->addWidget(List, 1);
 
     StatusLine = new QLabel(this);
@@ -240,10 +240,19 @@ void TFileSelector::showEvent(QShowEvent *event)
 void TFileSelector::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
+    LayoutColumns();
+}
+
+void TFileSelector::LayoutColumns()
+{
     const bool two = Columns() == 2;
     List->setFlow(two ? QListView::LeftToRight : QListView::TopToBottom);
     List->setWrapping(two);
-    List->doItemsLayout();
+    // Every bar as wide as its column.
+    const int scrollBar = List->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QSize grid((List->viewport()->width() - scrollBar) / Columns() - 2, kBarHeight);
+    if (grid != List->gridSize())
+        List->setGridSize(grid);
 }
 
 void TFileSelector::ReadFolder(const std::string &folder)
@@ -374,7 +383,9 @@ void TFileSelector::keyPressEvent(QKeyEvent *event)
 
 bool TFileSelector::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == List->viewport()) {
+    if (watched == List && event->type() == QEvent::Resize) {
+        LayoutColumns();
+    } else if (watched == List->viewport()) {
         if (event->type() == QEvent::MouseMove && !List->itemAt(static_cast<QMouseEvent *>(event)->pos()))
             ShowStatus(Shown(CurrentFolder));
         else if (event->type() == QEvent::Leave)

@@ -59,6 +59,7 @@ protected:
 
 private:
     void FillList();
+    void LayoutColumns();
     void FindClicked();
     void UpdateSortButtons();
     void ShowStatus(const QString &text);

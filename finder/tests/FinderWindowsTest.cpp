@@ -238,9 +238,12 @@ TEST_F(FinderWindows, CodeGeneratorReportsWhatItRenamedAndWhatNot)
 TEST_F(FinderWindows, SongSelectorBrowsesSortsAndChoosesWithItsKeys)
 {
     InBothLanguages([&] {
-        TFileSelector selector(songs.Path.string(), kSortByArtist);
+        TFileSelector selector((songs.Path / "Schlager").string(), kSortByArtist);
+        selector.show();
+        // The folder is read once the window has been painted.
+        for (int i = 0; i < 100 && selector.Files.Count() == 0; ++i)
+            QTest::qWait(5);
         selector.resize(1024, 640);
-        selector.ReadFolder((songs.Path / "Schlager").string());
         const auto titles = [&] {
             std::vector<std::string> out;
             for (const auto &f : selector.Files.Items)
