@@ -3,11 +3,16 @@
 //   same tree of 10,000 songs of 40 lines each (10 × 10 nested folders of
 //   100 songs), whole processes side by side in one run (goal ratio <= 1.0);
 // - the song selector's list of a folder of 2,000 songs, titles and artists
-//   read from their song records (goal <= 200 ms).
+//   read from their song records, and the selector window showing it
+//   (read, listed and painted, on Qt's offscreen screen; goal <= 200 ms).
 // The trees are made once in the temporary folder and kept for later runs.
 #include "bench/ProcessRun.h"
+#include "finder/FileSelector.h"
 #include "finder/SongList.h"
 #include "testsupport/SongFileBuilder.h"
+
+#include <QApplication>
+#include <QListWidget>
 
 #include <cstdio>
 #include <filesystem>
@@ -69,8 +74,11 @@ fs::path Tree(const std::string &name, const std::function<void(const fs::path &
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const fs::path lyricsTree = Tree("vocora-bench-finder-10000", [](const fs::path &root) {
         for (int a = 0; a < 10; ++a)
             for (int b = 0; b < 10; ++b)
@@ -96,6 +104,18 @@ int main()
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         shown = list.Items.size();
     }
-    std::printf("song list of 2,000 songs        %8.1f ms   (%zu entries; goal <= 200 ms)\n", Median(ms), shown);
+    std::printf("song list of 2,000 songs        %8.1f ms   (%zu entries)\n", Median(ms), shown);
+
+    std::vector<double> window;
+    for (int run = 0; run < 9; ++run) {
+        TFileSelector selector(folder.string(), kSortByArtist);
+        selector.resize(1024, 768);
+        const auto start = std::chrono::steady_clock::now();
+        selector.ReadFolder(folder.string());
+        const QPixmap shot = selector.grab();
+        window.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        shown = static_cast<size_t>(selector.List->count());
+    }
+    std::printf("song selector shows 2,000 songs %8.1f ms   (%zu bars; goal <= 200 ms)\n", Median(window), shown);
     return 0;
 }
