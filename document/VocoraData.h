@@ -45,6 +45,12 @@ void PairFromWide(std::u16string_view text, tByteString<N> &low, tByteString<N> 
 // UTF-8 for showing a stored text: the wide view when `multibyte`, else the
 // low string as Windows-1252.
 std::string TextForDisplay(std::u16string_view wide, std::string_view ansi, bool multibyte);
+// The same for a text stored as a pair of byte strings.
+template <size_t N>
+std::string PairForDisplay(const tByteString<N> &low, const tByteString<N> &high, bool multibyte)
+{
+    return TextForDisplay(WideFromPair(low, high), low.View(), multibyte);
+}
 
 // The values a new song takes from the user's settings and the screen.
 struct tDocumentDefaults {

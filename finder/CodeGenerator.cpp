@@ -128,19 +128,14 @@ std::string Quoted(std::string_view text)
     return out + "\"";
 }
 
-std::string StoredText(const std::u16string &wide, std::string_view ansi, bool multibyte)
-{
-    return TextForDisplay(wide, ansi, multibyte);
-}
-
 } // namespace
 
 std::string tCodeGenerator::CatalogueLine(const std::string &name, const tSongRecord &r) const
 {
     const bool multibyte = r.Multibyte != 0;
-    const std::string song = StoredText(WideFromPair(r.SongNameLow, r.SongNameHigh), r.SongNameLow.View(), multibyte);
+    const std::string song = PairForDisplay(r.SongNameLow, r.SongNameHigh, multibyte);
     const std::string artist =
-        StoredText(WideFromPair(r.SongArtistLow, r.SongArtistHigh), r.SongArtistLow.View(), multibyte);
+        PairForDisplay(r.SongArtistLow, r.SongArtistHigh, multibyte);
     std::string media;
     if (r.MediaIsFile) {
         const std::string mediaName = Cp1252ToUtf8(r.MediaFileName.View());
@@ -153,7 +148,7 @@ std::string tCodeGenerator::CatalogueLine(const std::string &name, const tSongRe
         media = Quoted((translate_ ? translate_("MEDIA File") : std::string("MEDIA File")) + ": " + ext);
     } else {
         const std::string album =
-            StoredText(WideFromPair(r.AlbumNameLow, r.AlbumNameHigh), r.AlbumNameLow.View(), multibyte);
+            PairForDisplay(r.AlbumNameLow, r.AlbumNameHigh, multibyte);
         media = Quoted("CD: " + album + " " + std::to_string(r.CDTrackNumber));
     }
     return Quoted(name) + "," + Quoted(song) + "," + Quoted(artist) + "," + media;

@@ -55,7 +55,7 @@ std::string SongSourceText(const tSongRecord &r, const std::function<std::string
     if (!r.MediaIsFile) {
         const bool multibyte = r.Multibyte != 0;
         const std::string album =
-            TextForDisplay(WideFromPair(r.AlbumNameLow, r.AlbumNameHigh), r.AlbumNameLow.View(), multibyte);
+            PairForDisplay(r.AlbumNameLow, r.AlbumNameHigh, multibyte);
         return "CD " + Quote(album) + " " + Tx(translate, "Track") + " " + std::to_string(r.CDTrackNumber);
     }
     const std::string media = Cp1252ToUtf8(r.MediaFileName.View());
@@ -105,10 +105,8 @@ int ReadSongFolder(const std::string &folder, bool byArtist, tFileList &list,
                 std::string source;
                 if (QuickReadSongTexts(fd, name.c_str(), record, nullptr)) {
                     const bool multibyte = record.Multibyte != 0;
-                    song->Title = TextForDisplay(WideFromPair(record.SongNameLow, record.SongNameHigh),
-                                                 record.SongNameLow.View(), multibyte);
-                    song->Artist = TextForDisplay(WideFromPair(record.SongArtistLow, record.SongArtistHigh),
-                                                  record.SongArtistLow.View(), multibyte);
+                    song->Title = PairForDisplay(record.SongNameLow, record.SongNameHigh, multibyte);
+                    song->Artist = PairForDisplay(record.SongArtistLow, record.SongArtistHigh, multibyte);
                     song->RightToLeft = record.RightToLeft != 0;
                     source = SongSourceText(record, translate);
                 } else {

@@ -20,16 +20,14 @@ bool HasSongExtension(std::string_view name)
     return name.size() > 4 && SameTextIgnoringCase(name.substr(name.size() - 4), ".vrd");
 }
 
-std::u16string TitleText(std::u16string wideWhenMultibyte, std::string_view ansi, bool multibyte)
-{
-    return multibyte ? std::move(wideWhenMultibyte) : Cp1252ToUtf16(ansi);
-}
-
 namespace {
 
-std::string Display(const std::u16string &wide, std::string_view ansi, bool multibyte)
+// The upper-case wide text of a stored text: both byte strings in a
+// Multibyte song, else the 8-bit text widened.
+template <size_t N>
+std::u16string UpperText(const tByteString<N> &low, const tByteString<N> &high, bool multibyte)
 {
-    return TextForDisplay(wide, ansi, multibyte);
+    return UpperCaseWide(multibyte ? WideFromPair(low, high) : Cp1252ToUtf16(low.View()));
 }
 
 // Reads one folder's entries: the regular files and the folders, sorted.
@@ -95,9 +93,7 @@ bool WalkFrom(int parentFd, const std::string &name, const std::string &path, bo
 bool WalkFolders(const std::filesystem::path &root, bool recursive, const tFolderVisitor &visit,
                  const std::function<void(const std::string &folder, int error)> &failed)
 {
-    std::string path = root.string();
-    if (path.empty())
-        path = ".";
+    const std::string path = root.empty() ? std::string(".") : root.string();
     std::string shown = path;
     if (shown.back() != '/')
         shown += '/';
@@ -150,9 +146,7 @@ bool tSongSearch::SongMatches(const std::string &fileName, const tSongRecord &r,
             return true;
     }
     const bool multibyte = r.Multibyte != 0;
-    const auto title = [&](const auto &low, const auto &high) {
-        return Matches(UpperCaseWide(TitleText(multibyte ? WideFromPair(low, high) : std::u16string(), low.View(), multibyte)));
-    };
+    const auto title = [&](const auto &low, const auto &high) { return Matches(UpperText(low, high, multibyte)); };
     return (options_.FileNameS && Matches(UpperCaseWide(Utf8ToUtf16(fileName)))) ||
            (options_.Album && title(r.AlbumNameLow, r.AlbumNameHigh)) ||
            (options_.SongName && title(r.SongNameLow, r.SongNameHigh)) ||
@@ -170,7 +164,7 @@ bool tSongSearch::FileMatches(int folderFd, const std::string &folder, const cha
     if (options_.Lyrics) {
         const bool multibyte = record.Multibyte != 0;
         for (const tLineTexts &line : lines)
-            upperLines.push_back(UpperCaseWide(multibyte ? line.Wide() : Cp1252ToUtf16(line.Low.View())));
+            upperLines.push_back(UpperText(line.Low, line.High, multibyte));
     }
     const std::string fileName = FileNameBytesToUtf8(name);
     if (!SongMatches(fileName, record, upperLines))
@@ -180,9 +174,9 @@ bool tSongSearch::FileMatches(int folderFd, const std::string &folder, const cha
         song->FileName = fileName;
         song->FilePath = folder + name;
         song->Folder = FileNameBytesToUtf8(folder);
-        song->Album = Display(WideFromPair(record.AlbumNameLow, record.AlbumNameHigh), record.AlbumNameLow.View(), multibyte);
-        song->SongName = Display(WideFromPair(record.SongNameLow, record.SongNameHigh), record.SongNameLow.View(), multibyte);
-        song->Artist = Display(WideFromPair(record.SongArtistLow, record.SongArtistHigh), record.SongArtistLow.View(), multibyte);
+        song->Album = PairForDisplay(record.AlbumNameLow, record.AlbumNameHigh, multibyte);
+        song->SongName = PairForDisplay(record.SongNameLow, record.SongNameHigh, multibyte);
+        song->Artist = PairForDisplay(record.SongArtistLow, record.SongArtistHigh, multibyte);
     }
     return true;
 }

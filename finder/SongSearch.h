@@ -83,10 +83,6 @@ private:
 // True for a name ending in ".vrd" in any letter case.
 bool HasSongExtension(std::string_view name);
 
-// The wide text of a stored title: both byte strings when the song is
-// Multibyte, else the 8-bit text widened.
-std::u16string TitleText(std::u16string wideWhenMultibyte, std::string_view ansi, bool multibyte);
-
 // Walks a folder tree in name order: `visit` gets each folder (its path,
 // ending in "/", an open descriptor and the names of the regular files in
 // it, sorted) before the folders below it. Hidden entries are skipped and
