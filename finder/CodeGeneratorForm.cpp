@@ -1,6 +1,7 @@
 #include "finder/CodeGeneratorForm.h"
 
 #include "services/Translation.h"
+#include "ui/DesktopServices.h"
 #include "ui/MessageBox.h"
 #include "ui/TranslateForm.h"
 
@@ -94,6 +95,9 @@ TFG::TFG(QWidget *parent) : QDialog(parent)
     outer->addWidget(Status);
 
     auto *buttons = new QHBoxLayout;
+    HelpButton = new QPushButton("Help", this);
+    HelpButton->setObjectName("HelpButton");
+    buttons->addWidget(HelpButton);
     buttons->addStretch();
     Button2 = new QPushButton("&Start", this);
     Button2->setObjectName("Button2");
@@ -106,6 +110,7 @@ TFG::TFG(QWidget *parent) : QDialog(parent)
     connect(Button2, &QPushButton::clicked, this, &TFG::Button2Clicked);
     connect(Button3, &QPushButton::clicked, this, &QDialog::reject);
     connect(OutBrowse, &QPushButton::clicked, this, &TFG::OutBrowseClicked);
+    connect(HelpButton, &QPushButton::clicked, this, [] { OpenHelpPage("codegenerator.html"); });
     connect(InputBrowse, &QPushButton::clicked, this, &TFG::InputBrowseClicked);
     TranslateForm(this);
 }

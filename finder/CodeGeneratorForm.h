@@ -33,6 +33,7 @@ public:
     QLabel *Status = nullptr;
     QPushButton *Button2 = nullptr; // Start
     QPushButton *Button3 = nullptr; // Close
+    QPushButton *HelpButton = nullptr;
 
     void Button2Clicked();
     // The final message: what was done, and what was not and why.
