@@ -367,7 +367,9 @@ public:
         if (position < 0)
             return 0;
         if (position + static_cast<int64_t>(size) <= have_ || whole_) {
-            const int64_t n = std::clamp<int64_t>(have_ - position, 0, static_cast<int64_t>(size));
+            const int64_t n = std::min<int64_t>(have_ - position, static_cast<int64_t>(size));
+            if (n <= 0)
+                return 0;
             std::memcpy(out, data_ + position, static_cast<size_t>(n));
             return static_cast<size_t>(n);
         }
