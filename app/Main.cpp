@@ -19,6 +19,9 @@
 #include "importers/BatchImportDialog.h"
 #include "app/TraySync.h"
 #include "voicesuppressor/VoiceSuppressorDialog.h"
+#include "finder/CodeGeneratorForm.h"
+#include "finder/FileSelector.h"
+#include "finder/FindForm.h"
 #include "vocora_version.h"
 
 #include <QApplication>
@@ -111,7 +114,7 @@ TMainCTRL::TMainCTRL(QWidget *parent) : QWidget(parent)
          QStyle::SP_FileDialogContentsView},
         {"BatchConvertButton", "Batch Convert", "Click here to use the batch file converter", true,
          QStyle::SP_BrowserReload},
-        {"CodeGenButton", "Codes Generate", "Click here to use the File Code Generator", false,
+        {"CodeGenButton", "Codes Generate", "Click here to use the File Code Generator", true,
          QStyle::SP_FileDialogDetailedView},
         {"VoiceSupressorButton", "Voice Supressor", "Click here to use the WAV voice supressor", true,
          QStyle::SP_MediaVolumeMuted},
@@ -136,6 +139,7 @@ TMainCTRL::TMainCTRL(QWidget *parent) : QWidget(parent)
     connect(RegisterBatchButton, &QToolButton::clicked, this, [this] { RunBatchConsole(nullptr); });
     connect(PlayButton, &QToolButton::clicked, this, &TMainCTRL::PlayButtonClicked);
     connect(EditFileButton, &QToolButton::clicked, this, &TMainCTRL::EditFileButtonClicked);
+    connect(CodeGenButton, &QToolButton::clicked, this, [this] { TFG(this).exec(); });
     outer->addLayout(grid);
 
     Status = new QLabel(WelcomeText(), this);
@@ -175,6 +179,12 @@ QToolButton *TMainCTRL::AddButton(QGridLayout *grid, int column, const tButtonSp
     auto *caption = new QLabel(Tr(item.Caption), cell);
     caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     caption->setWordWrap(true);
+    // The caption under a button is a link to it.
+    caption->setObjectName(QString(item.Name) + "Caption");
+    caption->setProperty("linkTo", QVariant::fromValue<QObject *>(button));
+    if (item.Available)
+        caption->setCursor(Qt::PointingHandCursor);
+    caption->installEventFilter(this);
     layout->addWidget(button, 0, Qt::AlignHCenter);
     layout->addWidget(caption);
     QString hint = Tr(item.Hint);
@@ -194,6 +204,13 @@ QString TMainCTRL::WelcomeText() const
 
 bool TMainCTRL::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (auto *button = qobject_cast<QToolButton *>(watched->property("linkTo").value<QObject *>())) {
+            if (button->isEnabled())
+                button->click();
+            return true;
+        }
+    }
     if (event->type() == QEvent::Enter)
         Status->setText(watched->property("hint").toString());
     else if (event->type() == QEvent::Leave)
@@ -264,16 +281,28 @@ void TMainCTRL::RunBatchConsole(TBatchPlayConsole *loaded)
     Restore();
 }
 
+QString TMainCTRL::ChooseSongToPlay()
+{
+    if (Settings().UseWinFS)
+        return QFileDialog::getOpenFileName(nullptr, Tr("Select Vocora File To Play"), QString(),
+                                            "Vocora Files (*.vrd);;All Files (*)");
+    TFileSelector selector(Settings().FileSelPath, Settings().SortMethod ? kSortByArtist : kSortByName);
+    const bool chosen = selector.exec() == QDialog::Accepted;
+    // The selector starts where it was left, sorted as it was left.
+    if (selector.CurrentFolder != ".")
+        Settings().FileSelPath = selector.CurrentFolder;
+    Settings().SortMethod = selector.SortMethod == kSortByArtist;
+    return chosen ? QFile::decodeName(QByteArray::fromStdString(selector.ChosenFile)) : QString();
+}
+
 void TMainCTRL::PlayButtonClicked()
 {
     Collapse();
     {
         tPlaybackScene scene;
-        // Until the song selector exists every song is chosen with the open dialog.
+        // Choose, play, come back: until the chooser is left.
         for (;;) {
-            const QString file = QFileDialog::getOpenFileName(
-                nullptr, Tr("Select Vocora File To Play"), QString(),
-                "Vocora Files (*.vrd);;All Files (*)");
+            const QString file = ChooseSongToPlay();
             if (file.isEmpty())
                 break;
             tVocoraData song;
@@ -471,8 +500,12 @@ int RunAction(const tCommandLine &cl)
     case tStartAction::BatchConsole:
         OpenBatchConsoleFromCommandLine(QString::fromStdString(cl.File));
         return RunMainMenu();
-    case tStartAction::FindSongs:
-        return NotInThisBuild("Finding songs");
+    case tStartAction::FindSongs: {
+        // On its own: the form starts vocora itself to play or edit a song.
+        std::string file;
+        ShowFindForm(false, true, file);
+        return 0;
+    }
     case tStartAction::PlaySong:
         return PlaySongFromCommandLine(QString::fromStdString(cl.File));
     case tStartAction::EditSong:

@@ -67,6 +67,8 @@ private:
     void PlayDroppedSong(const QString &file);
     void PlayButtonClicked();
     void EditFileButtonClicked();
+    // The song selector, or the open dialog with UseWinFS; empty when left.
+    QString ChooseSongToPlay();
 
     std::vector<QToolButton *> numbered_;
     QRect collapsedFrom_;

@@ -45,6 +45,12 @@ void PairFromWide(std::u16string_view text, tByteString<N> &low, tByteString<N> 
 // UTF-8 for showing a stored text: the wide view when `multibyte`, else the
 // low string as Windows-1252.
 std::string TextForDisplay(std::u16string_view wide, std::string_view ansi, bool multibyte);
+// The same for a text stored as a pair of byte strings.
+template <size_t N>
+std::string PairForDisplay(const tByteString<N> &low, const tByteString<N> &high, bool multibyte)
+{
+    return TextForDisplay(WideFromPair(low, high), low.View(), multibyte);
+}
 
 // The values a new song takes from the user's settings and the screen.
 struct tDocumentDefaults {
@@ -248,6 +254,19 @@ private:
 // Fills all 1699 bytes (zero where the file stores fewer) and answers whether
 // the file is a document.
 bool QuickReadSongRecord(const std::filesystem::path &path, tSongRecord &record);
+
+// The same, for `name` in the open folder `folderFd` (AT_FDCWD: a path), and
+// the texts of every line of every part when `lines` is given (the line
+// records' text fields only; timings and colours are not read). A song that
+// is not larger than the first read costs one open, one read and one close.
+// Answers false when the file can not be opened or is not a document; a
+// damaged document answers true with what it holds up to the damage.
+struct tLineTexts {
+    tByteString<160> Low;
+    tByteString<160> High;
+    std::u16string Wide() const { return WideFromPair(Low, High); }
+};
+bool QuickReadSongTexts(int folderFd, const char *name, tSongRecord &record, std::vector<tLineTexts> *lines);
 
 // The warning shown after loading a file of a newer version; `translate`
 // translates its sentences (the product name and punctuation stay as they are).

@@ -5,7 +5,10 @@
 #include "document/EmbeddedData.h"
 #include "platform/CodePage.h"
 
+#include <algorithm>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace vocora {
 namespace {
@@ -326,19 +329,127 @@ int tVocoraData::LoadFromFile(const std::filesystem::path &path, bool withMedia)
     return tReader(*this, in, withMedia, path).Run();
 }
 
-bool QuickReadSongRecord(const std::filesystem::path &path, tSongRecord &record)
+namespace {
+
+// The first bytes of a file in memory, and the rest read where it is asked
+// for: most songs are read whole with one system call.
+class tSongFileView {
+public:
+    tSongFileView(int folderFd, const char *name, size_t firstRead) : firstRead_(std::min(firstRead, kMaxFirstRead))
+    {
+        fd_ = ::openat(folderFd, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd_ < 0)
+            return;
+        thread_local std::vector<char> buffer(kMaxFirstRead);
+        data_ = buffer.data();
+        const ssize_t n = ::read(fd_, data_, firstRead_);
+        if (n < 0) {
+            ::close(fd_);
+            fd_ = -1;
+            return;
+        }
+        have_ = n;
+        whole_ = n < static_cast<ssize_t>(firstRead_);
+    }
+    ~tSongFileView()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    tSongFileView(const tSongFileView &) = delete;
+    tSongFileView &operator=(const tSongFileView &) = delete;
+
+    bool IsOpen() const { return fd_ >= 0; }
+
+    // Up to `size` bytes at `position`; answers how many came.
+    size_t ReadSome(int64_t position, void *out, size_t size) const
+    {
+        if (position < 0)
+            return 0;
+        if (position + static_cast<int64_t>(size) <= have_ || whole_) {
+            const int64_t n = std::min<int64_t>(have_ - position, static_cast<int64_t>(size));
+            if (n <= 0)
+                return 0;
+            std::memcpy(out, data_ + position, static_cast<size_t>(n));
+            return static_cast<size_t>(n);
+        }
+        const ssize_t n = ::pread(fd_, out, size, position);
+        return n > 0 ? static_cast<size_t>(n) : 0;
+    }
+    bool Read(int64_t position, void *out, size_t size) const { return ReadSome(position, out, size) == size; }
+
+private:
+    static constexpr size_t kMaxFirstRead = 64 * 1024;
+    size_t firstRead_;
+    int fd_ = -1;
+    char *data_ = nullptr;
+    int64_t have_ = 0;
+    bool whole_ = false;
+};
+
+// Reads `count` line records from `position` on; answers the position after
+// them, or -1 when the file ends before.
+int64_t ReadLineTexts(const tSongFileView &file, int64_t position, int count, size_t recordSize,
+                      std::vector<tLineTexts> &lines)
 {
-    record = tSongRecord{};
-    tDocumentInput in;
-    if (in.Open(path) != 0)
-        return false;
+    if (recordSize < kMinLineRecordSize)
+        return count > 0 ? -1 : position;
+    const size_t used = std::min(recordSize, kLineRecordSize);
+    for (int i = 0; i < count; ++i) {
+        tLineRecord record;
+        std::memset(&record, 0, sizeof record);
+        if (!file.Read(position, BytesOf(record), used))
+            return -1;
+        tLineTexts &texts = lines.emplace_back();
+        texts.Low = record.LineTextLow;
+        texts.High = record.LineTextHigh;
+        position += static_cast<int64_t>(recordSize + kTimingSize * record.TimingCount);
+    }
+    return position;
+}
+
+} // namespace
+
+bool QuickReadSongTexts(int folderFd, const char *name, tSongRecord &record, std::vector<tLineTexts> *lines)
+{
+    std::memset(&record, 0, sizeof record);
+    if (lines)
+        lines->clear();
+    // The song record follows the header unless media is embedded: a small
+    // first read holds it; the lines of a usual song fit in a larger one.
+    const tSongFileView file(folderFd, name, lines ? 64 * 1024 : 4096);
     tFileHeader header{};
-    if (!in.Read(&header, sizeof header) || std::memcmp(header.Signature, kSignature, 4) != 0)
+    if (!file.IsOpen() || !file.Read(0, &header, sizeof header) || std::memcmp(header.Signature, kSignature, 4) != 0)
         return false;
     const size_t size = std::min<size_t>(header.SongRecordSize, kSongRecordSize);
-    if (in.Seek(header.SongRecordPosition))
-        in.ReadSome(BytesOf(record), std::min<int64_t>(size, in.Remaining()));
+    // An older record that ends before the part layout is the oldest layout.
+    if (file.ReadSome(header.SongRecordPosition, BytesOf(record), size) <= offsetof(tSongRecord, PartRecordsPosition))
+        record.PartRecordsPosition = -1;
+    if (!lines)
+        return true;
+
+    if (record.PartRecordsPosition == -1) {
+        ReadLineTexts(file, header.Part0LinesPosition, record.Part0LineCount, header.LineRecordSize, *lines);
+        return true;
+    }
+    int64_t at = record.PartRecordsPosition;
+    for (int i = 0; i < std::max<int>(record.PartCount, 1); ++i) {
+        tPartHeaderRecord part;
+        if (!file.Read(at, BytesOf(part), sizeof part))
+            break;
+        at += static_cast<int64_t>(sizeof part);
+        // Part 0's lines lie elsewhere; the others follow their header.
+        if (i == 0)
+            ReadLineTexts(file, header.Part0LinesPosition, part.LineCount, header.LineRecordSize, *lines);
+        else if ((at = ReadLineTexts(file, at, part.LineCount, header.LineRecordSize, *lines)) < 0)
+            break;
+    }
     return true;
+}
+
+bool QuickReadSongRecord(const std::filesystem::path &path, tSongRecord &record)
+{
+    return QuickReadSongTexts(AT_FDCWD, path.c_str(), record, nullptr);
 }
 
 } // namespace vocora

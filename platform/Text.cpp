@@ -18,6 +18,37 @@ std::string LowerCase(std::string_view text)
     return out;
 }
 
+char16_t UpperCaseWideChar(char16_t c)
+{
+    if (c < 0x80)
+        return static_cast<char16_t>(UpperCaseChar(static_cast<char>(c)));
+    if ((c >= 0xE0 && c <= 0xFE && c != 0xF7) || (c >= 0x3B1 && c <= 0x3CB && c != 0x3C2) ||
+        (c >= 0x430 && c <= 0x44F))
+        return static_cast<char16_t>(c - 0x20);
+    if (c == 0xFF)
+        return 0x178;
+    if (c == 0x3C2) // final sigma
+        return 0x3A3;
+    if (c >= 0x450 && c <= 0x45F)
+        return static_cast<char16_t>(c - 0x50);
+    // Latin Extended-A pairs: capital even, small odd, except in the runs
+    // from U+0139 to U+0148 and U+0179 to U+017E where the capital is odd.
+    if (c >= 0x100 && c <= 0x17F && c != 0x131 && c != 0x138 && c != 0x149) {
+        const bool oddCapital = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+        if (oddCapital ? (c % 2 == 0) : (c % 2 == 1))
+            return static_cast<char16_t>(c - 1);
+    }
+    return c;
+}
+
+std::u16string UpperCaseWide(std::u16string_view text)
+{
+    std::u16string out(text);
+    for (char16_t &c : out)
+        c = UpperCaseWideChar(c);
+    return out;
+}
+
 bool SameTextIgnoringCase(std::string_view a, std::string_view b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),

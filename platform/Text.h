@@ -15,6 +15,12 @@ inline constexpr char LowerCaseChar(char c) { return c >= 'A' && c <= 'Z' ? stat
 std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);
 
+// Upper case of wide (UTF-16) text, for comparing texts regardless of case:
+// the letters of ASCII, Latin-1, Latin Extended-A, Greek and Cyrillic; every
+// other code unit stays as it is.
+char16_t UpperCaseWideChar(char16_t c);
+std::u16string UpperCaseWide(std::u16string_view text);
+
 // The text without the ASCII white space (space, tab, CR, LF, VT, FF) at
 // either end.
 std::string Trim(std::string_view text);

@@ -1,6 +1,10 @@
 #include "testsupport/SongFileBuilder.h"
 
+#include "document/VocoraData.h"
+#include "platform/CodePage.h"
+
 #include <atomic>
+#include <stdexcept>
 #include <sstream>
 #include <unistd.h>
 
@@ -13,6 +17,39 @@ tLineRecord MakeLine(const char *text, int32_t start, uint8_t timings)
     line.StartTime = start;
     line.TimingCount = timings;
     return line;
+}
+
+void WriteSong(const std::filesystem::path &path, const tSongSpec &spec)
+{
+    tVocoraData song;
+    song.Multibyte = spec.Wide;
+    if (spec.Wide) {
+        song.SetSongNameWide(Utf8ToUtf16(spec.Name));
+        song.SetSongArtistWide(Utf8ToUtf16(spec.Artist));
+        song.SetAlbumNameWide(Utf8ToUtf16(spec.Album));
+    } else {
+        song.SetSongName(Utf8ToCp1252(spec.Name));
+        song.SetSongArtist(Utf8ToCp1252(spec.Artist));
+        song.SetAlbumName(Utf8ToCp1252(spec.Album));
+    }
+    song.MediaIsFile = !spec.MediaFile.empty();
+    song.MediaFileName.Set(spec.MediaFile);
+    song.CDTrackNumber = static_cast<int16_t>(spec.CDTrack);
+    for (size_t p = 0; p < spec.Parts.size(); ++p) {
+        tLyricsData *part = p == 0 ? song.GetPart(0) : song.AddPart();
+        int32_t start = 1000;
+        for (const std::string &text : spec.Parts[p]) {
+            tTimingsLineType *line = part->AddLine();
+            if (spec.Wide)
+                line->SetWideText(Utf8ToUtf16(text));
+            else
+                line->SetText(Utf8ToCp1252(text));
+            line->StartTime = start;
+            start += 3000;
+        }
+    }
+    if (song.SaveToFile(path, tVocoraData::tDurability::MadeFromSource) != 0)
+        throw std::runtime_error("cannot write the song " + path.string());
 }
 
 std::string ReadFileBytes(const std::filesystem::path &path)

@@ -67,6 +67,19 @@ struct tSongFileBuilder {
 };
 
 tLineRecord MakeLine(const char *text, int32_t start, uint8_t timings);
+
+// A song saved with the program's own writer: titles and lines given as
+// UTF-8, stored wide (Multibyte) when `Wide`, else in the 8-bit code page.
+struct tSongSpec {
+    std::string Name{};
+    std::string Artist{};
+    std::string Album{};
+    std::vector<std::vector<std::string>> Parts{{}}; // the lines of each part
+    bool Wide = false;
+    std::string MediaFile = "music.mp3"; // empty: a CD track
+    int CDTrack = 1;
+};
+void WriteSong(const std::filesystem::path &path, const tSongSpec &spec);
 std::string ReadFileBytes(const std::filesystem::path &path);
 
 // A temporary folder removed at the end of the test.

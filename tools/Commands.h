@@ -35,6 +35,8 @@ int RunExportLrc(const tArgs &args);
 int RunConvert(const tArgs &args);
 int RunPicture(const tArgs &args);
 int RunRender(const tArgs &args);
+int RunFind(const tArgs &args);
+int RunCodes(const tArgs &args);
 
 // Exit codes shared by the subcommands.
 inline constexpr int kExitOk = 0;

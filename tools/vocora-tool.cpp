@@ -32,6 +32,12 @@ const std::vector<tCommand> kCommands = {
                "                                    the lyrics screen at a media time (--from MS --to MS\n"
                "                                    --step MS -o DIR for a numbered series)",
      nullptr, "vocora-tool-render"},
+    {"find", "find DIR TEXT [--album] [--song-name] [--file-name] [--artist] [--lyrics]\n"
+             "          [--mode contain|start|end|not]\n"
+             "                                    the songs below DIR that match, one path a line\n"
+             "                                    (song names when no field is given; exit 1: none)", RunFind},
+    {"codes", "codes DIR -o LIST.csv [--prefix P] [--start N] [--end-with E] [--subfolders]\n"
+              "                                    rename the songs to numbered codes, write the catalogue", RunCodes},
 };
 
 void PrintUsage(std::ostream &out)

@@ -63,7 +63,7 @@ TEST(MainMenu, NineNumberedButtonsWithHintsInTheStatusLine)
     // A window this build does not have is not offered.
     for (QToolButton *b : menu.NumberedButtons()) {
         if (b == menu.VoiceSupressorButton || b == menu.BatchConvertButton || b == menu.RegisterBatchButton ||
-            b == menu.PlayButton || b == menu.EditFileButton)
+            b == menu.PlayButton || b == menu.EditFileButton || b == menu.CodeGenButton)
             continue;
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
         EXPECT_TRUE(b->toolTip().contains("not available in this build"));
@@ -87,7 +87,7 @@ TEST(MainMenu, DigitKeysClickTheButtonsInOrder)
     QSignalSpy clicked(menu.TipOfDayButton, &QToolButton::clicked);
     QTest::keyClick(&menu, Qt::Key_7);
     EXPECT_EQ(clicked.count(), 1);
-    QTest::keyClick(&menu, Qt::Key_5); // disabled: nothing happens
+    QTest::keyClick(&menu, Qt::Key_8); // disabled: nothing happens
     EXPECT_EQ(clicked.count(), 1);
 }
 
@@ -96,7 +96,11 @@ TEST(MainMenu, ButtonsOpenTheirWindowsModally)
     const struct {
         Qt::Key Key;
         const char *Title;
-    } cases[] = {{Qt::Key_4, "Vocora - Batch File Converter"}, {Qt::Key_6, "Vocora Voice Supressor"}};
+    } cases[] = {{Qt::Key_4, "Vocora - Batch File Converter"},
+                 {Qt::Key_5, "Vocora - File Sorter and List Generator"},
+                 {Qt::Key_6, "Vocora Voice Supressor"},
+                 // Play Karaoke: the song selector, until it is left.
+                 {Qt::Key_1, "Vocora - File Selector"}};
     for (const auto &c : cases) {
         TMainCTRL menu;
         menu.show();
@@ -112,6 +116,27 @@ TEST(MainMenu, ButtonsOpenTheirWindowsModally)
         EXPECT_EQ(opened, c.Title);
         EXPECT_FALSE(menu.IsCollapsed());
     }
+}
+
+TEST(MainMenu, TheCaptionUnderAButtonIsALinkToIt)
+{
+    TMainCTRL menu;
+    menu.show();
+    QString opened;
+    QTimer::singleShot(0, &menu, [&opened] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            opened = modal->windowTitle();
+            modal->close();
+        }
+    });
+    auto *caption = menu.findChild<QLabel *>("CodeGenButtonCaption");
+    ASSERT_TRUE(caption);
+    QTest::mouseClick(caption, Qt::LeftButton);
+    EXPECT_EQ(opened, "Vocora - File Sorter and List Generator");
+    // A caption of a window this build does not have does nothing.
+    QSignalSpy clicked(menu.PrefsButton, &QToolButton::clicked);
+    QTest::mouseClick(menu.findChild<QLabel *>("PrefsButtonCaption"), Qt::LeftButton);
+    EXPECT_EQ(clicked.count(), 0);
 }
 
 TEST(MainMenu, CollapseAndRestoreKeepTheGeometry)

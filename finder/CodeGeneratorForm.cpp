@@ -1,0 +1,205 @@
+#include "finder/CodeGeneratorForm.h"
+
+#include "services/Translation.h"
+#include "ui/DesktopServices.h"
+#include "ui/MessageBox.h"
+#include "ui/TranslateForm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <cstring>
+
+namespace vocora {
+namespace {
+
+QString Local(const std::filesystem::path &path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path.string()));
+}
+
+std::string Native(const QString &text)
+{
+    return QFile::encodeName(text).toStdString();
+}
+
+} // namespace
+
+TFG::TFG(QWidget *parent) : QDialog(parent)
+{
+    setObjectName("FG");
+    setWindowTitle("Vocora - File Sorter and List Generator");
+    resize(520, 250);
+    auto *outer = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    const auto label = [&](const char *caption, QWidget *buddy, int row) {
+        auto *l = new QLabel(caption, this);
+        l->setBuddy(buddy);
+        grid->addWidget(l, row, 0);
+    };
+    Input = new QLineEdit(QDir::currentPath(), this);
+    Input->setObjectName("Input");
+    InputBrowse = new QPushButton("Browse...", this);
+    InputBrowse->setObjectName("InputBrowse");
+    label("Search &Directory:", Input, 0);
+    grid->addWidget(Input, 0, 1, 1, 3);
+    grid->addWidget(InputBrowse, 0, 4);
+    SubScan = new QCheckBox("Scan s&ubdirectories ", this);
+    SubScan->setObjectName("SubScan");
+    grid->addWidget(SubScan, 1, 1, 1, 3);
+    OutFile = new QLineEdit(this);
+    OutFile->setObjectName("OutFile");
+    OutBrowse = new QPushButton("Browse...", this);
+    OutBrowse->setObjectName("OutBrowse");
+    label("Output CS&V File:", OutFile, 2);
+    grid->addWidget(OutFile, 2, 1, 1, 3);
+    grid->addWidget(OutBrowse, 2, 4);
+    Prefix = new QLineEdit(this);
+    Prefix->setObjectName("Prefix");
+    StartNum = new QSpinBox(this);
+    StartNum->setObjectName("StartNum");
+    StartNum->setRange(0, 99999999);
+    StartNum->setValue(1);
+    EndFix = new QLineEdit(this);
+    EndFix->setObjectName("EndFix");
+    label("S&tart With:", Prefix, 3);
+    grid->addWidget(Prefix, 3, 1);
+    auto *numberLabel = new QLabel("Start &Number:", this);
+    numberLabel->setBuddy(StartNum);
+    grid->addWidget(numberLabel, 3, 2);
+    grid->addWidget(StartNum, 3, 3);
+    label("End &With:", EndFix, 4);
+    grid->addWidget(EndFix, 4, 1);
+    outer->addLayout(grid);
+
+    Progress = new QProgressBar(this);
+    Progress->setObjectName("Progress");
+    Progress->setTextVisible(false);
+    Progress->setValue(0);
+    outer->addWidget(Progress);
+    Status = new QLabel(" ", this);
+    Status->setObjectName("Status");
+    Status->setFrameShape(QFrame::StyledPanel);
+    Status->setWordWrap(true);
+    outer->addWidget(Status);
+
+    auto *buttons = new QHBoxLayout;
+    HelpButton = new QPushButton("Help", this);
+    HelpButton->setObjectName("HelpButton");
+    buttons->addWidget(HelpButton);
+    buttons->addStretch();
+    Button2 = new QPushButton("&Start", this);
+    Button2->setObjectName("Button2");
+    Button3 = new QPushButton("&Close", this);
+    Button3->setObjectName("Button3");
+    buttons->addWidget(Button2);
+    buttons->addWidget(Button3);
+    outer->addLayout(buttons);
+
+    connect(Button2, &QPushButton::clicked, this, &TFG::Button2Clicked);
+    connect(Button3, &QPushButton::clicked, this, &QDialog::reject);
+    connect(OutBrowse, &QPushButton::clicked, this, &TFG::OutBrowseClicked);
+    connect(HelpButton, &QPushButton::clicked, this, [] { OpenHelpPage("codegenerator.html"); });
+    connect(InputBrowse, &QPushButton::clicked, this, &TFG::InputBrowseClicked);
+    TranslateForm(this);
+}
+
+void TFG::OutBrowseClicked()
+{
+    const QString file = QFileDialog::getSaveFileName(this, Tr("Save CFS File To:"), OutFile->text(),
+                                                      "CSV Files (*.csv);;All Files (*)");
+    if (!file.isEmpty())
+        OutFile->setText(file);
+}
+
+void TFG::InputBrowseClicked()
+{
+    const QString folder = QFileDialog::getExistingDirectory(this, Tr("Select Search Directory"), Input->text());
+    if (!folder.isEmpty())
+        Input->setText(folder);
+}
+
+QString TFG::ReportText(const tCodeResult &result, const QString &catalogueError)
+{
+    QString text = Tr("Processing Complete") + "!";
+    text += "\n\n" + Tr("Songs renamed") + ": " + QString::number(result.Renamed);
+    if (!result.NotRenamed.empty()) {
+        text += "\n" + Tr("Songs that kept their names") + ": " + QString::number(result.NotRenamed.size());
+        constexpr size_t kShown = 8;
+        for (size_t i = 0; i < result.NotRenamed.size() && i < kShown; ++i) {
+            const tCodeProblem &p = result.NotRenamed[i];
+            const QString why = p.Error == EEXIST ? Tr("a file of that name exists")
+                                                  : QString::fromLocal8Bit(std::strerror(p.Error));
+            text += "\n  " + Local(p.File.filename()) + " \u2192 " + Local(p.NewName) + ": " + why;
+        }
+        if (result.NotRenamed.size() > kShown)
+            text += "\n  ...";
+    }
+    if (result.Skipped > 0)
+        text += "\n" + Tr("Files skipped (not songs or unreadable)") + ": " + QString::number(result.Skipped);
+    for (const std::string &e : result.FolderErrors)
+        text += "\n" + Tr("Folder that could not be read") + ": " + Local(e);
+    if (!catalogueError.isEmpty())
+        text += "\n\n" + Tr("The catalogue could not be written") + ": " + catalogueError;
+    return text;
+}
+
+void TFG::Button2Clicked()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Status->setText(" " + Tr("Reading Directory") + "...");
+    Button2->setEnabled(false);
+
+    tCodeResult result;
+    const auto files = tCodeGenerator::CollectSongs(
+        Native(Input->text()), SubScan->isChecked(),
+        [this](const std::string &folder) {
+            Status->setText(Tr("Searching") + " " + QFile::decodeName(QByteArray::fromStdString(folder)));
+            QApplication::processEvents();
+        },
+        &result.FolderErrors);
+
+    Status->setText(" " + Tr("Processing Files") + "...");
+    const int count = static_cast<int>(files.size());
+    Progress->setMaximum(std::max(1, 2 * count));
+    Progress->setValue(count);
+    tCodeOptions options;
+    options.Prefix = Prefix->text().toStdString();
+    options.StartNumber = StartNum->value();
+    options.EndWith = EndFix->text().toStdString();
+    options.SubFolders = SubScan->isChecked();
+    const tCodeGenerator generator([](std::string_view text) { return Translate(text); });
+    tCodeResult run = generator.Run(files, options, [&](size_t done) {
+        Progress->setValue(count + static_cast<int>(done));
+        QApplication::processEvents();
+    });
+    run.FolderErrors = std::move(result.FolderErrors);
+
+    QString catalogueError;
+    if (OutFile->text().trimmed().isEmpty())
+        catalogueError = Tr("no output file was given");
+    else if (const std::string error = WriteCatalogue(Native(OutFile->text().trimmed()), run.Lines); !error.empty())
+        catalogueError = QString::fromLocal8Bit(error.c_str());
+
+    Status->setText(" " + Tr("Ready") + "...  " + Tr("Songs renamed") + ": " + QString::number(run.Renamed) +
+                    (run.NotRenamed.empty() ? QString()
+                                            : ", " + Tr("Songs that kept their names") + ": " +
+                                                  QString::number(run.NotRenamed.size())));
+    QApplication::restoreOverrideCursor();
+    const bool clean = run.NotRenamed.empty() && catalogueError.isEmpty() && run.FolderErrors.empty();
+    ShowMessageBox(ReportText(run, catalogueError), "Vocora", clean ? MB_ICONINFORMATION : MB_ICONEXCLAMATION, this);
+    Button2->setEnabled(true);
+}
+
+} // namespace vocora

@@ -1,0 +1,153 @@
+// find and codes: the find form's search and the code generator, for scripts.
+#include "tools/Commands.h"
+
+#include "finder/CodeGenerator.h"
+#include "finder/SongSearch.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <iostream>
+#include <thread>
+
+namespace vocora::tool {
+namespace {
+
+bool IsFolder(const std::string &path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool ParseLong(const std::string &text, long &value)
+{
+    const char *end = text.data() + text.size();
+    const auto [at, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && at == end;
+}
+
+} // namespace
+
+int RunFind(const tArgs &args)
+{
+    static const char *usage =
+        "Usage: vocora-tool find DIR TEXT [--album] [--song-name] [--file-name] [--artist] [--lyrics]\n"
+        "                        [--mode contain|start|end|not]\n";
+    std::vector<std::string> plain;
+    tFindOptions options;
+    options.SongName = false;
+    bool anyField = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string &a = args[i];
+        bool *field = a == "--album" ? &options.Album
+                      : a == "--song-name" ? &options.SongName
+                      : a == "--file-name" ? &options.FileNameS
+                      : a == "--artist" ? &options.Artists
+                      : a == "--lyrics" ? &options.Lyrics
+                                        : nullptr;
+        if (field) {
+            *field = anyField = true;
+        } else if (a == "--mode" && i + 1 < args.size()) {
+            static const char *modes[] = {"contain", "start", "end", "not"};
+            const std::string &m = args[++i];
+            const auto at = std::find(std::begin(modes), std::end(modes), m);
+            if (at == std::end(modes)) {
+                std::cerr << "vocora-tool find: unknown mode '" << m << "'\n" << usage;
+                return kExitUsage;
+            }
+            options.FindMode = static_cast<int>(at - std::begin(modes));
+        } else if (a.size() > 1 && a[0] == '-' && a != "--") {
+            std::cerr << "vocora-tool find: unknown option '" << a << "'\n" << usage;
+            return kExitUsage;
+        } else {
+            plain.push_back(a);
+        }
+    }
+    if (plain.size() != 2) {
+        std::cerr << usage;
+        return kExitUsage;
+    }
+    // Without a field, the find form's own default: the song names.
+    if (!anyField)
+        options.SongName = true;
+    if (!IsFolder(plain[0])) {
+        std::cerr << "vocora-tool find: " << plain[0] << ": not a folder that can be read\n";
+        return 2;
+    }
+    bool found = false;
+    std::string out;
+    tSearchHooks hooks;
+    hooks.Found = [&](const tFoundSong &song) {
+        found = true;
+        out += song.FilePath;
+        out += '\n';
+        if (out.size() > 64 * 1024) {
+            std::cout << out;
+            out.clear();
+        }
+    };
+    hooks.FolderFailed = [](const std::string &folder, int error) {
+        std::cerr << "vocora-tool find: " << folder << ": " << std::strerror(error) << "\n";
+    };
+    const int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    tSongSearch(plain[1], options).Run(plain[0], hooks, threads);
+    std::cout << out << std::flush;
+    return found ? 0 : 1;
+}
+
+int RunCodes(const tArgs &args)
+{
+    static const char *usage =
+        "Usage: vocora-tool codes DIR -o LIST.csv [--prefix P] [--start N] [--end-with E] [--subfolders]\n";
+    std::string folder, output;
+    tCodeOptions options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string &a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == "-o" && hasValue)
+            output = args[++i];
+        else if (a == "--prefix" && hasValue)
+            options.Prefix = args[++i];
+        else if (a == "--end-with" && hasValue)
+            options.EndWith = args[++i];
+        else if (a == "--start" && hasValue) {
+            if (!ParseLong(args[++i], options.StartNumber)) {
+                std::cerr << "vocora-tool codes: --start needs a whole number\n";
+                return kExitUsage;
+            }
+        } else if (a == "--subfolders")
+            options.SubFolders = true;
+        else if (folder.empty() && !(a.size() > 1 && a[0] == '-'))
+            folder = a;
+        else {
+            std::cerr << usage;
+            return kExitUsage;
+        }
+    }
+    if (folder.empty() || output.empty()) {
+        std::cerr << usage;
+        return kExitUsage;
+    }
+    if (!IsFolder(folder)) {
+        std::cerr << "vocora-tool codes: " << folder << ": not a folder that can be read\n";
+        return 2;
+    }
+    std::vector<std::string> folderErrors;
+    const auto files = tCodeGenerator::CollectSongs(folder, options.SubFolders, {}, &folderErrors);
+    const tCodeResult result = tCodeGenerator().Run(files, options);
+    for (const std::string &e : folderErrors)
+        std::cerr << "vocora-tool codes: " << e << "\n";
+    for (const tCodeProblem &p : result.NotRenamed)
+        std::cerr << "vocora-tool codes: " << p.File.string() << " keeps its name (" << p.NewName << ": "
+                  << std::strerror(p.Error) << ")\n";
+    const std::string writeError = WriteCatalogue(output, result.Lines);
+    if (!writeError.empty())
+        std::cerr << "vocora-tool codes: " << output << ": " << writeError << "\n";
+    std::cout << result.Renamed << " renamed, " << result.NotRenamed.size() << " not renamed, " << result.Skipped
+              << " skipped (not songs)\n";
+    return writeError.empty() && result.NotRenamed.empty() && folderErrors.empty() ? kExitOk : kExitSystemError;
+}
+
+} // namespace vocora::tool
