@@ -33,6 +33,8 @@ protected:
         Dir = fs::temp_directory_path() / ("vocora_backends_" + std::to_string(::getpid()));
         fs::create_directories(Dir);
         mci::fixtures::WriteWav(Dir / "tone.wav", kWavMs / 1000.0);
+        mci::fixtures::EncodeMedia(Dir / "clip.avi", {.Seconds = 1.0, .AudioCodec = "pcm_s16le", .Width = 320,
+                                                     .Height = 160, .Fps = 25});
     }
     static void TearDownTestSuite() { fs::remove_all(Dir); }
 
@@ -40,7 +42,7 @@ protected:
     {
         const uint8_t id = GetParam();
         Settings.PlayerOrder = {id, 0, 0, 0, 0};
-        Settings.BackEnd(id) = {".wav", true, true};
+        Settings.BackEnd(id) = {".wav|.avi", true, true};
         PlayerTimingFlags() = {};
         Chooser = std::make_unique<tMyMediaPlayer>(tPlayerEnvironment{&Settings, NoTranslation, {}});
         if (!Chooser->IsPlayerAvailable(id))
@@ -57,6 +59,9 @@ protected:
         EXPECT_GT(now, from + elapsed * rate * 0.5) << "the position follows the clock";
         EXPECT_LT(now, from + elapsed * rate + kSlackMs) << "and does not run ahead of it";
     }
+
+    // Windows Media Player reports its positions this far ahead of its control.
+    int32_t StartPosition() const { return GetParam() == kPlayerWMP ? 150 : 0; }
 
     static inline fs::path Dir;
     tPlayerSettings Settings;
@@ -94,7 +99,7 @@ TEST_P(BackEndTest, PlaysPausesSeeksStopsAndReopensInRealTime)
 
     ASSERT_TRUE(Chooser->OpenFile(wav, nullptr, 0)) << "reopens after a close: " << Chooser->TakeLastError();
     EXPECT_NEAR(Chooser->GetLength(), kWavMs, 60);
-    EXPECT_LT(Chooser->GetPosition(), 60) << "from the start";
+    EXPECT_NEAR(Chooser->GetPosition(), StartPosition(), 60) << "from the start";
 }
 
 TEST_P(BackEndTest, AMissingFileFailsWithAMessage)
@@ -117,6 +122,22 @@ TEST_P(BackEndTest, RatesWhereTheBackEndOffersThem)
     ExpectAdvance(0, 500, 2.0);
 }
 
+TEST_P(BackEndTest, VideoSizeWhereTheBackEndShowsPictures)
+{
+    ASSERT_TRUE(Chooser->OpenFile((Dir / "clip.avi").string(), nullptr, 0)) << Chooser->TakeLastError();
+    if (!Chooser->CurrentPlayer->Video()) {
+        EXPECT_EQ(Chooser->VideoWidth(), 0) << "no pictures, no size";
+        return;
+    }
+    EXPECT_EQ(Chooser->VideoWidth(), 320);
+    EXPECT_EQ(Chooser->VideoHeight(), 160);
+    Chooser->SetVideoRect({0, 0, 640, 480});
+    Chooser->Play();
+    ExpectAdvance(0, 300);
+    Chooser->CloseCurrent();
+    EXPECT_EQ(Chooser->VideoWidth(), 0);
+}
+
 std::string BackEndName(const ::testing::TestParamInfo<uint8_t> &info)
 {
     std::string name;
@@ -130,6 +151,8 @@ std::string BackEndName(const ::testing::TestParamInfo<uint8_t> &info)
 INSTANTIATE_TEST_SUITE_P(All, BackEndTest,
                          ::testing::Values(kPlayerMCI,
                                            kPlayerDirectShow,
+                                           kPlayerWMP,
+                                           kPlayerQuickTime,
                                            kPlayerNull),
                          BackEndName);
 
