@@ -54,6 +54,7 @@ std::vector<tBackEndDescriptor> MakeTable()
         .EnabledKey = "Use Winamp",
         .PlayCDsKey = "Winamp Play CDs",
         .EnabledDefault = tEnabledDefault::ProgramFound,
+        .Module = "mpris",
     });
     table.push_back({
         .Id = kPlayerDirectShow,
