@@ -3,13 +3,16 @@
 // this machine is skipped with the reason.
 #include "players/BackEndLoader.h"
 #include "players/MyMediaPlayer.h"
+#include "players/backends/mpris/MprisClient.h"
 #include "players/backends/null/NullPlayer.h"
 #include "testsupport/MediaFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
+#include <set>
 #include <thread>
 
 namespace vocora {
@@ -44,9 +47,33 @@ protected:
         Settings.PlayerOrder = {id, 0, 0, 0, 0};
         Settings.BackEnd(id) = {".wav|.avi", true, true};
         PlayerTimingFlags() = {};
+        if (id == kPlayerWinamp) {
+            Settings.WinampEXE = kMpv;
+            MprisBefore = MprisPlayers();
+        }
         Chooser = std::make_unique<tMyMediaPlayer>(tPlayerEnvironment{&Settings, NoTranslation, {}});
         if (!Chooser->IsPlayerAvailable(id))
             GTEST_SKIP() << PlayerName(id) << " is not available here: " << BackEndLoadError(*FindBackEnd(id));
+    }
+
+    // The Winamp back end leaves the player it started running, as Winamp
+    // stays; the test ends the ones it made.
+    void TearDown() override
+    {
+        Chooser.reset();
+        if (GetParam() != kPlayerWinamp)
+            return;
+        for (const auto &[name, pid] : MprisPlayers())
+            if (!MprisBefore.contains({name, pid}) && pid > 0)
+                ::kill(pid, SIGTERM);
+    }
+    static std::set<std::pair<std::string, int>> MprisPlayers()
+    {
+        tMprisClient bus;
+        std::set<std::pair<std::string, int>> players;
+        if (const std::string name = bus.FindPlayer("mpv"); !name.empty())
+            players.insert({name, bus.OwnerPid(name)});
+        return players;
     }
 
     // The position after playing for `ms` of wall-clock time from `from`.
@@ -62,7 +89,11 @@ protected:
 
     // Windows Media Player reports its positions this far ahead of its control.
     int32_t StartPosition() const { return GetParam() == kPlayerWMP ? 150 : 0; }
+    // Winamp reports whole seconds less 150 ms.
+    int32_t Length(int32_t ms) const { return GetParam() == kPlayerWinamp ? ms / 1000 * 1000 - 150 : ms; }
 
+    static constexpr const char *kMpv = "/usr/bin/mpv";
+    std::set<std::pair<std::string, int>> MprisBefore;
     static inline fs::path Dir;
     tPlayerSettings Settings;
     std::unique_ptr<tMyMediaPlayer> Chooser;
@@ -73,7 +104,7 @@ TEST_P(BackEndTest, PlaysPausesSeeksStopsAndReopensInRealTime)
     const std::string wav = (Dir / "tone.wav").string();
     ASSERT_TRUE(Chooser->OpenFile(wav, nullptr, 0)) << Chooser->TakeLastError();
     EXPECT_EQ(Chooser->PlayerID(), GetParam());
-    EXPECT_NEAR(Chooser->GetLength(), kWavMs, 60);
+    EXPECT_NEAR(Chooser->GetLength(), Length(kWavMs), 60);
 
     Chooser->Play();
     EXPECT_TRUE(Chooser->IsPlaying());
@@ -98,7 +129,7 @@ TEST_P(BackEndTest, PlaysPausesSeeksStopsAndReopensInRealTime)
     EXPECT_EQ(Chooser->GetPosition(), 0);
 
     ASSERT_TRUE(Chooser->OpenFile(wav, nullptr, 0)) << "reopens after a close: " << Chooser->TakeLastError();
-    EXPECT_NEAR(Chooser->GetLength(), kWavMs, 60);
+    EXPECT_NEAR(Chooser->GetLength(), Length(kWavMs), 60);
     EXPECT_NEAR(Chooser->GetPosition(), StartPosition(), 60) << "from the start";
 }
 
@@ -153,6 +184,7 @@ INSTANTIATE_TEST_SUITE_P(All, BackEndTest,
                                            kPlayerDirectShow,
                                            kPlayerWMP,
                                            kPlayerQuickTime,
+                                           kPlayerWinamp,
                                            kPlayerNull),
                          BackEndName);
 
@@ -168,7 +200,7 @@ TEST(BackEndModules, AMissingModuleLeavesItsBackEndUnavailable)
         tMyMediaPlayer chooser(tPlayerEnvironment{&settings, NoTranslation, {}});
         EXPECT_FALSE(chooser.IsPlayerAvailable(kPlayerMCI));
         EXPECT_EQ(chooser.FindPlayer(kPlayerDirectShow), nullptr);
-        EXPECT_FALSE(chooser.IsPlayerAvailable(kPlayerWMP)) << "described, never built";
+        EXPECT_FALSE(chooser.IsPlayerAvailable(kPlayerWMP)) << "its module is not there";
         EXPECT_FALSE(chooser.OpenFile(wav.string(), nullptr, 0));
         EXPECT_EQ(chooser.TakeLastError(), "Unable to find a suitable player for files of type .wav");
         EXPECT_NE(BackEndLoadError(*FindBackEnd(kPlayerMCI)), "");

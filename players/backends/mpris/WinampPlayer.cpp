@@ -64,8 +64,12 @@ std::vector<std::string> WinampArguments(const std::string &program, bool silent
     // Its MPRIS script and no other (the system's copy of it would load twice).
     std::vector<std::string> args = {"--idle=yes", "--no-video", "--force-window=no", "--no-terminal",
                                      "--load-scripts=no", "--hr-seek=yes", "--script=" + std::string(kMpvMprisScript)};
-    if (silent)
+    // The null output's simulated buffer of 0.2 s shows in the position after
+    // every seek; a short one keeps it within milliseconds.
+    if (silent) {
         args.push_back("--ao=null");
+        args.push_back("--ao-null-buffer=0.02");
+    }
     return args;
 }
 

@@ -80,6 +80,9 @@ bool tWMPPlayer::CreateEngine()
         {"ytdl", "no"},          {"vo", "libmpv"},        {"ao", AudioOutputs()}, {"hwdec", "no"},
         {"audio-display", "no"}, {"idle", "yes"},         {"keep-open", "yes"}, {"pause", "yes"},
         {"hr-seek", "yes"},      {"audio-pitch-correction", "yes"},
+        // The null output's simulated buffer (0.2 s) shows in the position
+        // after every seek; a short one keeps it within milliseconds.
+        {"ao-null-buffer", "0.02"},
     };
     for (const auto &[name, value] : options)
         if (mpv_set_option_string(Mpv_, name, value) < 0)
