@@ -269,7 +269,7 @@ bool tWMPPlayer::OpenFile(const std::string &fileName, tVideoParent *parent, tCo
     std::string error;
     if (mpv_command(Mpv_, command) < 0 || !WaitForLoad(error)) {
         LastError = error.empty() ? "Unable to open the file" : error;
-        Close();
+        Panel_->SetParent(nullptr);
         return false;
     }
     int64_t w = 0, h = 0;
