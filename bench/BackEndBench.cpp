@@ -9,7 +9,8 @@
 // the output's clock, so the reference is a straight line through the
 // readings at the rate asked for. Winamp needs mpv and a session bus: run the
 // bench under dbus-run-session.
-// Usage: bench_backends [--seconds N] (N seconds each, 60 by default)
+// Usage: bench_backends [--seconds N] [--player ID] [--avi]
+//   N seconds each (60 by default); only back end ID; only the AVI figure
 #include "players/MyMediaPlayer.h"
 #include "players/backends/directshow/DirectShowPlayer.h"
 #include "players/backends/mpris/MprisClient.h"
@@ -185,11 +186,14 @@ int main(int argc, char **argv)
 {
     double seconds = 60;
     bool aviOnly = false;
+    int only = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc)
             seconds = std::max(1.0, std::atof(argv[++i]));
         else if (std::strcmp(argv[i], "--avi") == 0)
             aviOnly = true;
+        else if (std::strcmp(argv[i], "--player") == 0 && i + 1 < argc)
+            only = std::atoi(argv[++i]);
     }
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     const fs::path dir = fs::temp_directory_path() / ("vocora_backendbench_" + std::to_string(::getpid()));
@@ -197,7 +201,8 @@ int main(int argc, char **argv)
     namespace fx = mci::fixtures;
     fx::EncodeMedia(dir / "mjpeg.avi", {.Seconds = seconds * 1.5 + 4, .AudioCodec = "pcm_s16le", .VideoCodec = "mjpeg",
                                         .Width = 640, .Height = 360, .Fps = 25});
-    AviAtRate(dir / "mjpeg.avi", seconds);
+    if (only == 0 || only == kPlayerDirectShow)
+        AviAtRate(dir / "mjpeg.avi", seconds);
     if (aviOnly) {
         fs::remove_all(dir);
         return 0;
@@ -228,6 +233,8 @@ int main(int argc, char **argv)
         return std::string(text);
     };
     for (uint8_t id : kBackEnds) {
+        if (only != 0 && id != only)
+            continue;
         {
             tBench probe(id);
             if (!probe.Chooser->IsPlayerAvailable(id)) {

@@ -412,6 +412,8 @@ TEST_F(PlayWindow, LyricsFloatOverFullScreenVideo)
         song.MediaHasVideo = true;
         song.FullScreenVideo = true;
         song.PreferredPlayer = id;
+        // Switched on here whatever this machine's first look found.
+        CurrentPlayerSettings().BackEnd(id).Enabled = true;
         const tColour sung = song.GetPart(0)->Lines[1]->HighlightColour;
 
         TPlaybackWnd window;
@@ -436,6 +438,8 @@ TEST_F(PlayWindow, LyricsFloatOverFullScreenVideo)
         EXPECT_EQ(window.Run(song, 0, false, false), kPlayStopped);
         ASSERT_FALSE(shot.isNull());
         shot.save(QString::fromStdString((Folder() / ("video-" + std::to_string(id) + ".png")).string()));
+        if (const char *out = std::getenv("VOCORA_SHOTS"))
+            shot.save(QString(out) + "/video-" + QString::number(id) + ".png");
         EXPECT_EQ(label, wantedLabel);
         EXPECT_EQ(tempo, id != kPlayerMCI) << "the tempo keys where the back end changes rates";
 
