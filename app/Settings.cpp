@@ -80,6 +80,7 @@ tPlayerSettings PlayerSettingsFromSettings(const tSettingsClass &s)
         p.DefaultCDROM = UpperCaseChar(s.DefaultCDROM[0]);
     p.BackEnds = s.BackEnds;
     p.CDReject = s.CDReject;
+    p.WinampEXE = s.WinampEXE;
     p.SoundFont = s.SoundFont;
     p.MediaFileFilter = BuildMediaFileFilter(s);
     return p;

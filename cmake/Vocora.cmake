@@ -14,13 +14,17 @@ function(vocora_library name)
   endif()
 endfunction()
 
-# vocora_tests(NAME [QT] [SCREENS file.json] SOURCES ... DEPS ...)
+# vocora_tests(NAME [QT] [SESSION_BUS] [SCREENS file.json] SOURCES ... DEPS ...)
 # A GoogleTest binary whose tests CTest lists one by one. QT tests get a
 # QApplication on the offscreen platform (see tests/QtTestMain.cpp); SCREENS
-# gives that platform the screens of a configuration file (several monitors).
+# gives that platform the screens of a configuration file (several monitors);
+# SESSION_BUS runs each test on a private D-Bus session bus of its own.
 function(vocora_tests name)
-  cmake_parse_arguments(ARG "QT" "SCREENS" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "QT;SESSION_BUS" "SCREENS" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  if(ARG_SESSION_BUS)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "dbus-run-session;--")
+  endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
   if(ARG_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)

@@ -99,14 +99,13 @@ private:
 
 } // namespace
 
-QString PlayerLabel(bool stepMode, uint8_t playerId, bool overlaySurface)
+QString PlayerLabel(bool stepMode, uint8_t playerId, bool overlaySurface, bool newerWMPControl)
 {
     if (stepMode)
         return Tr("None. Running in step mode") + ".";
     if (PlayerName(playerId).empty())
         return Tr("Unknown at present") + "...";
-    // This build has no Windows Media Player back end on the newer control.
-    return PlayingUsingName(playerId, false, overlaySurface);
+    return PlayingUsingName(playerId, newerWMPControl, overlaySurface);
 }
 
 tMyRect FitVideo(int videoWidth, int videoHeight, const tMyRect &bounds)
@@ -284,7 +283,8 @@ void TPlaybackWnd::FormShow()
 
 void TPlaybackWnd::MediaOpened(bool opened)
 {
-    controls_->SetPlayerName(PlayerLabel(StepMode(), player_->PlayerID(), player_->OverlayDC() != nullptr));
+    controls_->SetPlayerName(PlayerLabel(StepMode(), player_->PlayerID(), player_->OverlayDC() != nullptr,
+                                         player_->UsesNewerWMPControl()));
     if (!opened || StepMode())
         return;
     if (song_->MediaHasVideo && !song_->FullScreenVideo)

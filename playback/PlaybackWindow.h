@@ -36,7 +36,7 @@ class TVideoParent;
 class tVocoraData;
 
 // The player label of the controls (untranslated pieces go through `tr`).
-QString PlayerLabel(bool stepMode, uint8_t playerId, bool overlaySurface);
+QString PlayerLabel(bool stepMode, uint8_t playerId, bool overlaySurface, bool newerWMPControl);
 // The video's picture fitted into a rectangle, centred (320 x 240 when the
 // size is unknown).
 tMyRect FitVideo(int videoWidth, int videoHeight, const tMyRect &bounds);

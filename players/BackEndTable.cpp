@@ -31,6 +31,7 @@ std::vector<tBackEndDescriptor> MakeTable()
         .PlayCDsKey = "WMP Play CDs",
         .EnabledDefault = tEnabledDefault::EngineLoads,
         .EngineLibraries = {"libmpv.so.2", "libmpv.so.1"},
+        .Module = "mpv",
     });
     table.push_back({
         .Id = kPlayerQuickTime,
@@ -41,6 +42,7 @@ std::vector<tBackEndDescriptor> MakeTable()
         .EnabledKey = "Use Quicktime Player",
         .EnabledDefault = tEnabledDefault::EngineLoads,
         .EngineLibraries = {"libvlc.so.5"},
+        .Module = "vlc",
     });
     table.push_back({
         .Id = kPlayerWinamp,
@@ -52,6 +54,7 @@ std::vector<tBackEndDescriptor> MakeTable()
         .EnabledKey = "Use Winamp",
         .PlayCDsKey = "Winamp Play CDs",
         .EnabledDefault = tEnabledDefault::ProgramFound,
+        .Module = "mpris",
     });
     table.push_back({
         .Id = kPlayerDirectShow,

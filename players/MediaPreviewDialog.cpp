@@ -170,9 +170,7 @@ void TMediaTester::ShowPosition()
     TimeUpdater->stop();
     const int32_t position = player_->GetPosition();
     const int32_t length = player_->GetLength();
-    // Only a Windows Media Player back end has the newer control to report,
-    // and this build has none.
-    const bool newerWMPControl = false;
+    const bool newerWMPControl = player_->UsesNewerWMPControl();
     setWindowTitle(Tr("Media Preview") + " - " + PreviewTimeText(position) + " of " + PreviewTimeText(length) + " " +
                    Tr("Playing Using") + ": " +
                    PlayingUsingName(player_->PlayerID(), newerWMPControl, player_->OverlayDC() != nullptr));

@@ -84,6 +84,12 @@ bool tMyMediaPlayer::IsPlayerAvailable(uint8_t id) const
     return p && p->IsAvailable();
 }
 
+bool tMyMediaPlayer::UsesNewerWMPControl() const
+{
+    tPlayer *p = FindPlayer(kPlayerWMP);
+    return p && p->UsesNewerControl();
+}
+
 std::string tMyMediaPlayer::TakeLastError()
 {
     return std::exchange(LastError, {});

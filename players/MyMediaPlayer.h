@@ -39,6 +39,9 @@ public:
     // Makes the back end if it is not made yet; null when it cannot be.
     tPlayer *FindPlayer(uint8_t id) const;
     bool IsPlayerAvailable(uint8_t id) const;
+    // The Windows Media Player back end uses its newer control (the windows
+    // label it " 9/10" then, " 6" otherwise).
+    bool UsesNewerWMPControl() const;
     void RefreshCDDrives();
 
     // Forwarders to the current back end, neutral without one.

@@ -118,6 +118,11 @@ public:
     virtual bool IsPlaying() = 0;
     virtual bool IsPaused() = 0;
 
+    // The Windows Media Player back end answers which generation of its
+    // control is in use (the windows show " 9/10" or " 6"); the others never
+    // have one.
+    virtual bool UsesNewerControl() { return false; }
+
     // The optional parts; null where the back end leaves one out.
     virtual tPlayerVideo *Video() { return nullptr; }
     virtual tPlayerRate *Rate() { return nullptr; }

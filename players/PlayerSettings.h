@@ -47,6 +47,9 @@ struct tPlayerSettings {
     char DefaultCDROM = 0;
     // Extensions, on/off and CD flag of each back end.
     tBackEndSettingsList BackEnds = DefaultBackEndSettings();
+    // MiscSettings\WinampEXE: the player the Winamp back end remote-controls
+    // over MPRIS, started when it is not running.
+    std::string WinampEXE;
     // MiscSettings\CDReject (the MCI back end).
     bool CDReject = true;
     // MiscSettings\SoundFont: the SoundFont the sequencer plays MIDI files

@@ -2,6 +2,7 @@
 
 #include "vocora_version.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,8 +48,8 @@ std::string GetProgramFolder()
     return folder;
 }
 
-bool RunProgram(const std::string &path, const std::vector<std::string> &arguments, bool wait,
-                const std::function<void()> &pump)
+namespace {
+pid_t Spawn(const std::string &path, const std::vector<std::string> &arguments, bool ownStreams = false)
 {
     std::vector<std::string> argvText{path};
     argvText.insert(argvText.end(), arguments.begin(), arguments.end());
@@ -61,14 +62,40 @@ bool RunProgram(const std::string &path, const std::vector<std::string> &argumen
     posix_spawn_file_actions_init(&actions);
     const std::string folder = GetProgramFolder();
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    if (ownStreams)
+        for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+            posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
+    return rc == 0 ? pid : 0;
+}
+
+// Nobody waits for it: a helper thread reaps it so it leaves no zombie.
+void ReapWhenItEnds(pid_t pid)
+{
+    std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
+}
+} // namespace
+
+int StartProgram(const std::string &path, const std::vector<std::string> &arguments)
+{
+    // It may outlive us: it holds none of our streams (a pipe we write into
+    // would otherwise stay open as long as it runs).
+    const pid_t pid = Spawn(path, arguments, true);
+    if (pid != 0)
+        ReapWhenItEnds(pid);
+    return int(pid);
+}
+
+bool RunProgram(const std::string &path, const std::vector<std::string> &arguments, bool wait,
+                const std::function<void()> &pump)
+{
+    const pid_t pid = Spawn(path, arguments);
+    if (pid == 0)
         return false;
     if (!wait) {
-        // Nobody waits for it: a helper thread reaps it so it leaves no zombie.
-        std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
+        ReapWhenItEnds(pid);
         return true;
     }
     int status = 0;

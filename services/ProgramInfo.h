@@ -30,5 +30,8 @@ std::filesystem::path GetProgramPath();
 // 3 ms while it waits when one is given. False when it could not start.
 bool RunProgram(const std::string &path, const std::vector<std::string> &arguments, bool wait,
                 const std::function<void()> &pump = {});
+// Starts it the same way without waiting; nobody needs to wait for it (it
+// is reaped when it ends). Its process identifier, or 0 when it could not start.
+int StartProgram(const std::string &path, const std::vector<std::string> &arguments);
 
 } // namespace vocora

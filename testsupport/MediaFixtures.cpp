@@ -159,7 +159,8 @@ void EncodeMedia(const std::filesystem::path &path, const tEncodeSpec &wanted)
             c->height = wanted.Height;
             c->time_base = {1, wanted.Fps};
             c->framerate = {wanted.Fps, 1};
-            c->pix_fmt = AV_PIX_FMT_YUV420P;
+            // The JPEG encoder takes full-range pictures only.
+            c->pix_fmt = wanted.VideoCodec == "mjpeg" ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_YUV420P;
             c->gop_size = 12;
             c->bit_rate = int64_t(wanted.Width) * wanted.Height * 2;
         });

@@ -392,14 +392,19 @@ TEST_F(PlayWindow, TheScreenShowsWhatTheToolRendersAtTheSameTime)
 namespace {
 
 // The demo's lyrics over full-screen video: through DirectShow drawn straight
-// onto the picture ("fast mode"), through MCI in the overlay window above
-// the video panel. The screen shows both the picture and the sung colour.
+// onto the picture ("fast mode"); through MCI, libmpv (Windows Media Player)
+// and libVLC (QuickTime) in the overlay window above the video panel. The
+// screen shows both the picture and the sung colour.
 TEST_F(PlayWindow, LyricsFloatOverFullScreenVideo)
 {
     const fs::path video = Folder() / "picture.avi";
     mci::fixtures::EncodeMedia(video, {.Seconds = 14, .AudioCodec = "pcm_s16le", .VideoCodec = "mpeg4",
                                        .Width = 640, .Height = 360, .Fps = 25});
-    for (const uint8_t id : {kPlayerDirectShow, kPlayerMCI}) {
+    const std::map<uint8_t, QString> labels = {{kPlayerDirectShow, "DirectShow (fast mode)"},
+                                               {kPlayerMCI, "MCI Player"},
+                                               {kPlayerWMP, "Windows Media Player 9/10"},
+                                               {kPlayerQuickTime, "Apple Quicktime"}};
+    for (const auto &[id, wantedLabel] : labels) {
         tVocoraData song;
         ASSERT_EQ(song.LoadFromFile(VOCORA_SOURCE_DIR "/samples/twinkle.vrd", true), 0);
         song.EmbedMedia = false;
@@ -407,6 +412,8 @@ TEST_F(PlayWindow, LyricsFloatOverFullScreenVideo)
         song.MediaHasVideo = true;
         song.FullScreenVideo = true;
         song.PreferredPlayer = id;
+        // Switched on here whatever this machine's first look found.
+        CurrentPlayerSettings().BackEnd(id).Enabled = true;
         const tColour sung = song.GetPart(0)->Lines[1]->HighlightColour;
 
         TPlaybackWnd window;
@@ -431,8 +438,10 @@ TEST_F(PlayWindow, LyricsFloatOverFullScreenVideo)
         EXPECT_EQ(window.Run(song, 0, false, false), kPlayStopped);
         ASSERT_FALSE(shot.isNull());
         shot.save(QString::fromStdString((Folder() / ("video-" + std::to_string(id) + ".png")).string()));
-        EXPECT_EQ(label, id == kPlayerDirectShow ? "DirectShow (fast mode)" : "MCI Player");
-        EXPECT_EQ(tempo, id == kPlayerDirectShow);
+        if (const char *out = std::getenv("VOCORA_SHOTS"))
+            shot.save(QString(out) + "/video-" + QString::number(id) + ".png");
+        EXPECT_EQ(label, wantedLabel);
+        EXPECT_EQ(tempo, id != kPlayerMCI) << "the tempo keys where the back end changes rates";
 
         const QRgb sungPixel = qRgb(RedOf(sung), GreenOf(sung), BlueOf(sung));
         int sungPixels = 0;

@@ -3,13 +3,16 @@
 // this machine is skipped with the reason.
 #include "players/BackEndLoader.h"
 #include "players/MyMediaPlayer.h"
+#include "players/backends/mpris/MprisClient.h"
 #include "players/backends/null/NullPlayer.h"
 #include "testsupport/MediaFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
+#include <set>
 #include <thread>
 
 namespace vocora {
@@ -33,6 +36,8 @@ protected:
         Dir = fs::temp_directory_path() / ("vocora_backends_" + std::to_string(::getpid()));
         fs::create_directories(Dir);
         mci::fixtures::WriteWav(Dir / "tone.wav", kWavMs / 1000.0);
+        mci::fixtures::EncodeMedia(Dir / "clip.avi", {.Seconds = 1.0, .AudioCodec = "pcm_s16le", .Width = 320,
+                                                     .Height = 160, .Fps = 25});
     }
     static void TearDownTestSuite() { fs::remove_all(Dir); }
 
@@ -40,11 +45,35 @@ protected:
     {
         const uint8_t id = GetParam();
         Settings.PlayerOrder = {id, 0, 0, 0, 0};
-        Settings.BackEnd(id) = {".wav", true, true};
+        Settings.BackEnd(id) = {".wav|.avi", true, true};
         PlayerTimingFlags() = {};
+        if (id == kPlayerWinamp) {
+            Settings.WinampEXE = kMpv;
+            MprisBefore = MprisPlayers();
+        }
         Chooser = std::make_unique<tMyMediaPlayer>(tPlayerEnvironment{&Settings, NoTranslation, {}});
         if (!Chooser->IsPlayerAvailable(id))
             GTEST_SKIP() << PlayerName(id) << " is not available here: " << BackEndLoadError(*FindBackEnd(id));
+    }
+
+    // The Winamp back end leaves the player it started running, as Winamp
+    // stays; the test ends the ones it made.
+    void TearDown() override
+    {
+        Chooser.reset();
+        if (GetParam() != kPlayerWinamp)
+            return;
+        for (const auto &[name, pid] : MprisPlayers())
+            if (!MprisBefore.contains({name, pid}) && pid > 0)
+                ::kill(pid, SIGTERM);
+    }
+    static std::set<std::pair<std::string, int>> MprisPlayers()
+    {
+        tMprisClient bus;
+        std::set<std::pair<std::string, int>> players;
+        if (const std::string name = bus.FindPlayer("mpv"); !name.empty())
+            players.insert({name, bus.OwnerPid(name)});
+        return players;
     }
 
     // The position after playing for `ms` of wall-clock time from `from`.
@@ -58,6 +87,13 @@ protected:
         EXPECT_LT(now, from + elapsed * rate + kSlackMs) << "and does not run ahead of it";
     }
 
+    // Windows Media Player reports its positions this far ahead of its control.
+    int32_t StartPosition() const { return GetParam() == kPlayerWMP ? 150 : 0; }
+    // Winamp reports whole seconds less 150 ms.
+    int32_t Length(int32_t ms) const { return GetParam() == kPlayerWinamp ? ms / 1000 * 1000 - 150 : ms; }
+
+    static constexpr const char *kMpv = "/usr/bin/mpv";
+    std::set<std::pair<std::string, int>> MprisBefore;
     static inline fs::path Dir;
     tPlayerSettings Settings;
     std::unique_ptr<tMyMediaPlayer> Chooser;
@@ -68,7 +104,7 @@ TEST_P(BackEndTest, PlaysPausesSeeksStopsAndReopensInRealTime)
     const std::string wav = (Dir / "tone.wav").string();
     ASSERT_TRUE(Chooser->OpenFile(wav, nullptr, 0)) << Chooser->TakeLastError();
     EXPECT_EQ(Chooser->PlayerID(), GetParam());
-    EXPECT_NEAR(Chooser->GetLength(), kWavMs, 60);
+    EXPECT_NEAR(Chooser->GetLength(), Length(kWavMs), 60);
 
     Chooser->Play();
     EXPECT_TRUE(Chooser->IsPlaying());
@@ -93,8 +129,8 @@ TEST_P(BackEndTest, PlaysPausesSeeksStopsAndReopensInRealTime)
     EXPECT_EQ(Chooser->GetPosition(), 0);
 
     ASSERT_TRUE(Chooser->OpenFile(wav, nullptr, 0)) << "reopens after a close: " << Chooser->TakeLastError();
-    EXPECT_NEAR(Chooser->GetLength(), kWavMs, 60);
-    EXPECT_LT(Chooser->GetPosition(), 60) << "from the start";
+    EXPECT_NEAR(Chooser->GetLength(), Length(kWavMs), 60);
+    EXPECT_NEAR(Chooser->GetPosition(), StartPosition(), 60) << "from the start";
 }
 
 TEST_P(BackEndTest, AMissingFileFailsWithAMessage)
@@ -117,6 +153,22 @@ TEST_P(BackEndTest, RatesWhereTheBackEndOffersThem)
     ExpectAdvance(0, 500, 2.0);
 }
 
+TEST_P(BackEndTest, VideoSizeWhereTheBackEndShowsPictures)
+{
+    ASSERT_TRUE(Chooser->OpenFile((Dir / "clip.avi").string(), nullptr, 0)) << Chooser->TakeLastError();
+    if (!Chooser->CurrentPlayer->Video()) {
+        EXPECT_EQ(Chooser->VideoWidth(), 0) << "no pictures, no size";
+        return;
+    }
+    EXPECT_EQ(Chooser->VideoWidth(), 320);
+    EXPECT_EQ(Chooser->VideoHeight(), 160);
+    Chooser->SetVideoRect({0, 0, 640, 480});
+    Chooser->Play();
+    ExpectAdvance(0, 300);
+    Chooser->CloseCurrent();
+    EXPECT_EQ(Chooser->VideoWidth(), 0);
+}
+
 std::string BackEndName(const ::testing::TestParamInfo<uint8_t> &info)
 {
     std::string name;
@@ -130,6 +182,9 @@ std::string BackEndName(const ::testing::TestParamInfo<uint8_t> &info)
 INSTANTIATE_TEST_SUITE_P(All, BackEndTest,
                          ::testing::Values(kPlayerMCI,
                                            kPlayerDirectShow,
+                                           kPlayerWMP,
+                                           kPlayerQuickTime,
+                                           kPlayerWinamp,
                                            kPlayerNull),
                          BackEndName);
 
@@ -145,7 +200,7 @@ TEST(BackEndModules, AMissingModuleLeavesItsBackEndUnavailable)
         tMyMediaPlayer chooser(tPlayerEnvironment{&settings, NoTranslation, {}});
         EXPECT_FALSE(chooser.IsPlayerAvailable(kPlayerMCI));
         EXPECT_EQ(chooser.FindPlayer(kPlayerDirectShow), nullptr);
-        EXPECT_FALSE(chooser.IsPlayerAvailable(kPlayerWMP)) << "described, never built";
+        EXPECT_FALSE(chooser.IsPlayerAvailable(kPlayerWMP)) << "its module is not there";
         EXPECT_FALSE(chooser.OpenFile(wav.string(), nullptr, 0));
         EXPECT_EQ(chooser.TakeLastError(), "Unable to find a suitable player for files of type .wav");
         EXPECT_NE(BackEndLoadError(*FindBackEnd(kPlayerMCI)), "");

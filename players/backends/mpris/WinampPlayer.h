@@ -1,0 +1,61 @@
+#pragma once
+// The Winamp back end (identifier 1): it plays nothing itself but remote-
+// controls a separate player over MPRIS 2 on the user's session bus, the one
+// WinampEXE names (mpv with its MPRIS script by default), starting it when it
+// is not running. No video, no rates, no CD tracks.
+
+#include "players/Player.h"
+#include "players/backends/mpris/MprisClient.h"
+
+#include <string>
+#include <vector>
+
+namespace vocora {
+
+// The engine position Winamp is sent to for song time `songMs`: on Winamp's
+// own clock when the song asks for the tweak, else unchanged.
+int32_t WinampSeekTarget(int32_t songMs, bool tweak);
+// Whole seconds of the track as milliseconds, less Winamp's 150 ms.
+int32_t WinampLength(int64_t lengthUs);
+// How to start `program` for us: mpv idles without a window (and without
+// sound where the program plays silent) and loads its MPRIS script.
+std::vector<std::string> WinampArguments(const std::string &program, bool silent);
+
+class tWinampPlayer : public tPlayer {
+public:
+    explicit tWinampPlayer(const tPlayerEnvironment &env);
+
+    bool IsAvailable() override;
+    bool OpenFile(const std::string &fileName, tVideoParent *parent, tColour background) override;
+    void Close() override;
+    void Play() override;
+    void Pause() override;
+    void Stop() override;
+    int32_t GetPosition() override;
+    int32_t GetLength() override;
+    void SetPosition(int32_t position) override;
+    bool IsPlaying() override;
+    bool IsPaused() override;
+
+    // The player this back end started, 0 when it found one running.
+    int StartedProcess() const { return Started_; }
+    const std::string &BusName() const { return Mpris_.Name(); }
+
+private:
+    bool FindWinamp();
+    bool StartWinamp();
+    std::string Program() const;
+
+    tPlayerEnvironment Env_;
+    tMprisClient Mpris_;
+    std::string TrackId_;
+    int32_t SeekOffset_ = 0;
+    // Winamp's stop button leaves the track loaded at its start; an MPRIS
+    // player's Stop would unload it, so stopping is a pause at 0 remembered here.
+    // (Players report their PlaybackStatus late, so the state is kept here.)
+    bool Stopped_ = true;
+    bool Paused_ = false;
+    int Started_ = 0;
+};
+
+} // namespace vocora

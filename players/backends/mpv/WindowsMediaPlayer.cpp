@@ -1,0 +1,424 @@
+#include "players/backends/mpv/WindowsMediaPlayer.h"
+
+#include "platform/mci/CdSource.h"
+
+#include <mpv/client.h>
+#include <mpv/render.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+namespace vocora {
+namespace {
+
+using tClock = std::chrono::steady_clock;
+
+// The control reports positions this far behind the sound; the song's
+// timings were made with that, so it is added back (and taken off seeks).
+constexpr int32_t kControlLeadMs = 150;
+constexpr double kWinampClockRatio = 1.0037265208;
+// Until the caller places it, the panel waits just off the parent's corner.
+constexpr tMyRect kOffScreen = {-100, -100, -99, -99};
+// How long an open may take before we give up on the file.
+constexpr auto kOpenTimeout = std::chrono::seconds(10);
+// A sound card when there is one, else mpv's null output, which keeps real
+// time. Where SDL is told there is none (SDL_AUDIODRIVER=dummy), every engine
+// of the program plays silent, and mpv goes straight to its null output.
+const char *AudioOutputs()
+{
+    const char *sdl = std::getenv("SDL_AUDIODRIVER");
+    return sdl && std::string_view(sdl) == "dummy" ? "null" : "pipewire,pulse,alsa,null";
+}
+
+} // namespace
+
+std::string WMPCDAddress(int driveIndex, int track)
+{
+    return "wmpcd://" + std::to_string(driveIndex) + "/" + std::to_string(track);
+}
+
+int32_t WMPSongTime(double controlSeconds, const tPlayerTimingFlags &flags)
+{
+    return SongTimeFromEngine(int32_t(std::trunc(controlSeconds * 1000)), flags) + kControlLeadMs;
+}
+
+double WMPControlSeconds(int32_t songMs, const tPlayerTimingFlags &flags)
+{
+    const double seconds = std::max(0, songMs - kControlLeadMs) / 1000.0;
+    return flags.AdjustOtherPlayers ? seconds * kWinampClockRatio : seconds;
+}
+
+tWMPPlayer::tWMPPlayer(const tPlayerEnvironment &env) : tPlayer(kPlayerWMP, env), Env_(env)
+{
+    Panel_ = Env_.PanelFactory ? Env_.PanelFactory() : std::make_unique<tOffscreenVideoPanel>();
+    Panel_->SetColour(0);
+    Panel_->SetBounds(kOffScreen);
+    Panel_->OnResize = [this] { Refit(); };
+    if (!CreateEngine())
+        DestroyEngine();
+}
+
+tWMPPlayer::~tWMPPlayer()
+{
+    Close();
+    DestroyEngine();
+}
+
+bool tWMPPlayer::CreateEngine()
+{
+    Mpv_ = mpv_create();
+    if (!Mpv_)
+        return false;
+    // A player for a program, not for a terminal: no configuration files,
+    // scripts, key bindings or on-screen controls of the user's own mpv.
+    const std::pair<const char *, const char *> options[] = {
+        {"config", "no"},        {"load-scripts", "no"},  {"terminal", "no"},  {"msg-level", "all=no"},
+        {"input-default-bindings", "no"}, {"input-vo-keyboard", "no"}, {"osc", "no"},
+        {"ytdl", "no"},          {"vo", "libmpv"},        {"ao", AudioOutputs()}, {"hwdec", "no"},
+        {"audio-display", "no"}, {"idle", "yes"},         {"keep-open", "yes"}, {"pause", "yes"},
+        {"hr-seek", "yes"},      {"audio-pitch-correction", "yes"},
+        // The null output's simulated buffer (0.2 s) shows in the position
+        // after every seek; a short one keeps it within milliseconds.
+        {"ao-null-buffer", "0.02"},
+    };
+    for (const auto &[name, value] : options)
+        if (mpv_set_option_string(Mpv_, name, value) < 0)
+            return false;
+    if (mpv_initialize(Mpv_) < 0)
+        return false;
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_SW)},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    if (mpv_render_context_create(&Render_, Mpv_, params) < 0) {
+        Render_ = nullptr;
+        return false;
+    }
+    mpv_render_context_set_update_callback(
+        Render_,
+        [](void *self) {
+            auto *player = static_cast<tWMPPlayer *>(self);
+            std::lock_guard lock(player->RenderLock_);
+            player->FrameDue_ = true;
+            player->RenderWake_.notify_one();
+        },
+        this);
+    RenderThread_ = std::thread([this] { RenderLoop(); });
+    return true;
+}
+
+void tWMPPlayer::DestroyEngine()
+{
+    if (RenderThread_.joinable()) {
+        {
+            std::lock_guard lock(RenderLock_);
+            StopRendering_ = true;
+        }
+        RenderWake_.notify_one();
+        RenderThread_.join();
+    }
+    // The render context goes before the player it draws.
+    if (Render_)
+        mpv_render_context_free(Render_);
+    Render_ = nullptr;
+    if (Mpv_)
+        mpv_terminate_destroy(Mpv_);
+    Mpv_ = nullptr;
+}
+
+bool tWMPPlayer::IsAvailable()
+{
+    return Mpv_ != nullptr;
+}
+
+void tWMPPlayer::RenderLoop()
+{
+    std::unique_lock lock(RenderLock_);
+    for (;;) {
+        RenderWake_.wait(lock, [this] { return FrameDue_ || StopRendering_; });
+        if (StopRendering_)
+            return;
+        FrameDue_ = false;
+        lock.unlock();
+        if (mpv_render_context_update(Render_) & MPV_RENDER_UPDATE_FRAME)
+            RenderFrame();
+        lock.lock();
+    }
+}
+
+// mpv scales the picture to the place it takes in the panel; a panel still
+// off-screen gets a token frame so that playback never waits on us.
+void tWMPPlayer::RenderFrame()
+{
+    tMyRect destination;
+    {
+        std::lock_guard lock(RenderLock_);
+        destination = Destination_;
+    }
+    mci::tVideoFrame frame;
+    frame.Width = std::max(2, destination.Width());
+    frame.Height = std::max(2, destination.Height());
+    frame.Pixels.assign(size_t(frame.Width) * size_t(frame.Height) * 4, 0);
+    int size[2] = {frame.Width, frame.Height};
+    size_t stride = size_t(frame.Width) * 4;
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_SW_SIZE, size},
+        {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char *>("bgr0")},
+        {MPV_RENDER_PARAM_SW_STRIDE, &stride},
+        {MPV_RENDER_PARAM_SW_POINTER, frame.Pixels.data()},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    if (mpv_render_context_render(Render_, params) < 0)
+        return;
+    if (destination.Width() > 0 && destination.Height() > 0)
+        Panel_->Present(frame, destination);
+}
+
+double tWMPPlayer::DoubleProperty(const char *name, double fallback)
+{
+    double value = fallback;
+    if (!Mpv_ || mpv_get_property(Mpv_, name, MPV_FORMAT_DOUBLE, &value) < 0)
+        return fallback;
+    return value;
+}
+
+bool tWMPPlayer::FlagProperty(const char *name)
+{
+    int value = 0;
+    return Mpv_ && mpv_get_property(Mpv_, name, MPV_FORMAT_FLAG, &value) >= 0 && value != 0;
+}
+
+void tWMPPlayer::SetFlag(const char *name, bool value)
+{
+    int flag = value ? 1 : 0;
+    if (Mpv_)
+        mpv_set_property(Mpv_, name, MPV_FORMAT_FLAG, &flag);
+}
+
+// The size of the picture mpv decodes, once it knows it.
+void tWMPPlayer::DrainEvents()
+{
+    while (Mpv_) {
+        mpv_event *event = mpv_wait_event(Mpv_, 0);
+        if (event->event_id == MPV_EVENT_NONE)
+            return;
+        if (event->event_id == MPV_EVENT_VIDEO_RECONFIG) {
+            int64_t w = 0, h = 0;
+            if (mpv_get_property(Mpv_, "dwidth", MPV_FORMAT_INT64, &w) >= 0 &&
+                mpv_get_property(Mpv_, "dheight", MPV_FORMAT_INT64, &h) >= 0 && w > 0 && h > 0) {
+                VideoWidth_ = int(w);
+                VideoHeight_ = int(h);
+                Refit();
+            }
+        }
+    }
+}
+
+// Until the file is loaded, or mpv gives up on it.
+bool tWMPPlayer::WaitForLoad(std::string &error)
+{
+    const auto deadline = tClock::now() + kOpenTimeout;
+    while (tClock::now() < deadline) {
+        const double wait = std::chrono::duration<double>(deadline - tClock::now()).count();
+        mpv_event *event = mpv_wait_event(Mpv_, std::max(0.0, wait));
+        if (event->event_id == MPV_EVENT_FILE_LOADED)
+            return true;
+        if (event->event_id == MPV_EVENT_END_FILE) {
+            const auto *end = static_cast<mpv_event_end_file *>(event->data);
+            if (end->reason == MPV_END_FILE_REASON_ERROR) {
+                error = mpv_error_string(end->error);
+                return false;
+            }
+        }
+    }
+    error = "timed out";
+    return false;
+}
+
+std::string tWMPPlayer::OpenTarget(const std::string &fileName) const
+{
+    // A wmpcd:// address names a track of the n-th CD drive.
+    int index = 0, track = 0;
+    if (std::sscanf(fileName.c_str(), "wmpcd://%d/%d", &index, &track) == 2) {
+        const auto drives = mci::ListCDDrives();
+        if (index >= 0 && size_t(index) < drives.size())
+            return "cdda://" + std::to_string(track) + "/" + drives[size_t(index)].Device;
+    }
+    // A file name never reads as one of mpv's protocols or options.
+    return fileName.find("://") == std::string::npos && !fileName.empty() && fileName[0] != '/'
+               ? "./" + fileName
+               : fileName;
+}
+
+bool tWMPPlayer::OpenFile(const std::string &fileName, tVideoParent *parent, tColour background)
+{
+    Close();
+    if (!Mpv_)
+        return false;
+    Panel_->SetParent(parent);
+    Panel_->SetColour(background);
+    SetVideoRect(kOffScreen);
+    VideoWidth_ = VideoHeight_ = 0;
+    Ended_ = false;
+    SetFlag("pause", true);
+    const std::string target = OpenTarget(fileName);
+    const char *command[] = {"loadfile", target.c_str(), "replace", nullptr};
+    std::string error;
+    if (mpv_command(Mpv_, command) < 0 || !WaitForLoad(error)) {
+        LastError = error.empty() ? "Unable to open the file" : error;
+        Panel_->SetParent(nullptr);
+        return false;
+    }
+    int64_t w = 0, h = 0;
+    if (mpv_get_property(Mpv_, "width", MPV_FORMAT_INT64, &w) >= 0 &&
+        mpv_get_property(Mpv_, "height", MPV_FORMAT_INT64, &h) >= 0) {
+        VideoWidth_ = int(w);
+        VideoHeight_ = int(h);
+    }
+    Open_ = true;
+    DrainEvents();
+    return true;
+}
+
+bool tWMPPlayer::OpenCDTrack(int track, char driveLetter, tVideoParent *parent, tColour background)
+{
+    int before = 0;
+    for (const auto &drive : mci::ListCDDrives())
+        if (drive.Letter < driveLetter)
+            ++before;
+    return OpenFile(WMPCDAddress(before, track), parent, background);
+}
+
+void tWMPPlayer::Close()
+{
+    if (!Mpv_ || !Open_)
+        return;
+    const char *command[] = {"stop", nullptr};
+    mpv_command(Mpv_, command);
+    Open_ = false;
+    Ended_ = false;
+    DrainEvents();
+    Panel_->SetParent(nullptr);
+}
+
+void tWMPPlayer::Play()
+{
+    if (!Open_)
+        return;
+    Ended_ = false;
+    SetFlag("pause", false);
+}
+
+void tWMPPlayer::Pause()
+{
+    if (!Open_)
+        return;
+    SetFlag("pause", !IsPaused());
+    Ended_ = false;
+}
+
+void tWMPPlayer::Stop()
+{
+    if (!Open_)
+        return;
+    SetFlag("pause", true);
+    const char *command[] = {"seek", "0", "absolute+exact", nullptr};
+    mpv_command(Mpv_, command);
+    Ended_ = true;
+}
+
+int32_t tWMPPlayer::GetPosition()
+{
+    if (!Open_)
+        return 0;
+    DrainEvents();
+    return WMPSongTime(DoubleProperty("time-pos"), *Env_.Timing);
+}
+
+int32_t tWMPPlayer::GetLength()
+{
+    if (!Open_)
+        return 0;
+    return SongTimeFromEngine(int32_t(std::trunc(DoubleProperty("duration") * 1000)), *Env_.Timing);
+}
+
+void tWMPPlayer::SetPosition(int32_t position)
+{
+    if (!Open_)
+        return;
+    const std::string seconds = std::to_string(WMPControlSeconds(position, *Env_.Timing));
+    const char *command[] = {"seek", seconds.c_str(), "absolute+exact", nullptr};
+    mpv_command(Mpv_, command);
+    if (IsPlaying() && !IsPaused())
+        Pause();
+}
+
+bool tWMPPlayer::IsPlaying()
+{
+    return Open_ && !Ended_ && !FlagProperty("eof-reached");
+}
+
+bool tWMPPlayer::IsPaused()
+{
+    return IsPlaying() && FlagProperty("pause");
+}
+
+void tWMPPlayer::ActivateVideo()
+{
+    Panel_->Repaint();
+}
+
+void tWMPPlayer::SetVideoRect(const tMyRect &rect)
+{
+    Panel_->SetBounds(rect);
+    Refit();
+}
+
+// The picture letter-boxed in the panel.
+void tWMPPlayer::Refit()
+{
+    const tMyRect fitted = FitRect({0, 0, VideoWidth_, VideoHeight_}, Panel_->ClientRect());
+    std::lock_guard lock(RenderLock_);
+    Destination_ = VideoWidth_ > 0 ? fitted : tMyRect{};
+}
+
+void tWMPPlayer::RefreshVideo()
+{
+    Panel_->Repaint();
+}
+
+void tWMPPlayer::HideCursor()
+{
+    Panel_->SetHiddenCursor();
+}
+
+int tWMPPlayer::VideoWidth()
+{
+    return Mpv_ ? VideoWidth_ : 320;
+}
+
+int tWMPPlayer::VideoHeight()
+{
+    return Mpv_ ? VideoHeight_ : 200;
+}
+
+bool tWMPPlayer::CanChangeRate()
+{
+    return Mpv_ != nullptr;
+}
+
+void tWMPPlayer::SetRate(double rate)
+{
+    if (Mpv_ && rate > 0)
+        mpv_set_property(Mpv_, "speed", MPV_FORMAT_DOUBLE, &rate);
+}
+
+double tWMPPlayer::GetRate()
+{
+    return DoubleProperty("speed", 1.0);
+}
+
+} // namespace vocora
