@@ -1,10 +1,18 @@
 // The song editor on a real X server, driven with synthetic keys and clicks:
 // a new song, two parts of typed lyrics, the demo song's MIDI as media, saved
-// and read back by vocora-tool.
+// and read back by vocora-tool; and the whole path on to timings recorded
+// while the music plays, one corrected in the line timings editor.
 #include "editor/SongEditor.h"
 
 #include "document/ApplyTemplateDialog.h"
+#include "document/VocoraData.h"
 #include "editor/LineEditDialog.h"
+#include "editor/LineTimingsEditor.h"
+#include "editor/LyricsTimingsPage.h"
+#include "editor/RecordWindow.h"
+#include "editor/RecorderOptions.h"
+#include "editor/TimeSpinEdit.h"
+#include "testsupport/BoxAnswerer.h"
 #include "testsupport/SongFileBuilder.h"
 
 #include <QAbstractButton>
@@ -19,9 +27,14 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
+#include <QCheckBox>
+#include <QListWidget>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QTreeWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QStackedWidget>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTimer>
@@ -30,6 +43,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace vocora {
 namespace {
@@ -107,14 +121,13 @@ void TypeIntoFileDialog(QFileDialog &dialog, const QString &file)
     FAIL() << "the file dialog has no accept button";
 }
 
-TEST(SongEditorEndToEnd, NewSongTypedWithMediaSavedAndDumped)
-{
-    test::tTempDir dir;
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((dir.Path / "config").string()));
-    const QString saved = QString::fromStdString((dir / "first.vrd").string());
-    const QString midi = VOCORA_SOURCE_DIR "/samples/twinkle.mid";
+const QStringList kLyrics[] = {{"Twinkle twinkle little star", "How I wonder what you are"},
+                                {"Little star", "What you are"}};
 
-    TSongEdit form;
+// File > New, the two parts of kLyrics typed (the second named "Echo") and
+// `media` chosen as the song's audio file with "Browse...".
+void NewSongWithLyricsAndMedia(TSongEdit &form, const QString &media)
+{
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     ASSERT_TRUE(Activate(form));
@@ -130,13 +143,9 @@ TEST(SongEditorEndToEnd, NewSongTypedWithMediaSavedAndDumped)
     }
     EXPECT_EQ(form.windowTitle(), "Vocora Song Editor (new file)");
 
-    // Song Information: the song's name.
-    QTest::mouseClick(form.SongNameBox, Qt::LeftButton);
-    QTest::keyClicks(form.SongNameBox, "Twinkle");
-
     // Song Lyrics: the first part typed, a second part added and typed.
     form.ShowPage(kPageSongLyrics);
-    TypeLines(form.LyricsMemo, {"Twinkle twinkle little star", "How I wonder what you are"});
+    TypeLines(form.LyricsMemo, kLyrics[0]);
     {
         tDialogAnswer<TLEdit> entry([](TLEdit &dialog) {
             dialog.Edit->selectAll();
@@ -147,45 +156,300 @@ TEST(SongEditorEndToEnd, NewSongTypedWithMediaSavedAndDumped)
         EXPECT_TRUE(entry.Done());
     }
     ASSERT_EQ(form.TabsonLyrics->count(), 2);
-    TypeLines(form.LyricsMemo, {"Little star", "What you are"});
+    TypeLines(form.LyricsMemo, kLyrics[1]);
     EXPECT_EQ(form.windowTitle(), "Vocora Song Editor (new file) (changes made)");
 
     // Song Media: an audio file, chosen with "Browse...".
     form.ShowPage(kPageSongMedia);
-    QTest::mouseClick(form.MediaType->button(1), Qt::LeftButton);
+    // On its indicator: a radio button takes clicks on its indicator and text
+    // only, not across the width the layout gives it.
+    QAbstractButton *audioOnly = form.MediaType->button(1);
+    QTest::mouseClick(audioOnly, Qt::LeftButton, {}, QPoint(6, audioOnly->height() / 2));
+    ASSERT_EQ(form.MediaType->checkedId(), 1);
     {
-        tDialogAnswer<QFileDialog> browse([&](QFileDialog &dialog) { TypeIntoFileDialog(dialog, midi); });
+        tDialogAnswer<QFileDialog> browse([&](QFileDialog &dialog) { TypeIntoFileDialog(dialog, media); });
         QTest::mouseClick(form.BrowseMedia, Qt::LeftButton);
         EXPECT_TRUE(browse.Done());
     }
-    EXPECT_EQ(form.MediaFilename->text(), midi);
+    EXPECT_EQ(form.MediaFilename->text(), media);
+}
 
-    // File > Save asks for the name of a new song.
-    {
-        tDialogAnswer<QFileDialog> saveAs([&](QFileDialog &dialog) { TypeIntoFileDialog(dialog, saved); });
-        ClickMenuItem(form, form.SaveFileItem);
-        EXPECT_TRUE(saveAs.Done());
-    }
-    EXPECT_EQ(form.windowTitle(), "Vocora Song Editor [first.vrd]");
+// File > Save, which asks for the name of a new song.
+void SaveNewSong(TSongEdit &form, const QString &file)
+{
+    tDialogAnswer<QFileDialog> saveAs([&](QFileDialog &dialog) { TypeIntoFileDialog(dialog, file); });
+    ClickMenuItem(form, form.SaveFileItem);
+    EXPECT_TRUE(saveAs.Done());
+    EXPECT_EQ(form.windowTitle(), "Vocora Song Editor [" + QFileInfo(file).fileName() + "]");
+}
 
+// The song file as vocora-tool dumps it.
+QJsonObject Dump(const QString &file)
+{
     QProcess tool;
-    tool.start(VOCORA_TOOL_PATH, {"dump", "--no-media", saved});
-    ASSERT_TRUE(tool.waitForFinished(30000));
-    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
-    const QJsonObject dump = QJsonDocument::fromJson(tool.readAllStandardOutput()).object();
+    tool.start(VOCORA_TOOL_PATH, {"dump", "--no-media", file});
+    EXPECT_TRUE(tool.waitForFinished(30000));
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(tool.readAllStandardOutput()).object();
+}
+
+TEST(SongEditorEndToEnd, NewSongTypedWithMediaSavedAndDumped)
+{
+    test::tTempDir dir;
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((dir.Path / "config").string()));
+    const QString saved = QString::fromStdString((dir / "first.vrd").string());
+    const QString midi = VOCORA_SOURCE_DIR "/samples/twinkle.mid";
+
+    TSongEdit form;
+    NewSongWithLyricsAndMedia(form, midi);
+    ASSERT_FALSE(HasFatalFailure());
+    // Song Information: the song's name.
+    form.ShowPage(kPageSongInformation);
+    QTest::mouseClick(form.SongNameBox, Qt::LeftButton);
+    QTest::keyClicks(form.SongNameBox, "Twinkle");
+    SaveNewSong(form, saved);
+
+    const QJsonObject dump = Dump(saved);
     EXPECT_EQ(dump["SongName"].toString(), "Twinkle");
     EXPECT_EQ(dump["MediaFileName"].toString(), midi);
+    EXPECT_TRUE(dump["MediaIsFile"].toBool());
     const QJsonArray parts = dump["Parts"].toArray();
     ASSERT_EQ(parts.size(), 2);
-    const QStringList expected[] = {{"Twinkle twinkle little star", "How I wonder what you are"},
-                                    {"Little star", "What you are"}};
     for (int p = 0; p < 2; ++p) {
         QStringList lines;
         for (const auto &line : parts[p].toObject()["Lines"].toArray())
             lines << line.toObject()["LineText"].toString();
-        EXPECT_EQ(lines, expected[p]) << p;
+        EXPECT_EQ(lines, kLyrics[p]) << p;
     }
     EXPECT_EQ(parts[1].toObject()["PartName"].toString(), "Echo");
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+// The player's position, in the recorder's window, at the moment each event
+// of one line was sent: the event that started the line and each one that
+// added a timing.
+struct tLineEvents {
+    int32_t StartedAt = -1;
+    std::vector<int32_t> TimingsAt;
+};
+
+int32_t PlayerClock(TRecAll &rec) { return rec.Player()->GetPosition(); }
+
+int RowY(TRecAll &rec, int row) { return -rec.ScrollOffset() + row * rec.RowHeight() + rec.RowHeight() / 2; }
+
+// A held-button move on the recorder's list.
+void DragTo(TRecAll &rec, QPoint at)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(rec.List->mapToGlobal(at)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(rec.List, &move);
+}
+
+// Line `row` recorded by mouse: the button pressed (first line) or dragged
+// (later lines) to the line's left edge, then the pointer dragged right a few
+// pixels a step until the whole line is lit.
+tLineEvents DragAlongLine(TRecAll &rec, const tTimingsLineType &line, int row, int length)
+{
+    tLineEvents events;
+    events.StartedAt = PlayerClock(rec);
+    if (row == 0)
+        QTest::mousePress(rec.List, Qt::LeftButton, {}, QPoint(0, RowY(rec, row)));
+    else
+        DragTo(rec, QPoint(0, RowY(rec, row)));
+    for (int x = 2; x < rec.List->width() && (line.Timings.empty() || line.Timings.back().RevealCount < length);
+         x += 4) {
+        QTest::qWait(15);
+        const size_t before = line.Timings.size();
+        const int32_t now = PlayerClock(rec);
+        DragTo(rec, QPoint(x, RowY(rec, row)));
+        if (line.Timings.size() > before)
+            events.TimingsAt.push_back(now);
+    }
+    return events;
+}
+
+// Line recorded by taps: Enter starts it, then `taps` taps of the tap key.
+tLineEvents TapLine(TRecAll &rec, int taps)
+{
+    tLineEvents events;
+    QTest::qWait(150);
+    events.StartedAt = PlayerClock(rec);
+    QTest::keyClick(rec.List, Qt::Key_Return);
+    for (int k = 0; k < taps; ++k) {
+        QTest::qWait(150);
+        events.TimingsAt.push_back(PlayerClock(rec));
+        QTest::keyClick(rec.List, Qt::Key_Space);
+    }
+    return events;
+}
+
+// Runs `record` in the recorder the page opens for its selected part, once
+// the music plays, and closes the recorder with "Finished".
+void RecordPart(TLyricsTimingsPage &page, bool byTaps, const std::function<void(TRecAll &)> &record)
+{
+    tDialogAnswer<TRecAll> recorder([&](TRecAll &rec) {
+        [&] {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&rec));
+            ASSERT_TRUE(rec.Fakewin->isVisible());
+            if (rec.TapModeBox->isChecked() != byTaps)
+                QTest::mouseClick(rec.TapModeBox, Qt::LeftButton, {}, QPoint(4, rec.TapModeBox->height() / 2));
+            ASSERT_EQ(rec.TapModeBox->isChecked(), byTaps);
+            test::tBoxAnswerer boxes; // a medium that does not play says so and closes the recorder
+            QTest::mouseClick(rec.RecordButton, Qt::LeftButton);
+            for (const test::tSeenBox &box : boxes.Seen)
+                ADD_FAILURE() << box.Caption.toStdString() << ": " << box.Text.toStdString();
+            ASSERT_TRUE(rec.Recording());
+            ASSERT_TRUE(rec.Player() && rec.Player()->IsPlaying()) << "the MIDI file plays";
+            QTRY_VERIFY_WITH_TIMEOUT(rec.Player()->GetPosition() > 300, 10000);
+            record(rec);
+        }();
+        if (rec.Recording())
+            QTest::mouseClick(rec.FinishedButton, Qt::LeftButton);
+        else if (rec.isVisible())
+            rec.reject();
+    });
+    QPushButton *button = page.Pages->currentWidget() == page.NoTimings ? page.Button12 : page.RecordAllTimings;
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(recorder.Done());
+}
+
+void SelectTab(QTabBar *tabs, int index)
+{
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+    ASSERT_EQ(tabs->currentIndex(), index);
+}
+
+// A time typed into a time box over the text that is there.
+void TypeTime(TTimeSpinEdit &box, int32_t ms)
+{
+    QTest::mouseClick(box.Edit, Qt::LeftButton);
+    QTest::keyClick(box.Edit, Qt::Key_Home);
+    QTest::keyClicks(box.Edit, QString::fromStdString(TimeToText(ms)).remove(':').remove('.'));
+}
+
+void SaveShot(QWidget &form, const QString &name)
+{
+    const QByteArray folder = qgetenv("VOCORA_SCREENSHOTS");
+    if (!folder.isEmpty())
+        form.grab().save(QString(folder) + "/" + name + ".png");
+}
+
+// The whole path of making a song: new, lyrics, media, part 1 recorded by
+// mouse and part 2 by taps while the MIDI file plays through the real
+// recorder, one timing corrected in the line timings editor, saved; the
+// saved times are the player's clock at each synthetic event.
+TEST(SongEditorEndToEnd, LyricsTimedByMouseAndTapsOneFixedSavedAndDumped)
+{
+    constexpr int32_t kTolerance = 30;
+    test::tTempDir dir;
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((dir.Path / "config").string()));
+    RecorderOptions() = {}; // mouse mode, Space the tap key
+    const QString saved = QString::fromStdString((dir / "timed.vrd").string());
+    const QString midi = VOCORA_SOURCE_DIR "/samples/twinkle.mid";
+
+    TSongEdit form;
+    form.resize(900, 620);
+    NewSongWithLyricsAndMedia(form, midi);
+    ASSERT_FALSE(HasFatalFailure());
+
+    form.ShowPage(kPageLyricsTimings);
+    auto *page = form.findChild<TLyricsTimingsPage *>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->PartTimings->count(), 2);
+    ASSERT_EQ(page->Pages->currentWidget(), page->NoTimings);
+
+    std::vector<tLineEvents> events[2];
+    tVocoraData &song = form.Song();
+    RecordPart(*page, false, [&](TRecAll &rec) {
+        for (int row = 0; row < 2; ++row) {
+            events[0].push_back(DragAlongLine(rec, *song.GetPart(0)->GetLine(row), row, kLyrics[0][row].size()));
+            ASSERT_EQ(song.GetPart(0)->GetLine(row)->Timings.size(), events[0].back().TimingsAt.size()) << row;
+        }
+        QTest::mouseRelease(rec.List, Qt::LeftButton, {}, QPoint(rec.List->width() / 2, RowY(rec, 1)));
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(events[0].size(), 2u);
+    EXPECT_EQ(page->Pages->currentIndex(), 0) << "the timed lines are listed";
+
+    SelectTab(page->PartTimings, 1);
+    ASSERT_EQ(page->Pages->currentWidget(), page->NoTimings);
+    const int taps[] = {2, 3}; // "Little |star", "What |you |are"
+    RecordPart(*page, true, [&](TRecAll &rec) {
+        for (int row = 0; row < 2; ++row)
+            events[1].push_back(TapLine(rec, taps[row]));
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(events[1].size(), 2u);
+    EXPECT_TRUE(RecorderOptions().TapMode) << "the keyboard mode is remembered";
+    SaveShot(form, "lyrics-timings-recorded");
+
+    // Part 1, line 2: a timing in the middle moved halfway to the one before.
+    SelectTab(page->PartTimings, 0);
+    QTest::mouseClick(page->LinesTimings->viewport(), Qt::LeftButton, {},
+                      page->LinesTimings->visualItemRect(page->LinesTimings->item(1)).center());
+    ASSERT_EQ(page->SelectedLine(), 1);
+    const tTimingsLineType &fixedLine = *song.GetPart(0)->GetLine(1);
+    const int fixedIndex = static_cast<int>(fixedLine.Timings.size() / 2);
+    ASSERT_GE(fixedIndex, 1);
+    const int32_t typed = (fixedLine.Timings[fixedIndex - 1].Offset + fixedLine.Timings[fixedIndex].Offset) / 2;
+    {
+        tDialogAnswer<TLinetime> editor([&](TLinetime &dialog) {
+            [&] {
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+                QTreeWidgetItem *item = dialog.Tims->topLevelItem(fixedIndex);
+                ASSERT_NE(item, nullptr);
+                QTest::mouseClick(dialog.Tims->viewport(), Qt::LeftButton, {},
+                                  dialog.Tims->visualItemRect(item).center());
+                ASSERT_EQ(dialog.SelectedTiming(), fixedIndex);
+                ASSERT_TRUE(dialog.SpinEdit1->isEnabled());
+                ASSERT_LT(dialog.SpinEdit1->MinValue, typed);
+                ASSERT_GT(dialog.SpinEdit1->MaxValue, typed);
+                TypeTime(*dialog.SpinEdit1, typed);
+                EXPECT_EQ(dialog.SpinEdit1->GetTime(), typed);
+                SaveShot(dialog, "line-timings-fixed");
+            }();
+            QTest::mouseClick(dialog.CloseButton, Qt::LeftButton);
+        });
+        QTest::mouseClick(page->EditTiming, Qt::LeftButton);
+        EXPECT_TRUE(editor.Done());
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(fixedLine.Timings[fixedIndex].Offset, typed);
+    events[0][1].TimingsAt[fixedIndex] = -1; // the typed value, not the clock
+
+    SaveNewSong(form, saved);
+    const QJsonArray parts = Dump(saved)["Parts"].toArray();
+    ASSERT_EQ(parts.size(), 2);
+    for (int p = 0; p < 2; ++p) {
+        const QJsonObject part = parts[p].toObject();
+        EXPECT_EQ(part["TimingsRecorded"].toInt(), 1) << p;
+        const int32_t offset = part["StartOffset"].toInt();
+        const QJsonArray lines = part["Lines"].toArray();
+        ASSERT_EQ(lines.size(), 2) << p;
+        for (int l = 0; l < 2; ++l) {
+            const QJsonObject line = lines[l].toObject();
+            EXPECT_EQ(line["LineText"].toString(), kLyrics[p][l]);
+            const tLineEvents &sent = events[p][l];
+            const int start = line["StartTime"].toInt();
+            EXPECT_NEAR(start, sent.StartedAt + offset, kTolerance) << p << "/" << l;
+            const QJsonArray timings = line["Timings"].toArray();
+            ASSERT_EQ(timings.size(), static_cast<qsizetype>(sent.TimingsAt.size())) << p << "/" << l;
+            int lastCount = 0, lastOffset = -1;
+            for (qsizetype k = 0; k < timings.size(); ++k) {
+                const int count = timings[k].toArray()[0].toInt();
+                const int at = timings[k].toArray()[1].toInt();
+                EXPECT_GT(count, lastCount) << p << "/" << l << "/" << k;
+                EXPECT_GT(at, lastOffset) << p << "/" << l << "/" << k;
+                lastCount = count;
+                lastOffset = at;
+                if (sent.TimingsAt[k] < 0)
+                    EXPECT_EQ(at, typed) << "the fixed timing";
+                else
+                    EXPECT_NEAR(start + at, sent.TimingsAt[k] + offset, kTolerance) << p << "/" << l << "/" << k;
+            }
+            EXPECT_EQ(lastCount, kLyrics[p][l].size()) << "the whole line is lit";
+        }
+    }
     qunsetenv("XDG_CONFIG_HOME");
 }
 

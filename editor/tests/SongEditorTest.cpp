@@ -4,7 +4,9 @@
 // of every page in English and German.
 #include "editor/SongEditor.h"
 
+#include "document/VocoraData.h"
 #include "editor/LineEditDialog.h"
+#include "editor/LyricsTimingsPage.h"
 #include "services/Translation.h"
 #include "testsupport/BoxAnswerer.h"
 #include "testsupport/MidiBuilder.h"
@@ -351,7 +353,8 @@ TEST_F(SongEditor, Screenshots)
         form.SongArtistBox->setText("Traditional");
         TypeLyrics(form, "Twinkle twinkle little star\nHow I wonder what you are\nUp above the world so high\n"
                          "Like a diamond in the sky\n");
-        const int pages[] = {kPageSongInformation, kPageSongMedia, kPageSongLyrics, kPageLyricsColours};
+        const int pages[] = {kPageSongInformation, kPageSongMedia, kPageSongLyrics, kPageLyricsColours,
+                             kPageLyricsTimings};
         for (int page : pages) {
             form.ShowPage(page);
             if (page == kPageLyricsColours) {
@@ -361,6 +364,20 @@ TEST_F(SongEditor, Screenshots)
             QApplication::processEvents();
             form.grab().save(prefix + QString("page%1.png").arg(page));
         }
+        // The Lyrics Timings page once the part is recorded, the last line
+        // left untimed (its warning shows), the second line selected.
+        tLyricsData &part = *form.Song().GetPart(0);
+        part.TimingsRecorded = 1;
+        for (int i = 0; i + 1 < part.Count(); ++i) {
+            part.GetLine(i)->StartTime = 1000 + 3000 * i;
+            part.GetLine(i)->Timings = {{8, 400}, {16, 900}, {20, 1500}};
+        }
+        form.ShowPage(kPageLyricsTimings);
+        auto *timings = form.findChild<TLyricsTimingsPage *>();
+        timings->Refill();
+        timings->LinesTimings->setCurrentRow(1);
+        QApplication::processEvents();
+        form.grab().save(prefix + QString("page%1-recorded.png").arg(kPageLyricsTimings));
         form.ShowProgressPanel(true);
         form.Prog1->setValue(40);
         form.grab().save(prefix + "progress.png");
