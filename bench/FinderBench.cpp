@@ -46,17 +46,17 @@ void MakeSongs(const fs::path &folder, int first, int count, int lines)
 {
     fs::create_directories(folder);
     for (int i = first; i < first + count; ++i) {
-        test::tSongSpec spec;
-        spec.Name = "Song number " + std::to_string(i);
-        spec.Artist = "Artist " + std::to_string(i % 37);
-        spec.Parts = {{}};
+        test::tSongContents contents;
+        contents.Name = "Song number " + std::to_string(i);
+        contents.Artist = "Artist " + std::to_string(i % 37);
+        contents.Parts = {{}};
         for (int l = 0; l < lines; ++l)
-            spec.Parts[0].push_back(LyricLine(i, l));
+            contents.Parts[0].push_back(LyricLine(i, l));
         if (i % 97 == 0)
-            spec.Parts[0].back() += " " + kWord;
+            contents.Parts[0].back() += " " + kWord;
         char name[32];
         std::snprintf(name, sizeof name, "song%05d.vrd", i);
-        test::WriteSong(folder / name, spec);
+        test::WriteSong(folder / name, contents);
     }
 }
 

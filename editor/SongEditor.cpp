@@ -70,7 +70,7 @@ namespace {
 
 constexpr int kStartupDelayMs = 100;
 
-struct tPageSpec {
+struct tPageEntry {
     int Number;
     int ParentNumber; // -1 for a top node
     const char *Caption;
@@ -80,7 +80,7 @@ struct tPageSpec {
 
 // In tree order. The caption before the bar is the page's title, the topic
 // after it the help page of "Help on This Dialog".
-const tPageSpec kPageSpecs[] = {
+const tPageEntry kPageEntries[] = {
     {kPageSongInformation, -1, "Song Information", "songedit.html", nullptr},
     {kPageSongMedia, -1, "Song Media", "songedit2.html", nullptr},
     {kPageSongLyrics, -1, "Song Lyrics", "songedit3.html", nullptr},
@@ -102,20 +102,20 @@ const tPageSpec kPageSpecs[] = {
 };
 
 // The tree shows a shorter name for one page.
-const char *NodeCaption(const tPageSpec &spec)
+const char *NodeCaption(const tPageEntry &entry)
 {
-    if (spec.Number == kPageInstrumentalAnim)
+    if (entry.Number == kPageInstrumentalAnim)
         return "Instrumental Anim";
-    if (spec.Number == kPagePreviewMode)
+    if (entry.Number == kPagePreviewMode)
         return "Preview Mode";
-    return spec.Caption;
+    return entry.Caption;
 }
 
-const tPageSpec *PageSpec(int number)
+const tPageEntry *PageEntry(int number)
 {
-    for (const auto &spec : kPageSpecs)
-        if (spec.Number == number)
-            return &spec;
+    for (const auto &entry : kPageEntries)
+        if (entry.Number == number)
+            return &entry;
     return nullptr;
 }
 
@@ -428,8 +428,8 @@ void TSongEdit::BuildMenu()
     connect(HelpContentsItem, &QAction::triggered, this, [] { OpenHelpPage("index.html"); });
     HelpOnDialogItem = addItem(help, "HelpOnDialogItem", "&Help on This Dialog...", QKeySequence(Qt::Key_F1), nullptr);
     connect(HelpOnDialogItem, &QAction::triggered, this, [this] {
-        if (const tPageSpec *spec = PageSpec(CurrentPage()))
-            OpenHelpPage(spec->HelpTopic);
+        if (const tPageEntry *entry = PageEntry(CurrentPage()))
+            OpenHelpPage(entry->HelpTopic);
     });
     AboutItem = addItem(help, "AboutItem", "&About...", {}, nullptr);
     AboutItem->setEnabled(false);
@@ -442,15 +442,15 @@ void TSongEdit::BuildTree()
     SelectedPage->setObjectName("SelectedPage");
     SelectedPage->setHeaderHidden(true);
     SelectedPage->setMinimumWidth(170);
-    for (const auto &spec : kPageSpecs) {
-        QTreeWidgetItem *item = spec.ParentNumber < 0 ? new QTreeWidgetItem(SelectedPage)
-                                                      : new QTreeWidgetItem(nodes_.at(spec.ParentNumber));
-        item->setText(0, NodeCaption(spec));
-        item->setData(0, Qt::UserRole, spec.Number);
+    for (const auto &entry : kPageEntries) {
+        QTreeWidgetItem *item = entry.ParentNumber < 0 ? new QTreeWidgetItem(SelectedPage)
+                                                      : new QTreeWidgetItem(nodes_.at(entry.ParentNumber));
+        item->setText(0, NodeCaption(entry));
+        item->setData(0, Qt::UserRole, entry.Number);
         item->setDisabled(true);
-        if (spec.NotYet)
-            item->setToolTip(0, Tr(spec.NotYet));
-        nodes_[spec.Number] = item;
+        if (entry.NotYet)
+            item->setToolTip(0, Tr(entry.NotYet));
+        nodes_[entry.Number] = item;
     }
     nodes_[kPageSongLyrics]->setExpanded(true);
     nodes_[kPagePlaybackEffects]->setExpanded(true);
@@ -841,8 +841,8 @@ void TSongEdit::PageChanged(int number)
     if (!loading_)
         StoreToSong();
     Pages->setCurrentWidget(page->second.Widget);
-    const tPageSpec *spec = PageSpec(number);
-    PageCaption->setText(Tr(spec->Caption));
+    const tPageEntry *entry = PageEntry(number);
+    PageCaption->setText(Tr(entry->Caption));
     lastPage_ = number;
     if (number == kPageSongLyrics)
         FillPartTabs(TabsonLyrics);

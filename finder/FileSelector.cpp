@@ -148,12 +148,12 @@ TFileSelector::TFileSelector(const std::string &folder, int sortMethod, QWidget 
     outer->addWidget(StatusLine);
 
     auto *buttons = new QHBoxLayout;
-    struct tSpec {
+    struct tButton {
         QPushButton **Button;
         const char *Name;
         const char *Caption;
         const char *Hint;
-    } specs[] = {
+    } buttonList[] = {
         {&PlayButton, "PlayButton", "Play Selection", "Click to start the selected file playing"},
         {&FindButton, "FindButton", "Vocora Find File", "Click to use Vocora Find File..."},
         {&DrivesButton, "DrivesButton", "Show Drives", "Click to show all the drives"},
@@ -165,7 +165,7 @@ TFileSelector::TFileSelector(const std::string &folder, int sortMethod, QWidget 
         {&HelpButton, "HelpButton", "Help", "Click here for On-Line Help..."},
     };
     int key = 1;
-    for (const tSpec &s : specs) {
+    for (const tButton &s : buttonList) {
         auto *b = new QPushButton(s.Caption, this);
         b->setObjectName(s.Name);
         b->setToolTip(s.Hint);

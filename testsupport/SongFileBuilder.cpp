@@ -19,28 +19,28 @@ tLineRecord MakeLine(const char *text, int32_t start, uint8_t timings)
     return line;
 }
 
-void WriteSong(const std::filesystem::path &path, const tSongSpec &spec)
+void WriteSong(const std::filesystem::path &path, const tSongContents &contents)
 {
     tVocoraData song;
-    song.Multibyte = spec.Wide;
-    if (spec.Wide) {
-        song.SetSongNameWide(Utf8ToUtf16(spec.Name));
-        song.SetSongArtistWide(Utf8ToUtf16(spec.Artist));
-        song.SetAlbumNameWide(Utf8ToUtf16(spec.Album));
+    song.Multibyte = contents.Wide;
+    if (contents.Wide) {
+        song.SetSongNameWide(Utf8ToUtf16(contents.Name));
+        song.SetSongArtistWide(Utf8ToUtf16(contents.Artist));
+        song.SetAlbumNameWide(Utf8ToUtf16(contents.Album));
     } else {
-        song.SetSongName(Utf8ToCp1252(spec.Name));
-        song.SetSongArtist(Utf8ToCp1252(spec.Artist));
-        song.SetAlbumName(Utf8ToCp1252(spec.Album));
+        song.SetSongName(Utf8ToCp1252(contents.Name));
+        song.SetSongArtist(Utf8ToCp1252(contents.Artist));
+        song.SetAlbumName(Utf8ToCp1252(contents.Album));
     }
-    song.MediaIsFile = !spec.MediaFile.empty();
-    song.MediaFileName.Set(spec.MediaFile);
-    song.CDTrackNumber = static_cast<int16_t>(spec.CDTrack);
-    for (size_t p = 0; p < spec.Parts.size(); ++p) {
+    song.MediaIsFile = !contents.MediaFile.empty();
+    song.MediaFileName.Set(contents.MediaFile);
+    song.CDTrackNumber = static_cast<int16_t>(contents.CDTrack);
+    for (size_t p = 0; p < contents.Parts.size(); ++p) {
         tLyricsData *part = p == 0 ? song.GetPart(0) : song.AddPart();
         int32_t start = 1000;
-        for (const std::string &text : spec.Parts[p]) {
+        for (const std::string &text : contents.Parts[p]) {
             tTimingsLineType *line = part->AddLine();
-            if (spec.Wide)
+            if (contents.Wide)
                 line->SetWideText(Utf8ToUtf16(text));
             else
                 line->SetText(Utf8ToCp1252(text));

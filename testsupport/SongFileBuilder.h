@@ -70,7 +70,7 @@ tLineRecord MakeLine(const char *text, int32_t start, uint8_t timings);
 
 // A song saved with the program's own writer: titles and lines given as
 // UTF-8, stored wide (Multibyte) when `Wide`, else in the 8-bit code page.
-struct tSongSpec {
+struct tSongContents {
     std::string Name{};
     std::string Artist{};
     std::string Album{};
@@ -79,7 +79,7 @@ struct tSongSpec {
     std::string MediaFile = "music.mp3"; // empty: a CD track
     int CDTrack = 1;
 };
-void WriteSong(const std::filesystem::path &path, const tSongSpec &spec);
+void WriteSong(const std::filesystem::path &path, const tSongContents &contents);
 std::string ReadFileBytes(const std::filesystem::path &path);
 
 // A temporary folder removed at the end of the test.

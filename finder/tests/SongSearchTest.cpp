@@ -13,7 +13,7 @@
 namespace vocora {
 namespace {
 
-using test::tSongSpec;
+using test::tSongContents;
 using test::tTempDir;
 using test::WriteSong;
 
