@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 
 namespace vocora {
 
@@ -145,20 +146,47 @@ std::string FindFirstCDDrive(const std::filesystem::path &sysBlock)
     return "/dev/" + drives.front();
 }
 
-bool BackEndEngineLoads(const tBackEndDescriptor &descriptor)
+namespace {
+
+// The folders the dynamic loader searches: LD_LIBRARY_PATH, the folder of the
+// C library (Debian's multiarch folder) and the usual ones.
+std::vector<std::filesystem::path> LibraryFolders()
 {
-    for (const char *name : descriptor.EngineLibraries) {
-        if (void *handle = ::dlopen(name, RTLD_LAZY | RTLD_LOCAL)) {
-            ::dlclose(handle);
-            return true;
-        }
+    std::vector<std::filesystem::path> folders;
+    if (const char *env = std::getenv("LD_LIBRARY_PATH")) {
+        std::istringstream list(env);
+        for (std::string folder; std::getline(list, folder, ':');)
+            if (!folder.empty())
+                folders.emplace_back(folder);
     }
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<void *>(&::dlopen), &info) && info.dli_fname) {
+        const std::filesystem::path libc(info.dli_fname);
+        folders.push_back(libc.parent_path());
+        folders.push_back("/usr" / libc.parent_path().relative_path());
+    }
+    for (const char *folder : {"/usr/local/lib", "/usr/lib", "/lib"})
+        folders.emplace_back(folder);
+    return folders;
+}
+
+} // namespace
+
+bool BackEndEngineInstalled(const tBackEndDescriptor &descriptor)
+{
+    // Looked for, not loaded: loading libmpv or libVLC maps a hundred or more
+    // libraries, which every start of the program would pay for.
+    std::error_code ec;
+    for (const std::filesystem::path &folder : LibraryFolders())
+        for (const char *name : descriptor.EngineLibraries)
+            if (std::filesystem::exists(folder / name, ec))
+                return true;
     return false;
 }
 
 bool IsWMPInstalled()
 {
-    return BackEndEngineLoads(*FindBackEnd(kPlayerWMP));
+    return BackEndEngineInstalled(*FindBackEnd(kPlayerWMP));
 }
 
 std::string FindWinampExe(std::string_view pathVariable)

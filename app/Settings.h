@@ -152,8 +152,8 @@ int ChoosePixelFormat(int graphicsMode, int screenDepth);
 // The first optical drive of the system ("/dev/sr0"), empty when there is none.
 std::string FindFirstCDDrive(const std::filesystem::path &sysBlock = "/sys/block");
 
-// One of the engine libraries the back end stands on can be loaded.
-bool BackEndEngineLoads(const tBackEndDescriptor &descriptor);
+// One of the engine libraries the back end stands on is installed.
+bool BackEndEngineInstalled(const tBackEndDescriptor &descriptor);
 // The engine of the Windows Media Player back end (libmpv) can be loaded.
 bool IsWMPInstalled();
 // The MPRIS player that the Winamp back end drives, found on PATH; empty when

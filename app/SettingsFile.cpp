@@ -209,7 +209,7 @@ void LoadDetectedBackEnds(tSettingsStore &store, tSettingsClass &s)
         else if (b.EnabledDefault == tEnabledDefault::ProgramFound)
             enabled = FileExists(s.WinampEXE);
         else
-            enabled = BackEndEngineLoads(b);
+            enabled = BackEndEngineInstalled(b);
     }
 }
 

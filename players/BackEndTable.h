@@ -22,7 +22,7 @@ using tPlayerFactory = std::function<std::unique_ptr<tPlayer>(const tPlayerEnvir
 // Where the "on" default of a back end comes from when the user never set it.
 enum class tEnabledDefault {
     On,
-    EngineLoads,   // one of EngineLibraries can be loaded
+    EngineLoads,   // one of EngineLibraries is installed
     ProgramFound,  // the program it remote-controls exists (MiscSettings\WinampEXE)
 };
 

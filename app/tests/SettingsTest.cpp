@@ -294,3 +294,27 @@ TEST_F(SettingsFolders, TemplatesAreBinaryValuesOfTheStore)
     templates->Delete("Ballad");
     EXPECT_FALSE(templates->Read("Ballad").has_value());
 }
+
+// A back end whose engine is installed is on by default; the engine is looked
+// for where the loader looks, never loaded to find out.
+TEST(BackEndDefaults, AnEngineCountsAsInstalledWhenTheLoaderWouldFindIt)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    std::ofstream(folder.filePath("libnot-a-real-engine.so.7").toStdString()) << "not a library";
+    const QByteArray saved = qgetenv("LD_LIBRARY_PATH");
+    qputenv("LD_LIBRARY_PATH", "/nowhere:" + folder.path().toUtf8());
+
+    tBackEndDescriptor engine;
+    engine.EngineLibraries = {"libnot-a-real-engine.so.7"};
+    EXPECT_TRUE(BackEndEngineInstalled(engine)) << "found through LD_LIBRARY_PATH, although it would not load";
+    engine.EngineLibraries = {"libc.so.6"};
+    EXPECT_TRUE(BackEndEngineInstalled(engine)) << "found beside the C library";
+    engine.EngineLibraries = {"libnothing-by-this-name.so.1"};
+    EXPECT_FALSE(BackEndEngineInstalled(engine));
+
+    if (saved.isNull())
+        qunsetenv("LD_LIBRARY_PATH");
+    else
+        qputenv("LD_LIBRARY_PATH", saved);
+}
