@@ -119,6 +119,7 @@ std::vector<tTrackEntry> ConvertTrack(std::span<const uint8_t> track)
 std::string SortText(const tMergedEntry &m)
 {
     std::string out;
+    out.reserve(m.Entry->Text.size() + 8);
     const tTrackEntry &e = *m.Entry;
     if (e.Kind == tEntryKind::Tempo) {
         out = kTempoMark;
@@ -145,7 +146,8 @@ std::string SortText(const tMergedEntry &m)
         out += '\xF9';
         out += std::to_string(m.Part);
     }
-    return LowerCase(out);
+    std::transform(out.begin(), out.end(), out.begin(), LowerCaseChar);
+    return out;
 }
 
 // ---- building lines --------------------------------------------------------
@@ -435,24 +437,39 @@ tBuiltPart &tMidiImport::PartAt(int k)
 
 void tMidiImport::Sort()
 {
-    // Sorts positions, not entries: the keys are built once and only an index
-    // moves. Entries whose tick, sequence digit and text are all equal do the
-    // same thing whichever comes first; a stable sort keeps them in merge order.
+    // Sorts positions, not entries, by tick and sequence digit; only where
+    // several entries share both is the sort text built to order them. Entries
+    // whose tick, digit and text are all equal do the same thing whichever
+    // comes first; stable sorts keep them in merge order.
     const size_t count = merged_.size();
     std::vector<uint64_t> when(count);
-    std::vector<std::string> text(count);
     std::vector<uint32_t> order(count);
     for (size_t i = 0; i < count; ++i) {
         const tTrackEntry &e = *merged_[i].Entry;
         when[i] = uint64_t{e.Tick} << 8 | e.Sequence;
-        text[i] = SortText(merged_[i]);
         order[i] = static_cast<uint32_t>(i);
     }
-    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        if (when[a] != when[b])
-            return when[a] < when[b];
-        return text[a] < text[b]; // std::string compares its characters as unsigned char
-    });
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return when[a] < when[b]; });
+    std::vector<std::string> text(count);
+    for (size_t first = 0; first < count;) {
+        size_t last = first + 1;
+        while (last < count && when[order[last]] == when[order[first]])
+            ++last;
+        if (last - first > 1) {
+            for (size_t k = first; k < last; ++k)
+                text[order[k]] = SortText(merged_[order[k]]);
+            // Runs are short: an insertion sort, stable, orders them in place.
+            // std::string compares its characters as unsigned char.
+            for (size_t k = first + 1; k < last; ++k) {
+                const uint32_t moving = order[k];
+                size_t at = k;
+                for (; at > first && text[moving] < text[order[at - 1]]; --at)
+                    order[at] = order[at - 1];
+                order[at] = moving;
+            }
+        }
+        first = last;
+    }
     std::vector<tMergedEntry> sorted;
     sorted.reserve(count);
     for (const uint32_t i : order)

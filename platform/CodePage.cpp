@@ -145,6 +145,15 @@ std::u16string Utf8ToUtf16(std::string_view text)
     out.reserve(text.size());
     size_t i = 0;
     while (i < text.size()) {
+        // Runs of plain ASCII, the bulk of most lyrics, go straight across.
+        size_t ascii = i;
+        while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80)
+            ++ascii;
+        if (ascii > i) {
+            out.append(text.begin() + static_cast<std::ptrdiff_t>(i), text.begin() + static_cast<std::ptrdiff_t>(ascii));
+            i = ascii;
+            continue;
+        }
         char32_t cp;
         if (!DecodeUtf8(text, i, cp))
             cp = kReplacement;
@@ -163,9 +172,14 @@ bool IsValidUtf8(std::string_view bytes)
 {
     size_t i = 0;
     char32_t cp;
-    while (i < bytes.size())
+    while (i < bytes.size()) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
         if (!DecodeUtf8(bytes, i, cp))
             return false;
+    }
     return true;
 }
 

@@ -167,20 +167,35 @@ bool tMidiTrackReader::NextMeta(tMidiEvent &event, uint64_t &ticks)
     ticks = 0;
     while (!ended_ && Remaining() >= 2) {
         // Most events of a song are notes: a one-byte delta and a channel
-        // message with all its data bytes, passed over at once.
-        if (const uint8_t delta = track_[pos_]; delta < 0x80) {
-            const uint8_t next = track_[pos_ + 1];
-            const bool statusByte = next & 0x80;
-            const uint8_t status = statusByte ? next : running_;
-            if (status >= 0x80 && status < 0xF0) {
+        // message with all its data bytes, passed over at once. Kept in locals,
+        // the loop does not reload the reader's fields after every event.
+        {
+            const uint8_t *data = track_.data();
+            const size_t end = track_.size();
+            size_t pos = pos_;
+            uint8_t running = running_;
+            uint64_t passed = 0;
+            while (end - pos >= 2) {
+                const uint8_t delta = data[pos];
+                if (delta >= 0x80)
+                    break;
+                const uint8_t next = data[pos + 1];
+                const bool statusByte = next & 0x80;
+                const uint8_t status = statusByte ? next : running;
+                if (status < 0x80 || status >= 0xF0)
+                    break;
                 const size_t size = 1 + (statusByte ? 1 : 0) + DataBytesOf(status);
-                if (size <= Remaining()) {
-                    ticks += delta;
-                    running_ = status;
-                    pos_ += size;
-                    continue;
-                }
+                if (size > end - pos)
+                    break;
+                passed += delta;
+                running = status;
+                pos += size;
             }
+            pos_ = pos;
+            running_ = running;
+            ticks += passed;
+            if (Remaining() < 2)
+                break;
         }
         const size_t start = pos_;
         bool cut = false;
