@@ -16,6 +16,7 @@
 #include "services/Translation.h"
 #include "ui/VocoraApplication.h"
 #include "ui/MessageBox.h"
+#include "ui/DamagedSongQuestion.h"
 #include "importers/BatchImportDialog.h"
 #include "app/TraySync.h"
 #include "voicesuppressor/VoiceSuppressorDialog.h"
@@ -313,6 +314,8 @@ void TMainCTRL::PlayButtonClicked()
                                MB_ICONEXCLAMATION, this);
                 continue;
             }
+            if (!GoOnWithDamagedSong(song, QFile::encodeName(file).toStdString(), this))
+                continue;
             PlayKaraoke(song, 0, true, false);
         }
     }
@@ -382,7 +385,7 @@ void TMainCTRL::PlayDroppedSong(const QString &file)
         const tLoadFailure failure = MainMenuLoadFailure(result);
         ShowMessageBox(QString::fromStdString(failure.Text), QString::fromStdString(failure.Caption),
                        MB_ICONEXCLAMATION, this);
-    } else {
+    } else if (GoOnWithDamagedSong(song, file.toStdString(), this)) {
         PlayLoadedSong(song);
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -405,6 +408,8 @@ int PlaySongFromCommandLine(const QString &file)
                        MB_ICONEXCLAMATION);
         return 1;
     }
+    if (!GoOnWithDamagedSong(song, file.toStdString()))
+        return 1;
     PlayLoadedSong(song);
     return 0;
 }

@@ -87,7 +87,9 @@ int PlayBatch(const tBatchKaraokeFile &playlist, tBatchPlayHost &host, const tUn
     for (const std::string &entry : BatchRunOrder(playlist, draw)) {
         const std::string path = tBatchKaraokeFile::EntryPath(entry);
         tVocoraData song;
-        if (song.LoadFromFile(path, true) != 0) {
+        // A damaged song is not played from what could be read of it: batch
+        // play goes on as for a song that could not be loaded.
+        if (song.LoadFromFile(path, true) != 0 || song.LoadWasTruncated) {
             if (!host.SkipAfterLoadFailure(path))
                 return 0;
             continue;

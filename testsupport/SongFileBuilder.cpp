@@ -52,6 +52,12 @@ void WriteSong(const std::filesystem::path &path, const tSongContents &contents)
         throw std::runtime_error("cannot write the song " + path.string());
 }
 
+void WriteDamagedSong(const std::filesystem::path &path, const tSongContents &contents)
+{
+    WriteSong(path, contents);
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) - 1);
+}
+
 std::string ReadFileBytes(const std::filesystem::path &path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -80,6 +80,9 @@ struct tSongContents {
     int CDTrack = 1;
 };
 void WriteSong(const std::filesystem::path &path, const tSongContents &contents);
+// The same song with its last byte cut off: a damaged file that loads what
+// stands before the damage.
+void WriteDamagedSong(const std::filesystem::path &path, const tSongContents &contents);
 std::string ReadFileBytes(const std::filesystem::path &path);
 
 // A temporary folder removed at the end of the test.

@@ -1,5 +1,6 @@
 #include "app/Main.h"
 #include "ui/MessageBox.h"
+#include "testsupport/SongFileBuilder.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -219,6 +220,33 @@ TEST(MainMenu, PlayFromTheCommandLineReportsAFileThatIsNotASong)
     qunsetenv("XDG_CONFIG_HOME");
     qunsetenv("XDG_DATA_HOME");
     std::filesystem::remove_all(dir);
+}
+
+TEST(MainMenu, ADamagedSongIsReportedBeforeItPlaysAndNotPlayedOnNo)
+{
+    test::tTempDir dir;
+    test::WriteDamagedSong(dir / "cut.vrd", {.Name = "Half a Song", .Parts = {{"first line", "second line"}, {"duet"}}});
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
+    tBoxAnswerer answerer; // answers No: a box with Yes and No has no OK
+    auto *seen = &answerer.Seen;
+    EXPECT_NE(RunVocora({(dir / "cut.vrd").string(), "/PLAY"}), 0) << "the command line's play stops on No";
+    {
+        TMainCTRL menu;
+        menu.show();
+        menu.FilesDropped({QString::fromStdString((dir / "cut.vrd").string())});
+        EXPECT_FALSE(menu.IsCollapsed());
+    }
+    ASSERT_EQ(seen->size(), 2u) << "one question each, and no requester for an empty song";
+    for (const auto &box : *seen) {
+        EXPECT_EQ(box.Caption, "Damaged Song");
+        EXPECT_EQ(box.Text, "The song file \"cut.vrd\" is damaged; only what stands before the damage was read.\n"
+                            "Read: \"Half a Song\", 2 part(s), 3 line(s).\n\n"
+                            "Do you want to go on with what could be read?");
+    }
+    qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_DATA_HOME");
 }
 
 TEST(MainMenu, EditKaraokeOpensANewSongOverTheCollapsedMenu)

@@ -1,5 +1,6 @@
 #include "document/VocoraData.h"
 #include "playback/BatchMode.h"
+#include "testsupport/SongFileBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,12 @@ struct tSongs {
         song.SetSongName(name);
         const fs::path p = Dir / (name + ".vrd");
         EXPECT_EQ(song.SaveToFile(p), 0);
+        return p.string();
+    }
+    std::string Damaged(const std::string &name)
+    {
+        const fs::path p = Dir / (name + ".vrd");
+        test::WriteDamagedSong(p, {.Name = name, .Parts = {{"one line"}}});
         return p.string();
     }
     std::string NotASong(const std::string &name)
@@ -81,14 +88,15 @@ TEST(BatchPlay, AStopOrACancelledLoadFailureEndsTheBatch)
 {
     tSongs songs;
     tBatchKaraokeFile list;
-    list.Entries = {"0" + songs.Song("one"), "0" + songs.NotASong("broken"), "0" + songs.Song("two"),
-                    "0" + songs.Song("three")};
+    // A damaged song is never played from what could be read of it.
+    list.Entries = {"0" + songs.Song("one"), "0" + songs.NotASong("broken"), "0" + songs.Damaged("cut"),
+                    "0" + songs.Song("two"), "0" + songs.Song("three")};
     {
-        tScriptedHost host; // OK on the broken file, stop on the second song
+        tScriptedHost host; // OK on the two bad files, stop on the second song
         host.Answers = {kPlayEnded, kPlayStopped};
         EXPECT_EQ(PlayBatch(list, host, SeededDraw(1)), 0);
         EXPECT_EQ(host.Played, (std::vector<std::string>{"one skip", "two skip"}));
-        EXPECT_EQ(host.Failed, (std::vector<std::string>{"broken.vrd"}));
+        EXPECT_EQ(host.Failed, (std::vector<std::string>{"broken.vrd", "cut.vrd"}));
     }
     {
         tScriptedHost host; // Cancel on the broken file
