@@ -30,7 +30,16 @@ constexpr unsigned kPlayVideo = 0x1, kPlayAudio = 0x2, kPlaySoftVolume = 0x10, k
 void InitialiseOnce()
 {
     static std::once_flag once;
-    std::call_once(once, [] { gst_init(nullptr, nullptr); });
+    std::call_once(once, [] {
+        gst_init(nullptr, nullptr);
+        // OpenAL's sink (among the optional plugins) is tried by autoaudiosink
+        // after the system's own outputs, and where there is no sound card it
+        // writes its failure to the terminal of every program that plays.
+        if (GstPluginFeature *openal = gst_registry_lookup_feature(gst_registry_get(), "openalsink")) {
+            gst_plugin_feature_set_rank(openal, GST_RANK_NONE);
+            gst_object_unref(openal);
+        }
+    });
 }
 
 GstElement *Make(const char *factory)
@@ -55,6 +64,31 @@ GstElement *MakeSinkBin(const char *name, std::initializer_list<GstElement *> ch
     GstPad *target = gst_element_get_static_pad(*chain.begin(), "sink");
     gst_element_add_pad(bin, gst_ghost_pad_new("sink", target));
     gst_object_unref(target);
+    return bin;
+}
+
+// Without scaletempo a rate change would shift the pitch. Fed the small
+// buffers some demuxers push (AVI's 1024-frame chunks), scaletempo stamps its
+// output with gaps and the sink renders about a third too little sound at
+// rate 1.5; cut into even 20 ms buffers with continuous times first, every
+// container plays its sound whole. Without audiobuffersplit (an optional
+// plugin set) scaletempo works alone.
+GstElement *MakeTempoFilter()
+{
+    GstElement *tempo = Make("scaletempo");
+    g_object_set(tempo, "stride", kTempoStrideMs, nullptr);
+    GstElement *split = gst_element_factory_make("audiobuffersplit", nullptr);
+    if (!split)
+        return tempo;
+    GstElement *bin = gst_bin_new("tempo");
+    gst_bin_add_many(GST_BIN(bin), split, tempo, nullptr);
+    gst_element_link(split, tempo);
+    GstPad *in = gst_element_get_static_pad(split, "sink");
+    gst_element_add_pad(bin, gst_ghost_pad_new("sink", in));
+    gst_object_unref(in);
+    GstPad *out = gst_element_get_static_pad(tempo, "src");
+    gst_element_add_pad(bin, gst_ghost_pad_new("src", out));
+    gst_object_unref(out);
     return bin;
 }
 
@@ -244,10 +278,7 @@ void tFilterGraph::RenderFile(const std::string &fileName)
     g_object_set(Pipeline_, "uri", uri, "flags", kPlayVideo | kPlayAudio | kPlaySoftVolume | kPlayNativeVideo, nullptr);
     g_free(uri);
 
-    // Without scaletempo a rate change would shift the pitch.
-    GstElement *tempo = Make("scaletempo");
-    g_object_set(tempo, "stride", kTempoStrideMs, nullptr);
-    g_object_set(Pipeline_, "audio-filter", tempo, nullptr);
+    g_object_set(Pipeline_, "audio-filter", MakeTempoFilter(), nullptr);
     if (Options_.Audio == tAudioOutput::Counted) {
         GstElement *convert = Make("audioconvert"), *caps = Make("capsfilter"), *sink = Make("fakesink");
         GstCaps *s16 = gst_caps_from_string("audio/x-raw,format=S16LE,layout=interleaved");

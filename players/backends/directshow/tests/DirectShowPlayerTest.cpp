@@ -179,7 +179,8 @@ TEST_F(DirectShowPlayerTest, RateChangesTheTempoAndKeepsThePitch)
     const double heard = double(Rendered.Frames - framesFrom) / Rendered.Rate;
 
     EXPECT_NEAR((to - from) / 1000.0 / wall, 1.5, 0.1) << "1.5 s of the medium a second";
-    EXPECT_GT(heard / wall, 0.5) << "the sound output kept rendering";
+    // Starved, the AVI's sound rendered two thirds of each second.
+    EXPECT_GT(heard / wall, 0.85) << "the sound output rendered a whole second a second";
     EXPECT_NEAR(double(Rendered.Crossings - crossingsFrom) / heard, 440.0, 15.0) << "the tone keeps its pitch";
 
     Chooser->Pause();
