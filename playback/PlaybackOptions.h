@@ -44,11 +44,18 @@ struct tPlaybackOptions {
     bool TitleClickWait = false;         // Playback\TitleClickWait
     bool Framerate = false;              // Playback\Framerate
     bool ShrinkPlaybackControls = false; // MiscSettings\ShrinkPlaybackControls
+    // Playback\AudioLatency: how long the sound takes from the media position
+    // to the singer's ears (a Bluetooth speaker, a receiver, a mixing desk);
+    // lyrics, ball and line changes are drawn that much later.
+    int AudioLatencyMs = 0;
     tPlaybackBGOptions Background;
     tExternalControlOptions ExternalControls;
     std::vector<tSoundEffect> SoundEffects;
     bool operator==(const tPlaybackOptions &) const = default;
 };
+
+inline constexpr int kMinAudioLatencyMs = -500;
+inline constexpr int kMaxAudioLatencyMs = 500;
 
 tPlaybackOptions &PlaybackOptions();
 

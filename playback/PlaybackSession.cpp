@@ -37,6 +37,7 @@ tSessionSetup SessionSetup(const tPlaybackOptions &options, int32_t startPositio
     setup.TitleClickWait = options.TitleClickWait;
     setup.ExternalControls = options.ExternalControls;
     setup.SoundEffects = options.SoundEffects;
+    setup.AudioLatencyMs = stepMode ? 0 : std::clamp(options.AudioLatencyMs, kMinAudioLatencyMs, kMaxAudioLatencyMs);
     return setup;
 }
 
@@ -211,7 +212,7 @@ void tPlaybackSession::PlayFrame()
     // all follow the same reading. A paused song has not ended.
     const bool running = media_.IsPlaying() || media_.IsPaused();
     const int32_t position = running ? media_.Position() : lastPosition_;
-    view_.DrawFrame(false, position);
+    view_.DrawFrame(false, position - setup_.AudioLatencyMs);
     if (!running) {
         SetState(kStateClosing);
         return;
@@ -274,9 +275,8 @@ int32_t tPlaybackSession::MediaTime()
 {
     if (setup_.StepMode)
         return kStepModeTime;
-    if (media_.IsPlaying() || media_.IsPaused())
-        return media_.Position();
-    return lastPosition_;
+    const int32_t position = media_.IsPlaying() || media_.IsPaused() ? media_.Position() : lastPosition_;
+    return position - setup_.AudioLatencyMs;
 }
 
 void tPlaybackSession::SetState(int state)

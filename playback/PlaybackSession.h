@@ -134,6 +134,7 @@ struct tSessionSetup {
     bool AllowSkip = false;    // a playlist's song: Space skips it
     bool DelayWait = false;    // a click before the title
     bool TitleClickWait = false; // a click after the title
+    int32_t AudioLatencyMs = 0;  // the lyrics are drawn this much behind the media
     tExternalControlOptions ExternalControls;
     std::vector<tSoundEffect> SoundEffects;
 };

@@ -99,6 +99,7 @@ public:
     std::vector<std::string> Statuses, Sounds;
     std::vector<int> Shown, Alphas;
     std::vector<int64_t> FrameTimes;
+    std::vector<int32_t> DrawnTimes; // the song times the frames were drawn for
     std::string Tempo, Error, ErrorCaption;
     bool TempoControls = false;
     int Rebuilds = 0;
@@ -126,7 +127,11 @@ public:
     void MediaStarting() override {}
     void MediaStarted() override {}
     void PlayingBegins() override {}
-    void DrawFrame(bool, int32_t) override { FrameTimes.push_back(now_); }
+    void DrawFrame(bool, int32_t time) override
+    {
+        FrameTimes.push_back(now_);
+        DrawnTimes.push_back(time);
+    }
     void FrameDone() override {}
     bool AdvanceLines() override { return ++line_ < Lines; }
     void RebuildLyrics() override { ++Rebuilds; }
@@ -432,6 +437,28 @@ TEST(PlaybackSession, RunsByInput)
             EXPECT_EQ(run.MediaCalls(), *c.Media);
         }
     }
+}
+
+// A delayed sound (Bluetooth, a receiver) makes the lyrics wait for it: every
+// frame at media time t shows what t - latency shows without the delay. The
+// latency is clamped to its range; step mode has no media to wait for.
+TEST(PlaybackSession, TheAudioLatencyDrawsEveryFrameThatMuchLater)
+{
+    tRun plain, delayed;
+    plain.Play({});
+    delayed.Play({.AudioLatencyMs = 200});
+    ASSERT_FALSE(plain.Screen.DrawnTimes.empty());
+    ASSERT_EQ(delayed.Screen.DrawnTimes.size(), plain.Screen.DrawnTimes.size());
+    for (size_t i = 0; i < plain.Screen.DrawnTimes.size(); ++i)
+        EXPECT_EQ(delayed.Screen.DrawnTimes[i], plain.Screen.DrawnTimes[i] - 200) << i;
+    EXPECT_EQ(delayed.Screen.FrameTimes, plain.Screen.FrameTimes) << "the pace stays the media's";
+
+    tPlaybackOptions options;
+    options.AudioLatencyMs = 9000;
+    EXPECT_EQ(SessionSetup(options, 0, false, false).AudioLatencyMs, kMaxAudioLatencyMs);
+    options.AudioLatencyMs = -9000;
+    EXPECT_EQ(SessionSetup(options, 0, false, false).AudioLatencyMs, kMinAudioLatencyMs);
+    EXPECT_EQ(SessionSetup(options, 0, true, false).AudioLatencyMs, 0);
 }
 
 TEST(PlaybackSession, StepModeWaitsForEachLine)
