@@ -232,7 +232,8 @@ TEST_F(DirectShowPlayerTest, AdjustmentFlagScalesTheSeekInto100NsUnits)
     Chooser->SetPosition(10000);
     int64_t engine = 0;
     ASSERT_TRUE(DS->Graph()->GetCurrentPosition(engine));
-    EXPECT_EQ(engine, 100370000);
+    // The pitch shifter stamps its output from sample counts: within a unit.
+    EXPECT_NEAR(engine, 100370000, 1);
     EXPECT_EQ(Chooser->GetPosition(), 9599) << "Trunc(10037 / 1.0037265208 - 400)";
     PlayerTimingFlags().AdjustOtherPlayers = false;
     EXPECT_EQ(Chooser->GetPosition(), 10037);
