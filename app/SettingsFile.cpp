@@ -448,6 +448,15 @@ void InstallSettingsHooks()
         Settings().RecordTapKey = options.TapKey;
         SaveSettings();
     });
+    // Each song's key as last played, beside the settings, not in the song.
+    SetSongKeyStore([](const std::string &name) { return tSettingsStore().ReadInteger("SongKeys", name, 0); },
+                    [](const std::string &name, int key) {
+                        tSettingsStore store;
+                        if (key == 0)
+                            store.DeleteValue("SongKeys", name);
+                        else
+                            store.WriteInteger("SongKeys", name, key);
+                    });
     SetMessageBoxPlacement([](QWidget *box) { CentreOnControlMonitorWhilePlaying(box); });
     SetEditorHooks({
         [] { return Settings().RecentFiles; },

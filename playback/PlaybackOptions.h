@@ -65,4 +65,15 @@ using tPlaybackOptionsSaver = std::function<void(const tPlaybackOptions &)>;
 void SetPlaybackOptionsSaver(tPlaybackOptionsSaver saver);
 void SavePlaybackOptions();
 
+// The key each song was last played in, kept by the application (in the
+// settings, not in the song file) under a name made from the song's titles
+// and media. Without a store every song plays in its own key.
+class tVocoraData;
+std::string SongKeyName(const tVocoraData &song);
+using tSongKeyReader = std::function<int(const std::string &name)>;
+using tSongKeyWriter = std::function<void(const std::string &name, int key)>;
+void SetSongKeyStore(tSongKeyReader read, tSongKeyWriter write);
+int StoredSongKey(const std::string &name);
+void StoreSongKey(const std::string &name, int key);
+
 } // namespace vocora

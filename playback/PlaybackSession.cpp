@@ -22,6 +22,11 @@ std::string TempoText(double rate)
     return std::to_string(static_cast<int>(std::trunc(percent))) + "%";
 }
 
+std::string KeyText(int semitones)
+{
+    return semitones > 0 ? "+" + std::to_string(semitones) : std::to_string(semitones);
+}
+
 double SteppedRate(double rate, bool faster)
 {
     return faster ? std::min(kMaxRate, rate + kRateStep) : std::max(kMinRate, rate - kRateStep);
@@ -61,6 +66,11 @@ int64_t tPlaybackSession::Begin(int64_t now)
     if (opened) {
         view_.ShowTempoControls(!setup_.StepMode && media_.CanChangeRate());
         ShowTempo();
+        const bool keys = !setup_.StepMode && media_.CanChangeKey();
+        if (keys && setup_.Key != 0)
+            media_.SetKey(std::clamp(setup_.Key, kMinSongKey, kMaxSongKey));
+        view_.ShowKeyControls(keys);
+        ShowKey();
         Status(Translate("Preparing background for playback") + "...");
         view_.PrepareBackground();
     } else {
@@ -316,6 +326,24 @@ void tPlaybackSession::ChangeTempo(bool faster)
     ShowTempo();
 }
 
+void tPlaybackSession::ShowKey()
+{
+    view_.ShowKey(KeyText(media_.CanChangeKey() ? media_.Key() : 0));
+}
+
+void tPlaybackSession::ChangeKey(int step)
+{
+    if (setup_.StepMode || !media_.CanChangeKey())
+        return;
+    const int key = std::clamp(media_.Key() + step, kMinSongKey, kMaxSongKey);
+    if (key == media_.Key())
+        return;
+    media_.SetKey(key);
+    ShowKey();
+    if (setup_.KeyChosen)
+        setup_.KeyChosen(key);
+}
+
 void tPlaybackSession::Rewind()
 {
     const bool paused = media_.IsPaused();
@@ -360,6 +388,10 @@ void tPlaybackSession::Command(int command)
     case kCommandFaster:
     case kCommandSlower:
         ChangeTempo(command == kCommandFaster);
+        break;
+    case kCommandKeyUp:
+    case kCommandKeyDown:
+        ChangeKey(command == kCommandKeyUp ? 1 : -1);
         break;
     case kCommandContinue:
         if (state_ == kStateDelayWait)
@@ -410,6 +442,12 @@ void tPlaybackSession::KeyDown(uint16_t shortcut, bool autoRepeat)
         return;
     case kKeyDown:
         Command(kCommandSlower);
+        return;
+    case kKeyPageUp:
+        Command(kCommandKeyUp);
+        return;
+    case kKeyPageDown:
+        Command(kCommandKeyDown);
         return;
     default:
         if (shortcut == 0)

@@ -28,6 +28,7 @@ public:
 
     bool Opens = true;
     bool RateChangeable = true;
+    bool KeyChangeable = false;
 
     bool Open() override { return Call("open"), Opens; }
     std::string TakeLastError() override { return "The file is not there"; }
@@ -69,6 +70,13 @@ public:
     bool IsPaused() override { return paused_; }
     bool CanChangeRate() override { return RateChangeable; }
     double Rate() override { return rate_; }
+    bool CanChangeKey() override { return KeyChangeable; }
+    int Key() override { return key_; }
+    void SetKey(int semitones) override
+    {
+        Call("key " + std::to_string(semitones));
+        key_ = semitones;
+    }
     void SetRate(double rate) override
     {
         char text[16];
@@ -86,6 +94,7 @@ private:
     int64_t since_ = 0;
     bool playing_ = false, paused_ = false;
     double rate_ = 1.0;
+    int key_ = 0;
 };
 
 // The screen: states and events go into the log with the time they came.
@@ -100,8 +109,8 @@ public:
     std::vector<int> Shown, Alphas;
     std::vector<int64_t> FrameTimes;
     std::vector<int32_t> DrawnTimes; // the song times the frames were drawn for
-    std::string Tempo, Error, ErrorCaption;
-    bool TempoControls = false;
+    std::string Tempo, Key, Error, ErrorCaption;
+    bool TempoControls = false, KeyControls = false;
     int Rebuilds = 0;
     std::optional<int> Closed;
     std::function<void(const std::string &)> OnLog;
@@ -112,6 +121,8 @@ public:
     void ShowControlsState(int shown) override { Shown.push_back(shown); }
     void ShowTempoControls(bool visible) override { TempoControls = visible; }
     void ShowTempo(const std::string &text) override { Tempo = text; }
+    void ShowKeyControls(bool visible) override { KeyControls = visible; }
+    void ShowKey(const std::string &text) override { Key = text; }
     void ShowProgress(int32_t, int32_t) override {}
     void ShowError(const std::string &text, const std::string &caption) override
     {
@@ -512,6 +523,45 @@ TEST(PlaybackSession, TempoStepsStopAtTheirBoundsAndShowThePercentage)
         EXPECT_NEAR(rate, c.Rate, 1e-9);
         EXPECT_EQ(run.Screen.Tempo, c.Shown);
     }
+}
+
+// Page Up and Page Down step the key by a semitone within -6..+6 where the
+// back end can change it; the song starts in the key chosen last time, and
+// every new choice is handed on to be kept for the song.
+TEST(PlaybackSession, PageUpAndDownChangeTheKeyAndTheSongKeepsIt)
+{
+    const struct {
+        int Start, Up, Down;
+        const char *Shown;
+    } cases[] = {{0, 2, 0, "+2"}, {0, 0, 3, "-3"}, {-2, 1, 0, "-1"}, {0, 9, 0, "+6"}, {0, 0, 9, "-6"}, {4, 0, 4, "0"}};
+    for (const auto &c : cases) {
+        tRun run;
+        run.Media.KeyChangeable = true;
+        std::vector<tInput> inputs;
+        for (int i = 0; i < c.Up; ++i)
+            inputs.push_back({"6", 100 + i, Press(kKeyPageUp)});
+        for (int i = 0; i < c.Down; ++i)
+            inputs.push_back({"6", 200 + i, Press(kKeyPageDown)});
+        inputs.push_back({"6", 500, Press(kKeyEscape)});
+        std::vector<int> kept;
+        tSessionSetup setup;
+        setup.Key = c.Start;
+        setup.KeyChosen = [&](int key) { kept.push_back(key); };
+        run.Play(setup, inputs);
+        EXPECT_TRUE(run.Screen.KeyControls);
+        EXPECT_EQ(run.Screen.Key, c.Shown) << c.Start << " +" << c.Up << " -" << c.Down;
+        ASSERT_FALSE(kept.empty());
+        EXPECT_EQ(std::to_string(kept.back()), std::string(c.Shown[0] == '+' ? c.Shown + 1 : c.Shown));
+        EXPECT_LE(kept.size(), size_t(std::max(c.Up, c.Down))) << "a press at the bound changes nothing";
+    }
+    tRun fixed; // a back end that cannot change the key: no controls, the keys do nothing
+    tSessionSetup setup;
+    setup.Key = 3;
+    fixed.Play(setup, {{"6", 100, Press(kKeyPageUp)}, {"6", 200, Press(kKeyEscape)}});
+    EXPECT_FALSE(fixed.Screen.KeyControls);
+    EXPECT_EQ(fixed.Screen.Key, "0");
+    for (const std::string &call : fixed.MediaCalls())
+        EXPECT_FALSE(call.starts_with("key")) << call;
 }
 
 TEST(PlaybackSession, TheControlsFollowTheStateAndThePause)
