@@ -4,6 +4,7 @@
 #include "document/PictureDialogs.h"
 #include "editor/ColourPicker.h"
 #include "editor/EditorOptions.h"
+#include "editor/PicturePreviewWindow.h"
 #include "platform/CodePage.h"
 #include "services/Translation.h"
 #include "ui/BitmapImage.h"
@@ -127,8 +128,6 @@ TAnimWizard::TAnimWizard(tStream &stream, tLyricsData *ballOptions, tAnimationSl
     FName->setObjectName("FName");
     BrowseButton = Button("BrowseButton", "&Browse...", singlePage);
     PreviewButton = Button("PreviewButton", "&Preview...", singlePage);
-    PreviewButton->setEnabled(false);
-    PreviewButton->setToolTip("The picture preview window is not built yet");
     fileRow->addWidget(FName, 1);
     fileRow->addWidget(BrowseButton);
     fileRow->addWidget(PreviewButton);
@@ -292,6 +291,7 @@ TAnimWizard::TAnimWizard(tStream &stream, tLyricsData *ballOptions, tAnimationSl
     connect(PreviousButton, &QPushButton::clicked, this, &TAnimWizard::PreviousClicked);
     connect(NextButton, &QPushButton::clicked, this, &TAnimWizard::NextClicked);
     connect(BrowseButton, &QPushButton::clicked, this, &TAnimWizard::BrowseClicked);
+    connect(PreviewButton, &QPushButton::clicked, this, &TAnimWizard::PreviewClicked);
     connect(SaveAsButton, &QPushButton::clicked, this, &TAnimWizard::SaveAsClicked);
     connect(AddFilesButton, &QPushButton::clicked, this, &TAnimWizard::AddFilesClicked);
     connect(DeleteButton, &QPushButton::clicked, this, &TAnimWizard::DeleteClicked);
@@ -500,6 +500,19 @@ void TAnimWizard::FileNameChanged()
         return;
     FrameCount->setValue(std::clamp(frames, 1, 255));
     SetTransparentColour(key);
+}
+
+void TAnimWizard::PreviewClicked()
+{
+    try {
+        std::unique_ptr<TPicPreviewWindow> window =
+            FileBoxEnabled() ? TPicPreviewWindow::CreateFromFile(ToFileName(FName->text()), this)
+                             : TPicPreviewWindow::CreateFromStream(slot_.FileName.Str(), stream_, this);
+        window->exec();
+    } catch (const std::runtime_error &error) {
+        ShowMessageBox(QString::fromStdString(error.what()), Tr("Error previewing picture"), MB_OK | MB_ICONWARNING,
+                       this);
+    }
 }
 
 void TAnimWizard::SaveAsClicked()

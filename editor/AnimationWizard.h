@@ -86,6 +86,7 @@ public:
     void PreviousClicked();
     void CancelClicked();
     void BrowseClicked();
+    void PreviewClicked();
     void SaveAsClicked();
     void AddFilesClicked();
     void DeleteClicked();
