@@ -389,6 +389,7 @@ void TAnimWizard::UpdateButtons()
     PreviousButton->setEnabled(b.Previous);
     NextButton->setEnabled(b.Next);
     CancelButton->setEnabled(b.Cancel);
+    SaveAsButton->setEnabled(!FName->text().isEmpty());
 }
 
 bool TAnimWizard::CheckChosenStrip()
@@ -470,14 +471,17 @@ void TAnimWizard::reject()
 void TAnimWizard::BrowseClicked()
 {
     std::string path = ToFileName(FName->text());
-    const bool chosen = BitmapFrames->isVisible()
+    const bool chosen = Source() != tAnimSource::Gif
                             ? SelectPictureFile(this, Tr("Select picture file to use"), path, &Translate)
                             : SelectAnimationFile(this, Tr("Select anim file to use"), path, &Translate);
     if (!chosen)
         return;
     SetFileBoxEnabled(true);
-    FName->setText(FromFileName(path));
-    FileNameChanged();
+    const QString name = FromFileName(path);
+    if (FName->text() == name)
+        FileNameChanged(); // the same name again: nothing else reports it
+    else
+        FName->setText(name);
 }
 
 void TAnimWizard::FileNameChanged()

@@ -6,6 +6,7 @@
 #include "editor/AnimationWizard.h"
 #include "editor/BallSelector.h"
 #include "editor/ColourPicker.h"
+#include "render/BallAnimation.h"
 #include "services/Translation.h"
 #include "testsupport/BoxAnswerer.h"
 #include "testsupport/PictureFixtures.h"
@@ -278,6 +279,44 @@ TEST_F(AnimationWizard, ImagesJoinedIntoAStrip)
     EXPECT_EQ(strip.Width(), 200);
     EXPECT_EQ(strip.Height(), 30);
     EXPECT_EQ(stream, FileStream(Dir / "strip.bmp"));
+}
+
+// The whole way: a ball joined from pictures in the wizard, embedded,
+// saved with the song, read back and loaded as the karaoke window loads it.
+TEST_F(AnimationWizard, JoinedBallEmbeddedInTheSongPlaysAfterSaving)
+{
+    tVocoraData song;
+    tLyricsData &part = *song.GetPart(0);
+    part.CustomBall.Enabled = 1;
+    std::vector<std::string> files;
+    for (int i = 0; i < 3; ++i) {
+        files.push_back((Dir / ("f" + std::to_string(i) + ".png")).string());
+        WritePicture(files.back(), 30, 30, RGB(0, 80 * i, 200));
+    }
+    {
+        TAnimWizard wizard(part.BallStream, &part, part.CustomBall);
+        wizard.Mode1->setChecked(true);
+        wizard.NextClicked();
+        for (const auto &file : files)
+            wizard.AddImageFile(file);
+        wizard.NextClicked();
+        wizard.Savepicto->setText(QString::fromStdString((Dir / "joined.bmp").string()));
+        wizard.Embed->setChecked(true);
+        wizard.NextClicked();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return wizard.Page() == kReadyPage; }, 5000));
+        wizard.NextClicked();
+        ASSERT_TRUE(wizard.Finished());
+    }
+    ASSERT_EQ(song.SaveToFile(Dir / "song.vrd"), 0);
+    std::filesystem::remove(Dir / "joined.bmp"); // the song holds the bytes
+
+    tVocoraData back;
+    ASSERT_EQ(back.LoadFromFile(Dir / "song.vrd", true), 0);
+    tBouncingBall ball;
+    ASSERT_TRUE(LoadPartBall(ball, *back.GetPart(0), false));
+    EXPECT_EQ(ball.FrameCount, 3);
+    EXPECT_EQ(ball.FrameWidth, 30);
+    EXPECT_EQ(ball.Strip.Pixel(65, 15), RGB(0, 160, 200));
 }
 
 TEST_F(AnimationWizard, GifSetsFrameCountAndKeyAsSoonAsItIsNamed)
