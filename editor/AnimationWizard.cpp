@@ -26,6 +26,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -304,6 +305,9 @@ TAnimWizard::TAnimWizard(tStream &stream, tLyricsData *ballOptions, tAnimationSl
     connect(Savepicto, &QLineEdit::textChanged, this, &TAnimWizard::FileNameChanged);
     connect(AssemblyTimer, &QTimer::timeout, this, &TAnimWizard::AssemblyTimerTick);
 
+    // F1: the window's help page.
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+            [] { OpenHelpPage("animwiz.html"); });
     TranslateForm(this);
     initialising_ = false;
     ShowPage(kFormatPage);

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -105,6 +106,9 @@ TSelectBB::TSelectBB(tVocoraData &song, int partIndex, QWidget *parent)
     connect(DisplayTimer, &QTimer::timeout, this, &TSelectBB::DisplayTimerTick);
     DrawAt(TickCount());
     DisplayTimer->start();
+    // F1: the window's help page.
+    connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
+            [] { OpenHelpPage("bbsel.html"); });
     TranslateForm(this);
 }
 
