@@ -25,6 +25,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -383,6 +384,39 @@ TEST_F(AnimationWizard, CancelOnTheLastPageChangesNothing)
     EXPECT_TRUE(SlotUnchanged());
     EXPECT_FALSE(F.Part.BallNoBounce);
     EXPECT_EQ(F.Stream, (tStream{9, 9}));
+}
+
+// "Pick..." takes the colour from the first picture of the list, or from the
+// named file; a picture that cannot be shown only brings the message.
+TEST_F(AnimationWizard, PickTakesTheTransparentColourFromThePicture)
+{
+    tBitmap picture(8, 8);
+    picture.Fill(RGB(12, 34, 56));
+    ASSERT_TRUE(SaveBitmapAsPng(picture, Dir / "first.png"));
+    WritePicture(Dir / "second.png", 8, 8, RGB(200, 0, 0));
+    test::WriteFile(Dir / "broken.png", {'x'});
+    TAnimWizard wizard(F.Stream, &F.Part, F.Slot);
+    wizard.Mode1->setChecked(true);
+    wizard.AddImageFile((Dir / "first.png").string());
+    wizard.AddImageFile((Dir / "second.png").string());
+    QTimer::singleShot(50, [] {
+        if (auto *picker = qobject_cast<TColorPicker *>(QApplication::activeModalWidget()))
+            picker->ImageMouseDown(QPoint(1, 1));
+    });
+    wizard.PickColourClicked();
+    EXPECT_EQ(wizard.TransparentColour(), RGB(12, 34, 56));
+
+    wizard.Mode0->setChecked(true);
+    wizard.FName->setText(QString::fromStdString((Dir / "broken.png").string()));
+    wizard.PickColourClicked();
+    wizard.PreviewClicked();
+    ASSERT_EQ(Boxes.Seen.size(), 2u);
+    for (const auto &box : Boxes.Seen) {
+        EXPECT_EQ(box.Caption, "Error previewing picture");
+        EXPECT_EQ(box.Text, "No suitable graphics plugin was found to load this file...");
+    }
+    EXPECT_EQ(wizard.TransparentColour(), RGB(12, 34, 56));
+    EXPECT_TRUE(SlotUnchanged());
 }
 
 TEST(ColourPicker, SwatchFollowsThePointer)
