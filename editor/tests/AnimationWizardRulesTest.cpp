@@ -154,7 +154,8 @@ TEST(AnimationStrip, CheckNamesWidthThatDoesNotDivideAndUndecodablePictures)
     EXPECT_TRUE(CheckStrip((dir / "strip.png").string(), nullptr, 5).Divides);
 
     // The same bytes held in the song.
-    const tStream bytes(test::ReadFileBytes(dir / "strip.png").begin(), test::ReadFileBytes(dir / "strip.png").end());
+    const std::string file = test::ReadFileBytes(dir / "strip.png");
+    const tStream bytes(file.begin(), file.end());
     EXPECT_TRUE(CheckStrip("ball.png", &bytes, 4).Divides);
     EXPECT_FALSE(CheckStrip("ball.png", &bytes, 3).Divides);
 
