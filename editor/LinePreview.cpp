@@ -43,6 +43,8 @@ TLinePreview::TLinePreview(QWidget *parent) : QDialog(parent), options_(CurrentR
     RunLineEditor = [](int part, int line, tVocoraData &song, QWidget *owner) {
         return EditLineTimings(part, line, song, owner);
     };
+    // The frame is drawn in the window's own 32-bit layout.
+    options_.Working = tPixelFormat::pf32bit;
     FormCreate();
 }
 

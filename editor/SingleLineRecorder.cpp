@@ -127,6 +127,8 @@ void TRecLine::FormCreate()
     auto *title = new QLabel("Single Line Timings Recorder", Ctrls);
     title->setWordWrap(true);
     title->setAlignment(Qt::AlignHCenter);
+    title->setStyleSheet("font-size: 7pt;");
+    title->setMinimumHeight(5 * title->fontMetrics().height()); // room for the longest translation
     controls->addWidget(title);
     T1 = new QLabel("00:00:00", Ctrls);
     T2 = new QLabel("00:00:00", Ctrls);

@@ -47,6 +47,8 @@ struct tSongOnDisk {
         Song.MediaFileName.Set((Dir / "song.wav").string());
         tLyricsData &part = *Song.GetPart(0);
         part.TextMode = kTextHighlightLine;
+        part.LyricsFont.Name.Set("DejaVu Sans");
+        part.LyricsFont.Size = 28;
         const char *texts[] = {"Hello world", "la la la la", "and fare-well", "good night"};
         for (int i = 0; i < 4; ++i) {
             tTimingsLineType *line = part.AddLine();
