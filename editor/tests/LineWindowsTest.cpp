@@ -265,6 +265,38 @@ TEST(LinePreview, WithNavigationPlaysOnToTheLastLineAndPositionsByThePartsOffset
     EXPECT_GT(lastHeard, 9000 + 1500 - 200) << "until the last line finished";
 }
 
+// Edit closes the media for the timings editor and opens it again; a line
+// starting within the first second asks the player for a position before
+// the media's start, which plays from the start.
+TEST(LinePreview, EditReopensTheMediaAndAnEarlyLinePlaysFromTheStart)
+{
+    tSongOnDisk disk;
+    disk.Part().GetLine(0)->StartTime = 300;
+    TLinePreview preview;
+    int edited = 0;
+    preview.RunLineEditor = [&](int part, int line, tVocoraData &song, QWidget *) {
+        EXPECT_EQ(part, 0);
+        EXPECT_EQ(line, 0);
+        EXPECT_EQ(song.MediaFileName.Str(), disk.Song.MediaFileName.Str());
+        ++edited;
+        return true;
+    };
+    ASSERT_TRUE(preview.Open(disk.Song, 0, 0, true));
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    QTRY_VERIFY_WITH_TIMEOUT(preview.Playing() && preview.Player()->GetPosition() > 200, 3000);
+    EXPECT_LT(preview.Player()->GetPosition(), 1000);
+    preview.Editor->click();
+    EXPECT_EQ(edited, 1);
+    EXPECT_TRUE(preview.Changed());
+    EXPECT_FALSE(preview.Playing());
+    EXPECT_TRUE(preview.isVisible());
+    preview.PlayButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(preview.Player()->GetPosition() > 200, 3000);
+    preview.StopButton->click();
+    EXPECT_FALSE(preview.Playing());
+}
+
 TEST(LinePreview, AMissingMediumIsReportedAndNothingOpens)
 {
     tSongOnDisk disk;
