@@ -6,7 +6,6 @@
 #include "ui/MessageBox.h"
 #include "ui/TranslateForm.h"
 
-#include <QApplication>
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
