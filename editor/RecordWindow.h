@@ -26,6 +26,30 @@ namespace vocora {
 class TVideoParent;
 class TRecordList;
 
+// A colour with each of red, green and blue halved: the recorders' dimmed
+// look (paused music, a line not reached yet).
+tColour HalfIntensity(tColour c);
+
+// The recorders' font: the Timings Editor Font of the user's settings with the
+// part's face and character set over it.
+tLogFont RecorderFont(const tLyricsData &part);
+
+// The keyboard-mode row of the recorders' intro panels: "Record with the
+// keyboard", the tap key, and the line saying what the keys do. Filled from
+// the recorder options when shown; every change the user makes is kept.
+class TTapKeyRow : public QWidget {
+    Q_OBJECT
+public:
+    // `help` says what the keys do in this recorder.
+    TTapKeyRow(const char *help, QWidget *parent);
+    QCheckBox *TapModeBox = nullptr;
+    QComboBox *TapKeyBox = nullptr;
+    // Puts the options into the boxes (no change of the user's).
+    void Load();
+    bool TapMode() const;
+    int TapKey() const;
+};
+
 class TRecAll : public QDialog {
     Q_OBJECT
 public:
@@ -44,8 +68,9 @@ public:
     QFrame *Fakewin = nullptr;
     QLabel *IntroTitle = nullptr;
     QCheckBox *AutoPauseBox = nullptr;
-    QCheckBox *TapModeBox = nullptr;
-    QComboBox *TapKeyBox = nullptr;
+    TTapKeyRow *TapRow = nullptr;
+    QCheckBox *TapModeBox = nullptr; // of TapRow
+    QComboBox *TapKeyBox = nullptr;  // of TapRow
     QPushButton *RecordButton = nullptr;
     QPushButton *CancelButton = nullptr;
     // Controls panel.
