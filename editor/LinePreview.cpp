@@ -1,6 +1,7 @@
 #include "editor/LinePreview.h"
 
 #include "editor/LineTimingsEditor.h"
+#include "editor/RecordWindow.h"
 #include "players/QtVideoPanel.h"
 #include "services/Translation.h"
 #include "ui/MessageBox.h"
@@ -240,7 +241,7 @@ void TLinePreview::PaintFrame()
         return;
     bitmap_.Fill(song_->BackgroundColour);
     const tLyricsData &part = *song_->GetPart(part_);
-    const int32_t time = playing_ ? part.ToPartTime(player_->GetPosition()) : part.GetLine(line_)->StartTime;
+    const int32_t time = playing_ ? part.ToPartTime(HeardPosition(*player_)) : part.GetLine(line_)->StartTime;
     const int32_t top = bitmap_.Height() / 2 - renderer_->TotalHeight / 2;
     const bool finished = renderer_->Draw(bitmap_, time, 255, nullptr, renderer_->TotalHeight, top, nullptr, true);
     if (playing_ && finished) {

@@ -1,5 +1,7 @@
 #include "editor/RecordWindow.h"
 
+#include "playback/PlaybackOptions.h"
+
 #include "editor/RecorderOptions.h"
 #include "editor/TimeSpinText.h"
 #include "platform/Canvas.h"
@@ -48,19 +50,15 @@ tColour HalfIntensity(tColour c)
     return RGB(RedOf(c) / 2, GreenOf(c) / 2, BlueOf(c) / 2);
 }
 
-// The form's media player seen by the recorder core.
-class TRecAll::tMedia : public tRecorderMedia {
-public:
-    explicit tMedia(tMyMediaPlayer &player) : player_(player) {}
-    int32_t GetPosition() override { return player_.GetPosition(); }
-    bool IsPlaying() override { return player_.IsPlaying(); }
-    bool IsPaused() override { return player_.IsPaused(); }
-    void Play() override { player_.Play(); }
-    void Pause() override { player_.Pause(); }
+int32_t HeardPosition(tMyMediaPlayer &player)
+{
+    return player.GetPosition() - PlaybackOptions().AudioLatencyMs;
+}
 
-private:
-    tMyMediaPlayer &player_;
-};
+int32_t tHeardMedia::GetPosition()
+{
+    return HeardPosition(player_);
+}
 
 // The lines as the text engines measure them.
 class TRecAll::tMeasure : public tLineMeasure {
@@ -399,7 +397,7 @@ void TRecAll::RecordButtonClicked()
     List->setFocus();
     media_.reset();
     player_ = MakePlayer();
-    media_ = std::make_unique<tMedia>(*player_);
+    media_ = std::make_unique<tHeardMedia>(*player_);
     recorder_ = std::make_unique<tTimingRecorder>(*song_, partIndex_, *media_);
     recorder_->AutoPause = AutoPauseBox->isChecked();
     SetScrollOffset(-kFirstRowGap);

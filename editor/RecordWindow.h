@@ -50,6 +50,26 @@ public:
     int TapKey() const;
 };
 
+// The player's position as the singer hears it: the audio latency
+// (Playback\AudioLatency) behind what the player reports.
+int32_t HeardPosition(tMyMediaPlayer &player);
+
+// The recorders' media player as the singer hears it: every position comes
+// the audio latency (Playback\AudioLatency) behind the player's, so that a
+// move or a tap is timed where its sound was heard.
+class tHeardMedia : public tRecorderMedia {
+public:
+    explicit tHeardMedia(tMyMediaPlayer &player) : player_(player) {}
+    int32_t GetPosition() override;
+    bool IsPlaying() override { return player_.IsPlaying(); }
+    bool IsPaused() override { return player_.IsPaused(); }
+    void Play() override { player_.Play(); }
+    void Pause() override { player_.Pause(); }
+
+private:
+    tMyMediaPlayer &player_;
+};
+
 class TRecAll : public QDialog {
     Q_OBJECT
 public:
@@ -116,7 +136,6 @@ private:
     void Finish(bool ok);
     void StoreOptions();
 
-    class tMedia;
     class tMeasure;
     tVocoraData *song_ = nullptr;
     tLyricsData *part_ = nullptr;
@@ -126,7 +145,7 @@ private:
     tPlayerSettings settings_; // lives as long as the chooser's back ends
     std::unique_ptr<TVideoParent> videoParent_;
     std::unique_ptr<tMyMediaPlayer> player_;
-    std::unique_ptr<tMedia> media_;
+    std::unique_ptr<tHeardMedia> media_;
     std::unique_ptr<tMeasure> measure_;
     std::unique_ptr<tTimingRecorder> recorder_;
     tBitmap bitmap_;

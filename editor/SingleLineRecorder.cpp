@@ -34,19 +34,6 @@ constexpr int kIntroWidth = 520;
 
 } // namespace
 
-// The form's media player seen by the recorder core.
-class TRecLine::tMedia : public tRecorderMedia {
-public:
-    explicit tMedia(tMyMediaPlayer &player) : player_(player) {}
-    int32_t GetPosition() override { return player_.GetPosition(); }
-    bool IsPlaying() override { return player_.IsPlaying(); }
-    bool IsPaused() override { return player_.IsPaused(); }
-    void Play() override { player_.Play(); }
-    void Pause() override { player_.Pause(); }
-
-private:
-    tMyMediaPlayer &player_;
-};
 
 // The line as the text engine measures it.
 class TRecLine::tMeasure : public tLineMeasure {
@@ -261,7 +248,7 @@ void TRecLine::RecordButtonClicked()
 
     media_.reset();
     player_ = MakePlayer();
-    media_ = std::make_unique<tMedia>(*player_);
+    media_ = std::make_unique<tHeardMedia>(*player_);
     recorder_ = std::make_unique<tLineRerecorder>(*song_, partIndex_, line_, *media_);
     // Kept until the media is open: a song whose media cannot play keeps the
     // times and timings it had.

@@ -6,6 +6,7 @@
 // it; tLineRerecorder makes every decision.
 
 #include "editor/LineRerecorder.h"
+#include "editor/RecordWindow.h"
 #include "players/MyMediaPlayer.h"
 #include "render/UnicodeFontEngine.h"
 
@@ -82,7 +83,6 @@ private:
     void Finish(bool ok);
     void LitCountChanged();
 
-    class tMedia;
     class tMeasure;
     tVocoraData *song_ = nullptr;
     int partIndex_ = 0, line_ = 0;
@@ -92,7 +92,7 @@ private:
     tPlayerSettings settings_; // lives as long as the chooser's back ends
     std::unique_ptr<TVideoParent> videoParent_;
     std::unique_ptr<tMyMediaPlayer> player_;
-    std::unique_ptr<tMedia> media_;
+    std::unique_ptr<tHeardMedia> media_;
     std::unique_ptr<tLineRerecorder> recorder_;
     tBitmap bitmap_;
     std::unique_ptr<tCanvas> canvas_;
