@@ -51,6 +51,9 @@
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <memory>
+
 namespace vocora {
 namespace {
 
@@ -255,7 +258,7 @@ TPrefsFm::TPrefsFm(tSettingsStore &store, tSettingsClass &settings, QWidget *par
     env_.PlayerAvailable = [ask = env_.PlayerAvailable, known = std::make_shared<std::map<uint8_t, bool>>()](
                                uint8_t id) {
         const auto at = known->find(id);
-        return at != known->end() ? at->second : (*known)[id] = ask(id);
+        return at != known->end() ? at->second : ((*known)[id] = ask(id));
     };
     if (!env_.CDDrives)
         env_.CDDrives = [] { return CDDriveRoots(); };
@@ -738,7 +741,7 @@ void TPrefsFm::BuildPlayersPage()
     auto *fontRow = new QHBoxLayout;
     SoundFont = new QLineEdit(mci.Page);
     SoundFont->setObjectName("SoundFont");
-    SoundFont->setPlaceholderText("the system's General MIDI SoundFont");
+    SoundFont->setPlaceholderText(Tr("the system's General MIDI SoundFont"));
     auto *fontBrowse = Button(mci.Page, "SoundFontBrowse", "Browse...");
     fontRow->addWidget(Text(mci.Page, "MIDI SoundFont:"));
     fontRow->addWidget(SoundFont, 1);
@@ -750,7 +753,6 @@ void TPrefsFm::BuildPlayersPage()
         if (!file.isEmpty())
             SoundFont->setText(file);
     });
-    connect(PlayerPages[kPlayerMCI].Enabled, &QCheckBox::toggled, this, &TPrefsFm::UpdateEnabling);
 
     tPlayerPage &wmp = BuildPlayerPage(kPageWMP, kPlayerWMP, "Use Windows Media Player");
     wmpVersion = new QComboBox(wmp.Page);

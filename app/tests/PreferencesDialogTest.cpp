@@ -428,6 +428,12 @@ TEST_F(Preferences, PagesFollowTheTreeAndTheControlsTheirSwitches)
     EXPECT_EQ(form->CurrentPage(), 10);
     EXPECT_EQ(form->HelpTopic(), "prefs7d.html");
 
+    // Every page has its help page.
+    for (const auto &entry : TPrefsFm::PageEntries()) {
+        form->SelectPage(entry.Page);
+        EXPECT_TRUE(form->HELP->isEnabled()) << entry.Name;
+    }
+
     form->UNR->setChecked(false);
     EXPECT_EQ(form->WrapExample2->text(), "mat");
     form->UNR->setChecked(true);
