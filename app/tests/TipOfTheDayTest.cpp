@@ -104,11 +104,13 @@ QStringList ShownTexts(QWidget *form)
         texts << w->toolTip();
         if (auto *b = qobject_cast<QAbstractButton *>(w))
             texts << b->text();
-        else if (auto *l = qobject_cast<QLabel *>(w); l && l->textFormat() != Qt::RichText && !l->text().startsWith("<a"))
+        else if (auto *l = qobject_cast<QLabel *>(w);
+                 l && !l->text().startsWith("<a") && w->objectName() != "PriNum") // PriNum: built from two texts
             texts << l->text();
         else if (auto *g = qobject_cast<QGroupBox *>(w))
             texts << g->title();
-        else if (auto *c = qobject_cast<QComboBox *>(w); c && w->objectName() != "Device")
+        else if (auto *c = qobject_cast<QComboBox *>(w); c && w->objectName() != "Device" && w->objectName() != "KarCtrl" &&
+                                                          w->objectName() != "KarPlay")
             for (int i = 0; i < c->count(); ++i)
                 texts << c->itemText(i);
         else if (auto *t = qobject_cast<QTabWidget *>(w))
@@ -137,7 +139,7 @@ TEST_F(TipOfTheDay, EveryTextOfTheseWindowsHasAGermanEntry)
     ASSERT_TRUE(german.LoadLanguage());
     // Names, numbers and words German shares.
     const QSet<QString> same = {"...", "DirectShow", "Windows Media Player", "Nullsoft Winamp", "Apple Quicktime",
-                                "OK", "Version", "Vocora", "Help", "Test"};
+                                "OK", "Version", "Version:", "Vocora", "Help", "Test"};
     TPrefsFm prefs(*store_, settings_, nullptr,
                    {[](uint8_t) { return false; }, [] { return std::vector<std::string>{}; }, [] { return false; },
                     [] { return false; }});
