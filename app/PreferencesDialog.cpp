@@ -939,9 +939,11 @@ void TPrefsFm::BuildMiscPage()
     BGStr->setObjectName("BGStr");
     MaintainBGAspect = Check(screen, "MaintainBGAspect", "Keep the picture's aspect");
     for (QWidget *w : {static_cast<QWidget *>(BgCent), static_cast<QWidget *>(BGTile),
-                       static_cast<QWidget *>(BGStr), static_cast<QWidget *>(MaintainBGAspect)})
+                       static_cast<QWidget *>(BGStr)})
         modes->addWidget(w);
+    modes->addStretch();
     screenLayout->addLayout(modes);
+    screenLayout->addWidget(MaintainBGAspect);
     layout->addWidget(screen);
 
     auto *grid = new QGridLayout;
@@ -956,7 +958,8 @@ void TPrefsFm::BuildMiscPage()
     ShrinkControls = Check(page, "ShrinkControls", "Small playback controls");
     QCheckBox *boxes[] = {HideTask, SkipTimes, DW, RL, ShowFirsts, UseWinFS, framerate, TitleMouse, ShrinkControls};
     for (int i = 0; i < 9; ++i)
-        grid->addWidget(boxes[i], i / 2, i % 2);
+        grid->addWidget(boxes[i], i, 0);
+    grid->setVerticalSpacing(2);
     layout->addLayout(grid);
     RegisterTypes = Button(page, "RegisterTypes", "Re-register File Types...");
     layout->addWidget(RegisterTypes, 0, Qt::AlignLeft);

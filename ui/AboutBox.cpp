@@ -269,7 +269,7 @@ TAboutfm::TAboutfm(QWidget *parent) : QDialog(parent)
     Libraries->setRootIsDecorated(false);
     Libraries->setHeaderLabels({"Library", "Used for", "Licence"});
     for (const tLibraryCredit &library : LibraryCredits())
-        new QTreeWidgetItem(Libraries, {library.Name, library.Use, library.Licence});
+        new QTreeWidgetItem(Libraries, {library.Name, Tr(library.Use), library.Licence});
     Libraries->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     Pages->addTab(Libraries, "&Libraries");
 

@@ -121,6 +121,9 @@ QStringList ShownTexts(QWidget *form)
                 texts << tree->headerItem()->text(i);
             for (QTreeWidgetItemIterator it(tree); *it; ++it)
                 texts << (*it)->text(0);
+        } else if (tree) { // the libraries: what each is used for
+            for (QTreeWidgetItemIterator it(tree); *it; ++it)
+                texts << (*it)->text(1);
         }
         if (auto *list = qobject_cast<QListWidget *>(w); list && (w->objectName() == "Tips" || w->objectName() == "Intro"))
             for (int i = 0; i < list->count(); ++i)
