@@ -131,16 +131,16 @@ Ttip::Ttip(tSettingsStore &store, tSettingsClass &settings, QWidget *parent)
     te = new QCheckBox("Show tips on startup", this);
     te->setObjectName("te");
     te->setToolTip("Check this box to make Vocora show this dialog when the program starts");
-    te->setGeometry(112, 234, 150, 22);
+    te->setGeometry(94, 234, 172, 22);
     te->setStyleSheet("background: transparent;");
     Ok = new QPushButton("Next Tip", this);
     Ok->setObjectName("Ok");
     Ok->setToolTip("Click to see the next tip");
-    Ok->setGeometry(266, 232, 96, 26);
+    Ok->setGeometry(268, 232, 96, 26);
     Cancel = new QPushButton("Close", this);
     Cancel->setObjectName("Cancel");
     Cancel->setToolTip("Click to close this dialog");
-    Cancel->setGeometry(366, 232, 84, 26);
+    Cancel->setGeometry(368, 232, 84, 26);
     Cancel->setDefault(true);
 
     Tips = new QListWidget(this);
