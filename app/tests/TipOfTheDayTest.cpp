@@ -2,6 +2,7 @@
 #include "app/PreferencesDialog.h"
 #include "app/SettingsFile.h"
 #include "app/TipOfTheDay.h"
+#include "editor/SongEditor.h"
 #include "services/SettingsStore.h"
 #include "services/Translation.h"
 #include "ui/AboutBox.h"
@@ -17,6 +18,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -196,4 +198,20 @@ TEST_F(TipOfTheDay, Screenshots)
     }
     SetProgramLanguage("default");
     LoadLanguage();
+}
+
+// The song editor's Help > About... opens the same about box.
+TEST(AboutBoxFromTheEditor, HelpAboutOpensIt)
+{
+    TSongEdit editor;
+    ASSERT_TRUE(editor.AboutItem->isEnabled());
+    QString opened;
+    QTimer::singleShot(0, [&opened] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            opened = modal->windowTitle();
+            modal->close();
+        }
+    });
+    editor.AboutItem->trigger();
+    EXPECT_EQ(opened, "Vocora - About");
 }
