@@ -27,6 +27,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -37,6 +38,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -49,6 +51,7 @@
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -196,20 +199,40 @@ TTimeSpinEdit *TimeEdit(QWidget *parent, const char *name)
     return edit;
 }
 
-// A notice panel for a back end that is not installed: its picture and text.
-QWidget *Notice(QWidget *parent, const char *name, const char *text)
+// A click on a notice's picture follows the notice's link.
+class tNoticePicture : public QLabel {
+public:
+    tNoticePicture(QWidget *parent, QLabel *link) : QLabel(parent), link_(link) { setCursor(Qt::PointingHandCursor); }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *) override { emit link_->linkActivated(link_->property("address").toString()); }
+
+private:
+    QLabel *link_;
+};
+
+// A notice panel for a back end that is not installed: its picture, its text
+// and a link to the engine it needs.
+QWidget *Notice(QWidget *parent, const char *name, const char *text, const char *address)
 {
     auto *panel = new QFrame(parent);
     panel->setObjectName(name);
     panel->setFrameShape(QFrame::StyledPanel);
     panel->setStyleSheet(QString("#%1 { background: #fff4d6; border: 1px solid #d8b450; }").arg(name));
     auto *row = new QHBoxLayout(panel);
-    auto *picture = new QLabel(panel);
-    picture->setPixmap(panel->style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
-    row->addWidget(picture, 0, Qt::AlignTop);
+    auto *column = new QVBoxLayout;
     auto *label = new QLabel(text, panel);
     label->setWordWrap(true);
-    row->addWidget(label, 1);
+    auto *link = new QLabel(QString("<a href=\"%1\">%1</a>").arg(address), panel);
+    link->setObjectName(QString(name) + "Link");
+    link->setProperty("address", QString(address));
+    QObject::connect(link, &QLabel::linkActivated, link, [](const QString &url) { QDesktopServices::openUrl(QUrl(url)); });
+    auto *picture = new tNoticePicture(panel, link);
+    picture->setPixmap(panel->style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(32, 32));
+    row->addWidget(picture, 0, Qt::AlignTop);
+    column->addWidget(label);
+    column->addWidget(link);
+    row->addLayout(column, 1);
     panel->hide();
     return panel;
 }
@@ -763,13 +786,14 @@ void TPrefsFm::BuildPlayersPage()
     versionRow->addWidget(wmpVersion, 1);
     static_cast<QVBoxLayout *>(wmp.Page->layout())->addLayout(versionRow);
     NoMediaPlayer = Notice(wmp.Page, "NoMediaPlayer",
-                           "Windows Media Player could not be detected on this computer...");
+                           "Windows Media Player could not be detected on this computer...", "https://mpv.io/");
     static_cast<QVBoxLayout *>(wmp.Page->layout())->insertWidget(1, NoMediaPlayer);
 
     tPlayerPage &ds = BuildPlayerPage(kPageDirectShow, kPlayerDirectShow, "Use DirectShow");
     DSError = Notice(ds.Page, "DSError",
                      "There was an error starting DirectShow, please make sure you have the latest graphics drivers "
-                     "and the lastest version of Direct X installed.");
+                     "and the lastest version of Direct X installed.",
+                     "https://gstreamer.freedesktop.org/");
     static_cast<QVBoxLayout *>(ds.Page->layout())->insertWidget(1, DSError);
 
     tPlayerPage &wa = BuildPlayerPage(kPageWinamp, kPlayerWinamp, "Use Winamp");
@@ -790,7 +814,8 @@ void TPrefsFm::BuildPlayersPage()
     connect(WinampBrowse, &QPushButton::clicked, this, &TPrefsFm::BrowseWinamp);
 
     tPlayerPage &qt = BuildPlayerPage(kPageQuicktime, kPlayerQuickTime, "Use Apple Quicktime");
-    NoQuicktime = Notice(qt.Page, "NoQuicktime", "Apple Quicktime could not be detected on this computer...");
+    NoQuicktime = Notice(qt.Page, "NoQuicktime", "Apple Quicktime could not be detected on this computer...",
+                         "https://www.videolan.org/vlc/libvlc.html");
     static_cast<QVBoxLayout *>(qt.Page->layout())->insertWidget(1, NoQuicktime);
 
     for (auto &[id, p] : PlayerPages) {

@@ -350,6 +350,9 @@ TEST_F(Preferences, ABackEndThatIsNotInstalledIsShownOffWithItsNotice)
     EXPECT_FALSE(form->PlayerPages[kPlayerWinamp].Enabled->isChecked()) << "its program is missing";
     form->SelectPage(11);
     EXPECT_TRUE(form->NoQuicktime->isVisible());
+    auto *link = form->NoQuicktime->findChild<QLabel *>("NoQuicktimeLink");
+    ASSERT_NE(link, nullptr);
+    EXPECT_TRUE(link->isEnabled()) << "the notice stays usable on a page switched off";
     form->SelectPage(15);
     EXPECT_TRUE(form->DSError->isVisible());
     form->SelectPage(9);
