@@ -327,7 +327,7 @@ void TPlaybackControls::FormCreate()
     HelpButton->setEnabled(haveHelp);
     CloseButton = MakeButton("CloseButton", QString(), QString());
     CloseButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
-    Tagline = MakeLabel(this, "Tagline", "Karaoke for Windows Made Easy");
+    Tagline = MakeLabel(this, "Tagline", "Karaoke Made Easy");
     Tagline->setAlignment(Qt::AlignCenter);
 
     connect(Runn, &QToolButton::clicked, this, &TPlaybackControls::RunnClicked);
