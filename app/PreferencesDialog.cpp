@@ -9,6 +9,7 @@
 #include "playback/ExternalControl.h"
 #include "playback/HotKey.h"
 #include "playback/MessageCodeDialog.h"
+#include "playback/PlaybackOptions.h"
 #include "playback/PortMessageIO.h"
 #include "playback/SoundEffectEditor.h"
 #include "players/BackEndTable.h"
@@ -986,6 +987,15 @@ void TPrefsFm::BuildMiscPage()
         grid->addWidget(boxes[i], i, 0);
     grid->setVerticalSpacing(2);
     layout->addLayout(grid);
+    // How long the sound takes to reach the singer (a Bluetooth speaker, a
+    // receiver, a mixing desk): the lyrics wait that long for it.
+    auto *latencyRow = new QHBoxLayout;
+    latencyRow->addWidget(Text(page, "Sound delay to wait for (speakers, receiver):"));
+    AudioLatency = Spin(page, "AudioLatency", kMinAudioLatencyMs, kMaxAudioLatencyMs);
+    AudioLatency->setSuffix(" ms");
+    latencyRow->addWidget(AudioLatency);
+    latencyRow->addStretch();
+    layout->addLayout(latencyRow);
     RegisterTypes = Button(page, "RegisterTypes", "Re-register File Types...");
     layout->addWidget(RegisterTypes, 0, Qt::AlignLeft);
     layout->addStretch();
@@ -1293,6 +1303,7 @@ void TPrefsFm::LoadControls()
     UseWinFS->setChecked(s.UseWinFS);
     framerate->setChecked(s.Framerate);
     TitleMouse->setChecked(s.TitleClickWait);
+    AudioLatency->setValue(s.AudioLatency);
     ShrinkControls->setChecked(s.ShrinkPlaybackControls);
 
     ECEnable->setChecked(s.EnableControls);
@@ -1434,6 +1445,7 @@ void TPrefsFm::SaveControls()
     s.UseWinFS = UseWinFS->isChecked();
     s.Framerate = framerate->isChecked();
     s.TitleClickWait = TitleMouse->isChecked();
+    s.AudioLatency = AudioLatency->value();
     s.ShrinkPlaybackControls = ShrinkControls->isChecked();
 
     s.EnableControls = ECEnable->isChecked();

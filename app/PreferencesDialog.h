@@ -159,6 +159,7 @@ public:
     QCheckBox *UseWinFS = nullptr;
     QCheckBox *framerate = nullptr;
     QCheckBox *TitleMouse = nullptr;
+    QSpinBox *AudioLatency = nullptr;
     QCheckBox *ShrinkControls = nullptr;
     QPushButton *RegisterTypes = nullptr;
     // External Controls

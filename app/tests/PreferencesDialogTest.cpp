@@ -209,6 +209,8 @@ TEST_F(Preferences, EveryControlReachesTheSettingsFile)
          [](const tSettingsClass &s) { return s.Framerate; }},
         {"TitleMouse", [](TPrefsFm &f) { f.TitleMouse->setChecked(true); },
          [](const tSettingsClass &s) { return s.TitleClickWait; }},
+        {"AudioLatency", [](TPrefsFm &f) { f.AudioLatency->setValue(180); },
+         [](const tSettingsClass &s) { return s.AudioLatency == 180; }},
         {"ShrinkControls", [](TPrefsFm &f) { f.ShrinkControls->setChecked(true); },
          [](const tSettingsClass &s) { return s.ShrinkPlaybackControls; }},
         {"ECEnable", [](TPrefsFm &f) { f.ECEnable->setChecked(true); },
