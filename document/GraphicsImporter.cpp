@@ -215,4 +215,9 @@ bool SaveBitmapAsPng(const tBitmap &bitmap, const std::filesystem::path &path, s
     return true;
 }
 
+bool ReadPictureFileBytes(const std::filesystem::path &path, tStream &bytes, std::string *error)
+{
+    return ReadWholeFile(path, bytes, error);
+}
+
 } // namespace vocora

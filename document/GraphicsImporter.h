@@ -42,6 +42,10 @@ bool LoadAnimationStream(const tStream &stream, std::string_view name, tBitmap &
                          int32_t &frameCount, std::vector<int32_t> &frameTimes, tPixelFormat format,
                          std::string *error = nullptr);
 
+// A picture file's bytes as a song holds them (files beyond the size a
+// picture may have are refused).
+bool ReadPictureFileBytes(const std::filesystem::path &path, tStream &bytes, std::string *error = nullptr);
+
 // Writes a bitmap as a PNG file, replacing the file only when complete.
 bool SaveBitmapAsPng(const tBitmap &bitmap, const std::filesystem::path &path, std::string *error = nullptr);
 
