@@ -10,6 +10,7 @@
 #include "editor/TimeSpinEdit.h"
 
 #include "services/Translation.h"
+#include "ui/TranslateForm.h"
 #include "testsupport/BoxAnswerer.h"
 #include "testsupport/MediaFixtures.h"
 #include "testsupport/PictureFixtures.h"
