@@ -3,15 +3,13 @@
 // server (goal 200 ms), and a click on a column header re-sorting the slide
 // list. Runs itself under xvfb-run; `--inner` measures.
 
+#include "bench/WindowTiming.h"
 #include "editor/SlideShowPage.h"
 #include "editor/SongEditor.h"
 #include "testsupport/SongFileBuilder.h"
 
 #include <QApplication>
 #include <QtTest/QTest>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,16 +21,13 @@
 namespace {
 
 using namespace vocora;
-using tClock = std::chrono::steady_clock;
+using bench::Ms;
+using bench::Settle;
+using bench::tClock;
 
 constexpr int kPictures = 200;
 constexpr int kSlides = 500;
 constexpr int kRuns = 7;
-
-double Ms(tClock::time_point from)
-{
-    return std::chrono::duration<double, std::milli>(tClock::now() - from).count();
-}
 
 // Every other picture's file exists; the others are missing, so both
 // statuses are looked up.
@@ -57,13 +52,6 @@ void FillSong(tVocoraData &song, const std::filesystem::path &folder)
         song.Slides.AddSlide(slide);
     }
     song.SlideShowEnabled = 1;
-}
-
-void Settle(QWidget &window)
-{
-    QApplication::processEvents();
-    window.repaint();
-    QApplication::processEvents();
 }
 
 double Median(std::vector<double> &v)
@@ -123,16 +111,5 @@ int main(int argc, char **argv)
         return Measure();
     std::printf("Slide Show page on a song of %d pictures and %d slides (Xvfb, %d runs)\n", kPictures, kSlides,
                 kRuns);
-    std::fflush(stdout);
-    const pid_t child = fork();
-    if (child == 0) {
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1280x800x24", argv[0], "--inner", nullptr);
-        std::perror("bench_slideshow_page: xvfb-run");
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    return vocora::bench::RunUnderXvfb(argv[0], "bench_slideshow_page");
 }

@@ -5,6 +5,7 @@
 #include "editor/PicturePreviewWindow.h"
 #include "editor/SlideShowRules.h"
 #include "services/Translation.h"
+#include "ui/HeadingLabel.h"
 #include "ui/MessageBox.h"
 #include "ui/TranslateForm.h"
 
@@ -37,12 +38,8 @@ TPictureEditor::TPictureEditor(bool showModes, bool embedding, tPictureType &pic
     setObjectName("TPictureEditor");
     setWindowTitle("Picture Editor");
     auto *layout = new QVBoxLayout(this);
-    Heading = new QLabel("Slide Show Picture Editor", this);
+    Heading = MakeHeadingLabel("Slide Show Picture Editor", this);
     Heading->setObjectName("Heading");
-    QFont headingFont = Heading->font();
-    headingFont.setBold(true);
-    headingFont.setPointSizeF(headingFont.pointSizeF() * 1.3);
-    Heading->setFont(headingFont);
     layout->addWidget(Heading);
 
     auto *grid = new QGridLayout;

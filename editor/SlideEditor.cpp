@@ -7,6 +7,7 @@
 #include "players/QtVideoPanel.h"
 #include "render/Transitions.h"
 #include "services/Translation.h"
+#include "ui/HeadingLabel.h"
 #include "ui/MessageBox.h"
 #include "ui/TranslateForm.h"
 
@@ -40,12 +41,8 @@ TSlideEditor::TSlideEditor(tVocoraData &song, tSlideType &slide, QWidget *parent
     setObjectName("TSlideEditor");
     setWindowTitle("Slide Editor");
     auto *layout = new QVBoxLayout(this);
-    Heading = new QLabel("Slide Show Slide Editor", this);
+    Heading = MakeHeadingLabel("Slide Show Slide Editor", this);
     Heading->setObjectName("Heading");
-    QFont headingFont = Heading->font();
-    headingFont.setBold(true);
-    headingFont.setPointSizeF(headingFont.pointSizeF() * 1.3);
-    Heading->setFont(headingFont);
     layout->addWidget(Heading);
 
     auto *grid = new QGridLayout;

@@ -142,7 +142,7 @@ TSlideShowPage::TSlideShowPage(QWidget *parent) : QWidget(parent)
     Pictures->setColumnWidth(1, 160);
     Slides->setColumnWidth(0, 160);
     Slides->setColumnWidth(1, 110);
-    Slides->setColumnWidth(2, 110);
+    Slides->setColumnWidth(2, 130);
     layout->addWidget(SlideTabs, 1);
 
     // Over everything else while the song plays a video.

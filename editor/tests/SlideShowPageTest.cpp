@@ -53,25 +53,8 @@ tStream FileBytes(const std::filesystem::path &path)
     return tStream(bytes.begin(), bytes.end());
 }
 
-tPictureType &AddPicture(tVocoraData &song, const std::string &name, const std::string &file)
-{
-    tPictureRecord record{};
-    record.PictureName.Set(name);
-    record.PictureFile.Set(file);
-    return *song.Pictures.AddPicture(record);
-}
-
-tSlideType Slide(int picture, int32_t start, int32_t end, bool leaveOn = false, uint8_t transition = 0)
-{
-    tSlideType slide{};
-    slide.PictureIndex = static_cast<uint16_t>(picture);
-    slide.StartTime = start;
-    slide.EndTime = end;
-    slide.LeaveUntilRemoved = leaveOn;
-    slide.Transition = transition;
-    slide.TransitionTime = transition ? 15 : 0;
-    return slide;
-}
+using test::AddSlidePicture;
+using test::MakeSlide;
 
 // Three pictures on disk and five slides.
 struct tSlideSong {
@@ -83,12 +66,12 @@ struct tSlideSong {
         for (int i = 0; i < 3; ++i) {
             const auto file = Dir / (std::string(names[i]) + ".png");
             test::WriteFile(file, Png(64, 48, static_cast<uint8_t>(80 * i)));
-            AddPicture(Song, names[i], file.string());
+            AddSlidePicture(Song, names[i], file.string());
         }
         Song.SlideShowEnabled = 1;
-        for (const tSlideType &slide : {Slide(0, 0, 5000, false, 1), Slide(1, 5000, 12000, false, 17),
-                                        Slide(2, 12000, 20000, false, 2), Slide(1, 20000, 0, true, 0),
-                                        Slide(2, 30000, 0, true, 24)})
+        for (const tSlideType &slide : {MakeSlide(0, 0, 5000, false, 1), MakeSlide(1, 5000, 12000, false, 17),
+                                        MakeSlide(2, 12000, 20000, false, 2), MakeSlide(1, 20000, 0, true, 0),
+                                        MakeSlide(2, 30000, 0, true, 24)})
             Song.Slides.AddSlide(slide);
     }
 };
@@ -105,22 +88,6 @@ void Select(QTreeWidget *list, int row)
 {
     list->setCurrentItem(list->topLevelItem(row));
     list->topLevelItem(row)->setSelected(true);
-}
-
-// Runs `answer` on the next modal dialog of type T while `action` runs.
-template <typename T>
-void AnswerDialog(const std::function<void(T &)> &answer, const std::function<void()> &action)
-{
-    QTimer timer;
-    bool done = false;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget()); dialog && !done) {
-            done = true;
-            answer(*dialog);
-        }
-    });
-    timer.start(5);
-    action();
 }
 
 TEST(SlideShowPage, TheVideoPanelCoversThePageOnlyForAVideoFile)
@@ -364,7 +331,7 @@ TEST(SlideEditor, StoresTheTransitionTimeInTenthsEvenWithoutATransition)
 {
     tSlideSong s;
     s.Song.FullScreenSlideShow = 1;
-    tSlideType slide = Slide(2, 1000, 4000, false, 3);
+    tSlideType slide = MakeSlide(2, 1000, 4000, false, 3);
     TSlideEditor editor(s.Song, slide, nullptr);
     EXPECT_EQ(editor.PicName->currentText(), "Mountains");
     EXPECT_EQ(editor.Transition->currentIndex(), 3);
@@ -384,7 +351,7 @@ TEST(SlideEditor, StoresTheTransitionTimeInTenthsEvenWithoutATransition)
 TEST(SlideEditor, TheHideTimeStaysAfterTheShowTime)
 {
     tSlideSong s;
-    tSlideType slide = Slide(0, 0, 0, true);
+    tSlideType slide = MakeSlide(0, 0, 0, true);
     TSlideEditor editor(s.Song, slide, nullptr);
     EXPECT_FALSE(editor.TimeEnd->isVisibleTo(&editor)); // left on: no hide time
     // A later show time moves the hidden hide time along instead of being held back.
@@ -418,7 +385,7 @@ TEST(SlideEditor, PreviewSaysWhetherTheSlideShows)
     mci::fixtures::WriteWav(s.Dir / "tone.wav", 6.0);
     s.Song.MediaIsFile = 1;
     s.Song.MediaFileName.Set((s.Dir / "tone.wav").string());
-    tSlideType slide = Slide(0, 2500, 3000);
+    tSlideType slide = MakeSlide(0, 2500, 3000);
     TSlideEditor editor(s.Song, slide, nullptr);
     editor.show();
     editor.PreviewClick(); // plays from 0.5 s
@@ -442,7 +409,7 @@ TEST(SlideEditor, MediaThatCannotOpenIsReported)
     tSlideSong s;
     s.Song.MediaIsFile = 1;
     s.Song.MediaFileName.Set((s.Dir / "nothing.wav").string());
-    tSlideType slide = Slide(0, 0, 1000);
+    tSlideType slide = MakeSlide(0, 0, 1000);
     TSlideEditor editor(s.Song, slide, nullptr);
     tBoxAnswerer boxes;
     editor.PreviewClick();
@@ -468,7 +435,7 @@ TEST(SlideShowPage, Screenshots)
         tSlideSong s;
         s.Song.SlideShowEnabled = 0;
         s.Song.FullScreenSlideShow = 1;
-        AddPicture(s.Song, "Lost", (s.Dir / "lost.jpg").string());
+        AddSlidePicture(s.Song, "Lost", (s.Dir / "lost.jpg").string());
         TSlideShowPage page(nullptr);
         page.SetSong(&s.Song);
         page.resize(660, 420);
@@ -488,7 +455,8 @@ TEST(SlideShowPage, Screenshots)
         TPictureEditor pictures(true, false, picture, nullptr);
         pictures.show();
         pictures.grab().save(prefix + "picture-editor.png");
-        tSlideType slide = Slide(1, 61500, 75000, false, 1);
+        tSlideType slide = MakeSlide(1, 61500, 75000, false, 1);
+        slide.TransitionTime = 15;
         TSlideEditor slides(s.Song, slide, nullptr);
         slides.show();
         slides.PositionLabel->setText(Tr("Play Position") + ": 00:01:02.250");

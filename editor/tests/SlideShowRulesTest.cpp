@@ -12,24 +12,8 @@
 namespace vocora {
 namespace {
 
-tPictureType &AddPicture(tVocoraData &song, const std::string &name, const std::string &file = "")
-{
-    tPictureRecord record{};
-    record.PictureName.Set(name);
-    record.PictureFile.Set(file);
-    return *song.Pictures.AddPicture(record);
-}
-
-tSlideType Slide(int picture, int32_t start, int32_t end, bool leaveOn = false, uint8_t transition = 0)
-{
-    tSlideType slide{};
-    slide.PictureIndex = static_cast<uint16_t>(picture);
-    slide.StartTime = start;
-    slide.EndTime = end;
-    slide.LeaveUntilRemoved = leaveOn;
-    slide.Transition = transition;
-    return slide;
-}
+using test::AddSlidePicture;
+using test::MakeSlide;
 
 TEST(SlideShowMode, EachItemSetsOnlyItsOwnFlag)
 {
@@ -53,12 +37,12 @@ TEST(SlideShowMode, EachItemSetsOnlyItsOwnFlag)
 TEST(SlideShowPictures, DeletingAPictureDeletesItsSlidesAndRenumbersTheRest)
 {
     tVocoraData song;
-    AddPicture(song, "zero");
-    AddPicture(song, "one");
-    AddPicture(song, "two");
-    AddPicture(song, "three");
-    for (const tSlideType &slide : {Slide(1, 0, 10), Slide(2, 10, 20), Slide(0, 20, 30), Slide(1, 30, 40),
-                                    Slide(2, 40, 50)})
+    AddSlidePicture(song, "zero");
+    AddSlidePicture(song, "one");
+    AddSlidePicture(song, "two");
+    AddSlidePicture(song, "three");
+    for (const tSlideType &slide :
+         {MakeSlide(1, 0, 10), MakeSlide(2, 10, 20), MakeSlide(0, 20, 30), MakeSlide(1, 30, 40), MakeSlide(2, 40, 50)})
         song.Slides.AddSlide(slide);
     EXPECT_EQ(DeletePictureQuestion(song, 3, nullptr), "Are you sure you want to delete the picture called \"three\"?");
     EXPECT_EQ(DeletePictureQuestion(song, 1, nullptr),
@@ -85,10 +69,10 @@ TEST(SlideShowPictures, StatusSaysWhetherThePictureCanBeFound)
     const std::string present = (dir / "present.jpg").string();
     std::ofstream(present) << "x";
     tVocoraData song;
-    AddPicture(song, "There", present);
-    AddPicture(song, "Gone", (dir / "gone.jpg").string());
-    AddPicture(song, "Held", (dir / "held.jpg").string()).EmbeddedSize = 1234;
-    AddPicture(song, "Nameless");
+    AddSlidePicture(song, "There", present);
+    AddSlidePicture(song, "Gone", (dir / "gone.jpg").string());
+    AddSlidePicture(song, "Held", (dir / "held.jpg").string()).EmbeddedSize = 1234;
+    AddSlidePicture(song, "Nameless");
 
     const std::vector<tPictureRow> embedded = PictureRows(song, true, nullptr);
     const std::vector<tPictureRow> linked = PictureRows(song, false, nullptr);
@@ -106,9 +90,9 @@ TEST(SlideShowPictures, StatusSaysWhetherThePictureCanBeFound)
 TEST(SlideShowSlides, RowsNameThePictureTimesAndTransition)
 {
     tVocoraData song;
-    AddPicture(song, "Sunset");
-    song.Slides.AddSlide(Slide(0, 61500, 62000, false, 1));
-    song.Slides.AddSlide(Slide(7, 1000, 0, true, 24));
+    AddSlidePicture(song, "Sunset");
+    song.Slides.AddSlide(MakeSlide(0, 61500, 62000, false, 1));
+    song.Slides.AddSlide(MakeSlide(7, 1000, 0, true, 24));
     const std::vector<tSlideRow> rows = SlideRows(song, nullptr);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].Caption, "Sunset");
@@ -133,12 +117,12 @@ std::vector<int> SortedSlides(const std::vector<tSlideRow> &unsorted, int column
 TEST(SlideShowSlides, SortOrders)
 {
     tVocoraData song;
-    AddPicture(song, "beach");
-    AddPicture(song, "Alps");
-    song.Slides.AddSlide(Slide(0, 3000, 9000, false, 2));  // 0
-    song.Slides.AddSlide(Slide(1, 1000, 0, true, 1));      // 1
-    song.Slides.AddSlide(Slide(0, 2000, 4000, false, 0));  // 2
-    song.Slides.AddSlide(Slide(1, 5000, 99999, true, 17)); // 3
+    AddSlidePicture(song, "beach");
+    AddSlidePicture(song, "Alps");
+    song.Slides.AddSlide(MakeSlide(0, 3000, 9000, false, 2));  // 0
+    song.Slides.AddSlide(MakeSlide(1, 1000, 0, true, 1));      // 1
+    song.Slides.AddSlide(MakeSlide(0, 2000, 4000, false, 0));  // 2
+    song.Slides.AddSlide(MakeSlide(1, 5000, 99999, true, 17)); // 3
     const std::vector<tSlideRow> rows = SlideRows(song, nullptr);
     const struct {
         int Column;

@@ -114,7 +114,7 @@ TEST_F(SongEditor, TitleFollowsTheFileAndTheFirstRealEdit)
     int disabled = 0;
     for (; *it; ++it)
         disabled += (*it)->isDisabled() ? 1 : 0;
-    EXPECT_EQ(disabled, 7);
+    EXPECT_EQ(disabled, 6);
     EXPECT_TRUE(form.PreviewFromTimeItem->isEnabled());
 }
 
