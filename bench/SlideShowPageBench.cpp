@@ -54,10 +54,13 @@ void FillSong(tVocoraData &song, const std::filesystem::path &folder)
     song.SlideShowEnabled = 1;
 }
 
-double Median(std::vector<double> &v)
+// "median x ms, worst y ms" of the runs.
+std::string Figures(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    char text[64];
+    std::snprintf(text, sizeof text, "median %.1f ms, worst %.1f ms", v[v.size() / 2], v.back());
+    return text;
 }
 
 int Measure()
@@ -94,12 +97,9 @@ int Measure()
         sorted.push_back(Ms(from));
         form.hide();
     }
-    std::printf("  Slide Show page shown and painted, first time: median %.1f ms, worst %.1f ms (goal 200 ms)\n",
-                Median(first), first.back());
-    std::printf("  Slide Show page shown and painted, again:      median %.1f ms, worst %.1f ms (goal 200 ms)\n",
-                Median(again), again.back());
-    std::printf("  slide list re-sorted by a column click:        median %.1f ms, worst %.1f ms\n", Median(sorted),
-                sorted.back());
+    std::printf("  Slide Show page shown and painted, first time: %s (goal 200 ms)\n", Figures(first).c_str());
+    std::printf("  Slide Show page shown and painted, again:      %s (goal 200 ms)\n", Figures(again).c_str());
+    std::printf("  slide list re-sorted by a column click:        %s\n", Figures(sorted).c_str());
     return 0;
 }
 
