@@ -1,23 +1,37 @@
 // The Slide Show page inside the song editor: showing it leaves the song
-// unchanged, the embed box reaches the song through StoreToSong, and what the
-// page did survives a save and a load; a screenshot of the editor on the page.
+// unchanged, the embed box reaches the song through StoreToSong, what the
+// page did survives a save and a load, and pictures and slides made in the
+// real dialogs play at their times; a screenshot of the editor on the page.
+#include "editor/PictureEditor.h"
+#include "editor/SlideEditor.h"
 #include "editor/SlideShowPage.h"
 #include "editor/SongEditor.h"
+#include "editor/TimeSpinEdit.h"
+#include "render/Bitmaps.h"
+#include "render/KaraokeScreen.h"
 
 #include "services/Translation.h"
+#include "testsupport/AnswerDialog.h"
 #include "testsupport/BoxAnswerer.h"
 #include "testsupport/PictureFixtures.h"
 #include "testsupport/SongFileBuilder.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace vocora {
 namespace {
+
+using test::AnswerDialog;
 
 void AddPicture(tVocoraData &song, const std::string &name, const std::filesystem::path &file)
 {
@@ -88,6 +102,93 @@ TEST(SlideShowEditor, ThePageEditsTheSongAndItsWorkIsSaved)
     }
     SetProgramLanguage("");
     LoadLanguage();
+}
+
+// The colour at (x, y) of the karaoke screen at a media time.
+tColour ScreenColourAt(const tVocoraData &song, int32_t time, int x, int y)
+{
+    tRenderOptions options;
+    options.Working = WorkingPixelFormat(0, 24);
+    int32_t clock = 0;
+    options.Clock = [&clock] { return int64_t{clock}; };
+    tKaraokeScreen screen(options);
+    tKaraokeScreenSetup setup;
+    setup.Width = 320;
+    setup.Height = 240;
+    screen.Setup(song, setup);
+    for (bool full = true; clock < time; clock += 40, full = false)
+        screen.Compose(clock, full);
+    clock = time;
+    screen.Compose(time, true);
+    return screen.BackBuffer().Pixel(x, y);
+}
+
+TEST(SlideShowEditor, PicturesAndSlidesMadeInTheDialogsPlayAtTheirTimes)
+{
+    test::tTempDir dir;
+    const tColour red = RGB(230, 20, 20), green = RGB(20, 210, 40);
+    for (const auto &[name, colour] : {std::pair{"red", red}, std::pair{"green", green}}) {
+        std::vector<uint8_t> rgba;
+        for (int i = 0; i < 16 * 12; ++i)
+            rgba.insert(rgba.end(), {RedOf(colour), GreenOf(colour), BlueOf(colour), 255});
+        test::WriteFile(dir / (std::string(name) + ".png"), test::MakePng(16, 12, rgba));
+    }
+
+    TSongEdit form;
+    form.ShowPage(kPageSlideShow);
+    TSlideShowPage &page = *form.SlideShow;
+    page.SSMode->setCurrentIndex(kFullScreenSlideShow);
+    page.SSModeChange();
+    for (const char *name : {"Red", "Green"})
+        EXPECT_TRUE(AnswerDialog<TPictureEditor>(
+            [&](TPictureEditor &editor) {
+                editor.PicName->setText(name);
+                editor.FileName->setText(
+                    QString::fromStdString((dir / QString(name).toLower().toStdString()).string() + ".png"));
+                editor.OkButton->click();
+            },
+            [&] { page.Addpic->click(); }));
+    struct {
+        const char *Picture;
+        int32_t Start, End;
+        int Transition;
+    } const slides[] = {{"Red", 1000, 8000, 1}, {"Green", 8000, 15000, 2}, {"Red", 15000, -1, 0}};
+    for (const auto &slide : slides)
+        EXPECT_TRUE(AnswerDialog<TSlideEditor>(
+            [&](TSlideEditor &editor) {
+                editor.PicName->setCurrentIndex(editor.PicName->findText(slide.Picture));
+                editor.TimeStart->SetTime(slide.Start);
+                editor.DispMode->setCurrentIndex(slide.End < 0 ? 0 : 1);
+                if (slide.End >= 0)
+                    editor.TimeEnd->SetTime(slide.End);
+                editor.Transition->setCurrentIndex(slide.Transition);
+                editor.TimePeriod->setText("0.5");
+                editor.OkButton->click();
+            },
+            [&] { page.AddSlide->click(); }));
+    EXPECT_EQ(page.Slides->topLevelItemCount(), 3);
+    EXPECT_TRUE(form.Changed());
+
+    form.StoreToSong();
+    const auto file = dir / "slides.vrd";
+    ASSERT_EQ(form.Song().SaveToFile(file), 0);
+    tVocoraData loaded;
+    ASSERT_EQ(loaded.LoadFromFile(file, true), 0);
+    EXPECT_TRUE(loaded.FullScreenSlideShow);
+    EXPECT_FALSE(loaded.SlideShowEnabled);
+    ASSERT_EQ(loaded.Slides.Count(), 3);
+    EXPECT_EQ(loaded.Slides.Items[1].TransitionTime, 5);
+    // A corner, away from the lyrics: each slide once its transition is over.
+    const struct {
+        int32_t Time;
+        tColour Colour;
+    } shots[] = {{4000, red}, {12000, green}, {30000, red}};
+    for (const auto &shot : shots) {
+        const tColour seen = ScreenColourAt(loaded, shot.Time, 3, 3);
+        EXPECT_NEAR(RedOf(seen), RedOf(shot.Colour), 8) << shot.Time;
+        EXPECT_NEAR(GreenOf(seen), GreenOf(shot.Colour), 8) << shot.Time;
+    }
+    test::tBoxAnswerer boxes({"No"});
 }
 
 } // namespace
