@@ -3,14 +3,12 @@
 // and the time of each page change until the new page is painted (goal
 // 50 ms). Runs itself under xvfb-run; `--inner` measures.
 
+#include "bench/WindowTiming.h"
 #include "editor/SongEditor.h"
 
 #include <QApplication>
 #include <QTreeWidget>
 #include <QtTest/QTest>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,16 +19,13 @@
 namespace {
 
 using namespace vocora;
-using tClock = std::chrono::steady_clock;
+using bench::Ms;
+using bench::Settle;
+using bench::tClock;
 
 constexpr int kParts = 4;
 constexpr int kLinesPerPart = 500;
 constexpr int kRuns = 5;
-
-double Ms(tClock::time_point from)
-{
-    return std::chrono::duration<double, std::milli>(tClock::now() - from).count();
-}
 
 void FillSong(tVocoraData &song)
 {
@@ -44,14 +39,6 @@ void FillSong(tVocoraData &song)
                                      " twinkle twinkle little star how I wonder";
             line.SetWideText(std::u16string(text.begin(), text.end()));
         }
-}
-
-// Until the window has been painted: every pending event, paint included.
-void Settle(QWidget &window)
-{
-    QApplication::processEvents();
-    window.repaint();
-    QApplication::processEvents();
 }
 
 int Measure()
@@ -101,16 +88,5 @@ int main(int argc, char **argv)
     if (argc >= 2 && std::string(argv[1]) == "--inner")
         return Measure();
     std::printf("Song editor on a song of %d parts x %d lines (Xvfb, %d runs)\n", kParts, kLinesPerPart, kRuns);
-    std::fflush(stdout);
-    const pid_t child = fork();
-    if (child == 0) {
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1280x800x24", argv[0], "--inner", nullptr);
-        std::perror("bench_editor: xvfb-run");
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    return vocora::bench::RunUnderXvfb(argv[0], "bench_editor");
 }

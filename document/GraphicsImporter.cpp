@@ -233,4 +233,9 @@ bool SaveBitmapAsBmp(const tBitmap &bitmap, const std::filesystem::path &path, s
     return SaveEncoded(bitmap, EncodeBmp, path, error);
 }
 
+bool ReadPictureFileBytes(const std::filesystem::path &path, tStream &bytes, std::string *error)
+{
+    return ReadWholeFile(path, bytes, error);
+}
+
 } // namespace vocora

@@ -45,6 +45,11 @@ bool LoadAnimationStream(const tStream &stream, std::string_view name, tBitmap &
 // Writes bytes to a file, replacing the file only when complete.
 bool SaveBytesToFile(const std::vector<uint8_t> &bytes, const std::filesystem::path &path,
                      std::string *error = nullptr);
+
+// A picture file's bytes as a song holds them (files beyond the size a
+// picture may have are refused).
+bool ReadPictureFileBytes(const std::filesystem::path &path, tStream &bytes, std::string *error = nullptr);
+
 // Writes a bitmap as a PNG file, replacing the file only when complete.
 bool SaveBitmapAsPng(const tBitmap &bitmap, const std::filesystem::path &path, std::string *error = nullptr);
 // The same as a 24-bit Windows bitmap file.

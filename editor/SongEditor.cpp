@@ -1,5 +1,6 @@
 #include "editor/SongEditor.h"
 #include "editor/LyricsTimingsPage.h"
+#include "editor/SlideShowPage.h"
 #include "editor/PlayFromSelector.h"
 
 #include "document/ApplyTemplateDialog.h"
@@ -97,7 +98,7 @@ const tPageEntry kPageEntries[] = {
      "The Lyrics Effects page comes with the appearance pages"},
     {kPageInstrumentalAnim, kPagePlaybackEffects, "Instrumental Animation", "songedit4c.html",
      "The Instrumental Animation page comes with the appearance pages"},
-    {kPageSlideShow, -1, "Slide Show", "songedit5.html", "The Slide Show page comes with the slide show editor"},
+    {kPageSlideShow, -1, "Slide Show", "songedit5.html", nullptr},
     {kPageAdvancedSettings, -1, "Advanced Settings", "songedit6.html",
      "The Advanced Settings page comes with the appearance pages"},
 };
@@ -305,6 +306,10 @@ TSongEdit::TSongEdit(QWidget *parent, tVocoraData *song) : QDialog(parent)
     timings->SetSong(song_);
     connect(timings, &TLyricsTimingsPage::Changed, this, &TSongEdit::MarkChanged);
     InstallPage(kPageLyricsTimings, timings, [timings] { timings->Refill(); });
+    SlideShow = new TSlideShowPage(Pages);
+    SlideShow->SetSong(song_);
+    connect(SlideShow, &TSlideShowPage::Changed, this, &TSongEdit::MarkChanged);
+    InstallPage(kPageSlideShow, SlideShow, [this] { SlideShow->PageShown(); });
 
     // The progress panel of imports and exports, over the pages.
     ImporterPanel = new QFrame(this);
@@ -890,6 +895,7 @@ void TSongEdit::LoadFromSong()
     TrackNumber->setValue(std::clamp<int>(song_->CDTrackNumber, 1, 99));
     MediaFilename->setText(QString::fromUtf8(FileNameBytesToUtf8(song_->MediaFileName.View())));
     EmbedMedia->setChecked(song_->EmbedMedia);
+    SlideShow->LoadFromSong();
     UpdateMediaControls();
     // A loaded song with its media embedded shows the media file fixed.
     const bool embedded = song_->EmbedMedia && song_->HasTempMediaFile();
@@ -916,6 +922,7 @@ void TSongEdit::StoreToSong()
     song_->CDTrackNumber = static_cast<int16_t>(TrackNumber->value());
     song_->MediaFileName.Set(QFile::encodeName(MediaFilename->text()).toStdString());
     song_->EmbedMedia = EmbedMedia->isChecked();
+    SlideShow->StoreToSong();
 }
 
 void TSongEdit::RebuildEditors()

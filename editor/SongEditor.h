@@ -36,6 +36,8 @@ class QTreeWidgetItem;
 
 namespace vocora {
 
+class TSlideShowPage;
+
 // Page numbers of the page book (the tree nodes' state index).
 enum : int {
     kPageSongInformation = 0,
@@ -223,6 +225,9 @@ public:
     QPushButton *SelectAllButton = nullptr;
     QPushButton *SelectNoneButton = nullptr;
     QPushButton *InvertSelectionButton = nullptr;
+
+    // Slide Show.
+    TSlideShowPage *SlideShow = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -58,6 +58,25 @@ void WriteDamagedSong(const std::filesystem::path &path, const tSongContents &co
     std::filesystem::resize_file(path, std::filesystem::file_size(path) - 1);
 }
 
+tPictureType &AddSlidePicture(tVocoraData &song, const std::string &name, const std::string &file)
+{
+    tPictureRecord record{};
+    record.PictureName.Set(name);
+    record.PictureFile.Set(file);
+    return *song.Pictures.AddPicture(record);
+}
+
+tSlideType MakeSlide(int picture, int32_t start, int32_t end, bool leaveOn, uint8_t transition)
+{
+    tSlideType slide{};
+    slide.PictureIndex = static_cast<uint16_t>(picture);
+    slide.StartTime = start;
+    slide.EndTime = end;
+    slide.LeaveUntilRemoved = leaveOn;
+    slide.Transition = transition;
+    return slide;
+}
+
 std::string ReadFileBytes(const std::filesystem::path &path)
 {
     std::ifstream in(path, std::ios::binary);

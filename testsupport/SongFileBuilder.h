@@ -10,6 +10,11 @@
 #include <string>
 #include <vector>
 
+namespace vocora {
+class tPictureType;
+class tVocoraData;
+} // namespace vocora
+
 namespace vocora::test {
 
 struct tSongFileBuilder {
@@ -67,6 +72,12 @@ struct tSongFileBuilder {
 };
 
 tLineRecord MakeLine(const char *text, int32_t start, uint8_t timings);
+
+// A slide-show picture called `name` whose file is `file`, appended to the
+// song without bytes.
+tPictureType &AddSlidePicture(tVocoraData &song, const std::string &name, const std::string &file = "");
+// A slide of picture `picture` shown from `start` until `end`, or left on.
+tSlideType MakeSlide(int picture, int32_t start, int32_t end, bool leaveOn = false, uint8_t transition = 0);
 
 // A song saved with the program's own writer: titles and lines given as
 // UTF-8, stored wide (Multibyte) when `Wide`, else in the 8-bit code page.

@@ -8,6 +8,7 @@
 #include "editor/LineEditDialog.h"
 #include "editor/LyricsTimingsPage.h"
 #include "services/Translation.h"
+#include "testsupport/AnswerDialog.h"
 #include "testsupport/BoxAnswerer.h"
 #include "testsupport/MidiBuilder.h"
 #include "testsupport/SongFileBuilder.h"
@@ -37,6 +38,7 @@
 namespace vocora {
 namespace {
 
+using test::AnswerDialog;
 using test::tBoxAnswerer;
 using test::tTempDir;
 
@@ -51,22 +53,6 @@ protected:
 
     tTempDir home;
 };
-
-// Runs `answer` on the next modal dialog of type T while `action` runs.
-template <typename T>
-void AnswerDialog(const std::function<void(T &)> &answer, const std::function<void()> &action)
-{
-    QTimer timer;
-    bool done = false;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget()); dialog && !done) {
-            done = true;
-            answer(*dialog);
-        }
-    });
-    timer.start(5);
-    action();
-}
 
 void EnterLine(TSongEdit &form, const QString &text, bool ok, void (TSongEdit::*command)())
 {
@@ -114,7 +100,7 @@ TEST_F(SongEditor, TitleFollowsTheFileAndTheFirstRealEdit)
     int disabled = 0;
     for (; *it; ++it)
         disabled += (*it)->isDisabled() ? 1 : 0;
-    EXPECT_EQ(disabled, 7);
+    EXPECT_EQ(disabled, 6);
     EXPECT_TRUE(form.PreviewFromTimeItem->isEnabled());
 }
 
