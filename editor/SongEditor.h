@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QButtonGroup;
@@ -35,6 +36,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace vocora {
+
+class TAppearancePage;
 
 // Page numbers of the page book (the tree nodes' state index).
 enum : int {
@@ -277,6 +280,7 @@ private:
     std::map<int, tPage> pages_;
     std::map<int, QTreeWidgetItem *> nodes_;
     std::function<int(tVocoraData &)> playFromSelector_;
+    std::vector<TAppearancePage *> appearancePages_;
 };
 
 } // namespace vocora

@@ -11,6 +11,7 @@
 #include "players/MediaPreviewDialog.h"
 #include "players/OverlaySurface.h"
 #include "players/QtVideoPanel.h"
+#include "ui/BitmapImage.h"
 #include "ui/DesktopServices.h"
 #include "ui/TranslateForm.h"
 #include "services/Translation.h"
@@ -32,31 +33,6 @@ namespace {
 constexpr int kFpsSampleFrames = 10;
 constexpr int kFpsPanelHeight = 24;
 const tMyRect kVideoOutOfSight{-100, -100, -99, -99};
-
-QImage::Format ImageFormat(tPixelFormat format)
-{
-    switch (format) {
-    case tPixelFormat::pf16bit:
-        return QImage::Format_RGB16;
-    case tPixelFormat::pf24bit:
-        return QImage::Format_BGR888;
-    case tPixelFormat::pf32bit:
-        break;
-    }
-    return QImage::Format_RGB32;
-}
-
-// The bitmap seen as an image, without copying it.
-QImage BitmapImage(const tBitmap &bitmap)
-{
-    return QImage(bitmap.Bits(), bitmap.Width(), bitmap.Height(), static_cast<qsizetype>(bitmap.Stride()),
-                  ImageFormat(bitmap.PixelFormat()));
-}
-
-QColor ToQColor(tColour c)
-{
-    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
-}
 
 QRect ToQRect(const tMyRect &r)
 {
