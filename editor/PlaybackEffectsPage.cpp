@@ -3,6 +3,7 @@
 #include "document/PictureDialogs.h"
 #include "editor/AppearanceRules.h"
 #include "editor/EditorOptions.h"
+#include "editor/PicturePreviewWindow.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBoxFlags.h"
 #include "services/Translation.h"
@@ -114,6 +115,9 @@ TPlaybackEffectsPage::TPlaybackEffectsPage(QWidget *parent)
     layout->addWidget(picture);
     layout->addStretch();
 
+    ShowPicturePreview = [](const std::string &fileName, const tStream &stream, QWidget *owner) {
+        TPicPreviewWindow::CreateFromStream(fileName, stream, owner)->exec();
+    };
     SelectPicture = [](QWidget *parent, const QString &title, std::string &path) {
         return SelectPictureFile(parent, title, path, TrText);
     };
@@ -184,8 +188,7 @@ void TPlaybackEffectsPage::SetPictureControls(bool enabled, bool holdsEmbeddedPi
                        static_cast<QWidget *>(MaintainBGAspect), static_cast<QWidget *>(BGKaraokeTitle),
                        static_cast<QWidget *>(EmbedBg)})
         w->setEnabled(c.Options);
-    PreviewBG->setEnabled(c.Options && ShowPicturePreview);
-    PreviewBG->setToolTip(ShowPicturePreview ? QString() : Tr("The picture preview comes with the slide show editor"));
+    PreviewBG->setEnabled(c.Options);
     BGFilename->setEnabled(c.FileName);
     BrowseBG->setEnabled(c.FileName);
     SaveBG->setEnabled(c.SaveAs);

@@ -39,9 +39,10 @@ public:
     QCheckBox *BGKaraokeTitle = nullptr;
 
     // Shows the picture preview window for a file name and its bytes; throws
-    // std::runtime_error with the text to show when it cannot.
+    // std::runtime_error with the text to show when it cannot. These three
+    // are the real dialogs unless a test puts its own in.
     std::function<void(const std::string &fileName, const tStream &stream, QWidget *owner)> ShowPicturePreview;
-    // The picture chooser and the save dialog; tests put their own in.
+    // The picture chooser and the save dialog.
     std::function<bool(QWidget *parent, const QString &title, std::string &path)> SelectPicture;
     std::function<QString(QWidget *parent, const QString &title, const QString &defaultSuffix, const QString &filter)>
         SelectSaveFile;

@@ -263,6 +263,15 @@ TEST_F(Pages, BackgroundPictureLoadsOnEntryAndSavesItsBytes)
     EXPECT_EQ(boxes.Seen[0].Text, "Cannot save the background picture as it couldn't be found");
     EXPECT_EQ(boxes.Seen[0].Caption, "Error");
 
+    // A picture the preview window cannot show: its text, captioned.
+    page->ShowPicturePreview = [](const std::string &, const tStream &, QWidget *) {
+        throw std::runtime_error("The file was empty or not found");
+    };
+    page->PreviewBGClick();
+    ASSERT_EQ(boxes.Seen.size(), 2u);
+    EXPECT_EQ(boxes.Seen[1].Text, "The file was empty or not found");
+    EXPECT_EQ(boxes.Seen[1].Caption, "Error previewing picture");
+
     // A loaded song with its picture embedded: the name is fixed, Save As offered.
     song.EmbedBackground = true;
     song.BackgroundStream = {1, 2, 3};
