@@ -1,7 +1,6 @@
 #pragma once
-// Our bitmaps and colours as Qt's: a bitmap seen as an image without copying
-// its pixels (valid only while the bitmap lives unchanged in size), and
-// 0x00BBGGRR colours both ways.
+// Our bitmaps and colours as Qt sees them: a bitmap shown as an image
+// without copying its pixels, and 0x00BBGGRR colours to and from QColor.
 
 #include "platform/Bitmap.h"
 
@@ -10,30 +9,12 @@
 
 namespace vocora {
 
-inline QImage::Format ImageFormatOf(tPixelFormat format)
-{
-    switch (format) {
-    case tPixelFormat::pf16bit: return QImage::Format_RGB16;
-    case tPixelFormat::pf24bit: return QImage::Format_BGR888;
-    case tPixelFormat::pf32bit: break;
-    }
-    return QImage::Format_RGB32;
-}
+QImage::Format ImageFormat(tPixelFormat format);
+// The image shares the bitmap's pixels: it is valid while the bitmap lives
+// unchanged in size.
+QImage BitmapImage(const tBitmap &bitmap);
 
-inline QImage BitmapImage(const tBitmap &bitmap)
-{
-    return QImage(bitmap.Bits(), bitmap.Width(), bitmap.Height(), static_cast<qsizetype>(bitmap.Stride()),
-                  ImageFormatOf(bitmap.PixelFormat()));
-}
-
-inline QColor ToQColor(tColour c)
-{
-    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
-}
-
-inline tColour FromQColor(const QColor &c)
-{
-    return RGB(static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()), static_cast<uint8_t>(c.blue()));
-}
+QColor ToQColor(tColour c);
+tColour FromQColor(const QColor &c);
 
 } // namespace vocora
