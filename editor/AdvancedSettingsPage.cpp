@@ -127,18 +127,8 @@ TAdvancedSettingsPage::TAdvancedSettingsPage(QWidget *parent)
         song_->LyricsAtBottom = item == 1;
         Edited();
     });
-    connect(TweekWinamp, &QCheckBox::toggled, this, [this](bool on) {
-        if (!song_ || Filling())
-            return;
-        song_->TweakWinampTimings = on;
-        Edited();
-    });
-    connect(WMP, &QCheckBox::toggled, this, [this](bool on) {
-        if (!song_ || Filling())
-            return;
-        song_->AdjustWMPTimings = on;
-        Edited();
-    });
+    StoreAtOnce(TweekWinamp, &tSongRecord::TweakWinampTimings);
+    StoreAtOnce(WMP, &tSongRecord::AdjustWMPTimings);
     connect(PreferredPlayer, &QComboBox::currentIndexChanged, this, [this](int item) {
         if (!song_ || Filling() || item < 0)
             return;

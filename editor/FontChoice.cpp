@@ -8,6 +8,7 @@
 #include <QColorDialog>
 #include <QFontDialog>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 
@@ -41,7 +42,10 @@ bool ChooseFontRecord(QWidget *parent, tFontRecord &font, bool colourAndEffects)
     QFontDialog dialog(initial, parent);
     dialog.setObjectName("FontDialog");
     dialog.setOption(QFontDialog::DontUseNativeDialog);
-    dialog.setOption(QFontDialog::NoEffects, !colourAndEffects);
+    // Qt's dialog always offers underline and strike-out in its one group box.
+    if (!colourAndEffects)
+        for (QGroupBox *effects : dialog.findChildren<QGroupBox *>())
+            effects->hide();
     QColor colour = ToQColor(font.Colour);
     if (colourAndEffects) {
         // Qt's font dialog has no colour of its own: a row below the sample.

@@ -53,18 +53,14 @@ TInstrumentalAnimationPage::TInstrumentalAnimationPage(QWidget *parent)
     grid->setColumnStretch(1, 1);
     layout->addWidget(group);
 
-    auto *preview = new QGroupBox(" Preview ", this);
-    auto *previewLayout = new QVBoxLayout(preview);
-    PreviewPanel = new TPreviewPanel(preview);
-    PreviewPanel->Start = [this](tAppearancePreview &p, int width, int height) {
-        if (song_)
-            p.StartAnimation(*song_, SelectedPart(), width, height);
-    };
-    previewLayout->addWidget(PreviewPanel, 0, Qt::AlignHCenter);
-    layout->addWidget(preview);
+    PreviewPanel = AddPreview(layout, [this](tAppearancePreview &p, int width, int height) {
+        p.StartAnimation(*song_, SelectedPart(), width, height);
+    });
     layout->addStretch();
 
-    connect(Tabinstrumental, &QTabBar::currentChanged, this, &TInstrumentalAnimationPage::TabinstrumentalChange);
+    RunAnimationWizard = RunAnimationWizardDialog;
+
+    UsePartTabs(Tabinstrumental);
     connect(instAnim, &QComboBox::currentIndexChanged, this, &TInstrumentalAnimationPage::ControlChanged);
     connect(HorizPos, &QComboBox::currentIndexChanged, this, &TInstrumentalAnimationPage::ControlChanged);
     connect(VertPos, &QComboBox::currentIndexChanged, this, &TInstrumentalAnimationPage::ControlChanged);
@@ -72,20 +68,10 @@ TInstrumentalAnimationPage::TInstrumentalAnimationPage(QWidget *parent)
     connect(CustomAnim, &QPushButton::clicked, this, &TInstrumentalAnimationPage::CustomAnimClick);
 }
 
-int TInstrumentalAnimationPage::SelectedPart() const
-{
-    return std::max(Tabinstrumental->currentIndex(), 0);
-}
-
-tLyricsData *TInstrumentalAnimationPage::Part() const
-{
-    return song_ ? song_->GetPart(SelectedPart()) : nullptr;
-}
-
 void TInstrumentalAnimationPage::FillControls()
 {
     FillPartTabs(Tabinstrumental);
-    const tLyricsData *part = Part();
+    const tLyricsData *part = SelectedPartData();
     if (!part)
         return;
     instAnim->setCurrentIndex(AnimationItemOf(*part));
@@ -103,44 +89,29 @@ void TInstrumentalAnimationPage::UpdateEnabled()
                        static_cast<QWidget *>(VertLabel), static_cast<QWidget *>(VertPos)})
         w->setEnabled(placed);
     ScrollOnOff->setEnabled(ScrollChoiceEnabled(item, HorizPos->currentIndex(), VertPos->currentIndex()));
-    const bool custom = item == kCustomAnimationItem;
-    CustomAnim->setEnabled(custom && RunAnimationWizard);
-    CustomAnim->setToolTip(custom && !RunAnimationWizard ? Tr("The animation wizard comes with the ball selector")
-                                                         : QString());
-}
-
-void TInstrumentalAnimationPage::PageShown()
-{
-    LoadFromSong();
-    PreviewPanel->Render();
-}
-
-void TInstrumentalAnimationPage::TabinstrumentalChange()
-{
-    LoadFromSong();
-    PreviewPanel->Render();
+    CustomAnim->setEnabled(item == kCustomAnimationItem);
 }
 
 void TInstrumentalAnimationPage::ControlChanged()
 {
-    tLyricsData *part = Part();
+    tLyricsData *part = SelectedPartData();
     if (!part || Filling())
         return;
     ApplyAnimationItem(*part, instAnim->currentIndex());
     part->SetAnimationPlacement(
         MakePlacement(HorizPos->currentIndex(), VertPos->currentIndex(), ScrollOnOff->isChecked()));
     UpdateEnabled();
-    PreviewPanel->Render();
+    RenderPreview();
     Edited();
 }
 
 void TInstrumentalAnimationPage::CustomAnimClick()
 {
-    tLyricsData *part = Part();
+    tLyricsData *part = SelectedPartData();
     if (!part || !RunAnimationWizard || !RunAnimationWizard(part->AnimationStream, nullptr, part->CustomAnimation, this))
         return;
     Edited();
-    PreviewPanel->Render();
+    RenderPreview();
 }
 
 } // namespace vocora

@@ -37,9 +37,6 @@ public:
     std::function<bool(tStream &stream, tLyricsData *ballOptions, tAnimationSlot &slot, QWidget *parent)>
         RunAnimationWizard;
 
-    int SelectedPart() const;
-    void PageShown() override;
-    void TabinstrumentalChange();
     void CustomAnimClick();
 
 protected:
@@ -48,7 +45,6 @@ protected:
 private:
     void ControlChanged();
     void UpdateEnabled();
-    tLyricsData *Part() const;
 };
 
 } // namespace vocora

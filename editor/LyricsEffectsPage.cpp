@@ -1,6 +1,7 @@
 #include "editor/LyricsEffectsPage.h"
 
 #include "editor/AppearanceRules.h"
+#include "editor/BallSelector.h"
 #include "editor/FontChoice.h"
 #include "editor/PreviewPanel.h"
 #include "ui/TranslateForm.h"
@@ -88,18 +89,19 @@ TLyricsEffectsPage::TLyricsEffectsPage(QWidget *parent)
     grid->setColumnStretch(1, 1);
     layout->addWidget(group);
 
-    auto *preview = new QGroupBox(" Preview ", this);
-    auto *previewLayout = new QVBoxLayout(preview);
-    PreviewPanel = new TPreviewPanel(preview);
-    PreviewPanel->Start = [this](tAppearancePreview &p, int width, int height) {
-        if (song_)
-            p.StartLyrics(*song_, SelectedPart(), width, height);
-    };
-    previewLayout->addWidget(PreviewPanel, 0, Qt::AlignHCenter);
-    layout->addWidget(preview);
+    PreviewPanel = AddPreview(layout, [this](tAppearancePreview &p, int width, int height) {
+        p.StartLyrics(*song_, SelectedPart(), width, height);
+    });
     layout->addStretch();
 
-    connect(LyreffPart, &QTabBar::currentChanged, this, &TLyricsEffectsPage::LyreffPartChange);
+    RunBallSelector = [](tVocoraData &song, int partIndex, QWidget *parent) {
+        TSelectBB dialog(song, partIndex, parent);
+        dialog.exec();
+        return dialog.Changed();
+    };
+    RunAnimationWizard = RunAnimationWizardDialog;
+
+    UsePartTabs(LyreffPart);
     connect(Lyricsfont, &QPushButton::clicked, this, &TLyricsEffectsPage::LyricsfontClick);
     connect(BBallType, &QComboBox::currentIndexChanged, this, &TLyricsEffectsPage::BBallTypeChange);
     connect(BBCustomize, &QPushButton::clicked, this, &TLyricsEffectsPage::BBCustomizeClick);
@@ -110,20 +112,10 @@ TLyricsEffectsPage::TLyricsEffectsPage(QWidget *parent)
     connect(TextSpacing, &QSpinBox::valueChanged, this, &TLyricsEffectsPage::ControlChanged);
 }
 
-int TLyricsEffectsPage::SelectedPart() const
-{
-    return std::max(LyreffPart->currentIndex(), 0);
-}
-
-tLyricsData *TLyricsEffectsPage::Part() const
-{
-    return song_ ? song_->GetPart(SelectedPart()) : nullptr;
-}
-
 void TLyricsEffectsPage::FillControls()
 {
     FillPartTabs(LyreffPart);
-    const tLyricsData *part = Part();
+    const tLyricsData *part = SelectedPartData();
     if (!part)
         return;
     BBallType->setCurrentIndex(BallTypeItemOf(*part));
@@ -141,29 +133,12 @@ void TLyricsEffectsPage::UpdateEnabled()
     MyLab->setText(Tr(SpacingLabelOfFormat(format)) + ":");
     MyLab->setEnabled(format > 0);
     TextSpacing->setEnabled(format > 0);
-    const bool customizable = BBallType->currentIndex() > 0;
-    const bool dialog = BBallType->currentIndex() == kBallCustom ? static_cast<bool>(RunAnimationWizard)
-                                                                 : static_cast<bool>(RunBallSelector);
-    BBCustomize->setEnabled(customizable && dialog);
-    BBCustomize->setToolTip(customizable && !dialog ? Tr("The ball dialogs come with the ball selector")
-                                                    : QString());
-}
-
-void TLyricsEffectsPage::PageShown()
-{
-    LoadFromSong();
-    PreviewPanel->Render();
-}
-
-void TLyricsEffectsPage::LyreffPartChange()
-{
-    LoadFromSong();
-    PreviewPanel->Render();
+    BBCustomize->setEnabled(BBallType->currentIndex() > 0);
 }
 
 void TLyricsEffectsPage::ControlChanged()
 {
-    tLyricsData *part = Part();
+    tLyricsData *part = SelectedPartData();
     if (!part || Filling())
         return;
     part->TextMode = TextModeOfItem(TextMode->currentIndex());
@@ -172,24 +147,24 @@ void TLyricsEffectsPage::ControlChanged()
     part->TextFormat = static_cast<uint8_t>(std::max(TextFormat->currentIndex(), 0));
     part->TextSpacing = static_cast<uint8_t>(TextSpacing->value());
     UpdateEnabled();
-    PreviewPanel->Render();
+    RenderPreview();
     Edited();
 }
 
 void TLyricsEffectsPage::BBallTypeChange()
 {
-    tLyricsData *part = Part();
+    tLyricsData *part = SelectedPartData();
     if (!part || Filling())
         return;
     ApplyBallTypeItem(*part, BBallType->currentIndex());
     UpdateEnabled();
     Edited();
-    PreviewPanel->Render();
+    RenderPreview();
 }
 
 void TLyricsEffectsPage::BBCustomizeClick()
 {
-    tLyricsData *part = Part();
+    tLyricsData *part = SelectedPartData();
     if (!part)
         return;
     bool changed = false;
@@ -202,16 +177,16 @@ void TLyricsEffectsPage::BBCustomizeClick()
     if (!changed)
         return;
     Edited();
-    PreviewPanel->Render();
+    RenderPreview();
 }
 
 void TLyricsEffectsPage::LyricsfontClick()
 {
-    tLyricsData *part = Part();
+    tLyricsData *part = SelectedPartData();
     if (!part || !ChooseFontRecord(this, part->LyricsFont, false))
         return;
     Edited();
-    PreviewPanel->Render();
+    RenderPreview();
 }
 
 } // namespace vocora

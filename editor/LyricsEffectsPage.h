@@ -36,15 +36,12 @@ public:
     QSpinBox *TextSpacing = nullptr;
     TPreviewPanel *PreviewPanel = nullptr;
 
-    // The ball and animation dialogs, each answering whether it changed the
-    // song; tests put their own in.
+    // The ball selector and the animation wizard, each answering whether it
+    // changed the song; tests put their own in.
     std::function<bool(tVocoraData &song, int partIndex, QWidget *parent)> RunBallSelector;
     std::function<bool(tStream &stream, tLyricsData *ballOptions, tAnimationSlot &slot, QWidget *parent)>
         RunAnimationWizard;
 
-    int SelectedPart() const;
-    void PageShown() override;
-    void LyreffPartChange();
     void BBallTypeChange();
     void BBCustomizeClick();
     void LyricsfontClick();
@@ -56,7 +53,6 @@ private:
     // Stores the controls into the selected part at once.
     void ControlChanged();
     void UpdateEnabled();
-    tLyricsData *Part() const;
 };
 
 } // namespace vocora

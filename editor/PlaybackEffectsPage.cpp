@@ -132,13 +132,8 @@ TPlaybackEffectsPage::TPlaybackEffectsPage(QWidget *parent)
     };
 
     connect(ChangeBGColour, &QPushButton::clicked, this, &TPlaybackEffectsPage::ChangeBGColourClick);
-    connect(BGTransparent, &QCheckBox::toggled, this, [this](bool on) {
-        STrans->setEnabled(on);
-        if (!song_ || Filling())
-            return;
-        song_->BackgroundTransparent = on;
-        Edited();
-    });
+    connect(BGTransparent, &QCheckBox::toggled, STrans, &QCheckBox::setEnabled);
+    StoreAtOnce(BGTransparent, &tSongRecord::BackgroundTransparent);
     connect(STrans, &QCheckBox::toggled, this, &TPlaybackEffectsPage::Edited);
     connect(BgPicEnable, &QCheckBox::clicked, this, &TPlaybackEffectsPage::BgPicEnableClick);
     connect(BGFilename, &QLineEdit::textChanged, this, &TPlaybackEffectsPage::BGFilenameChange);
@@ -152,18 +147,8 @@ TPlaybackEffectsPage::TPlaybackEffectsPage(QWidget *parent)
         song_->BackgroundTile = static_cast<uint8_t>(mode);
         Edited();
     });
-    connect(MaintainBGAspect, &QCheckBox::toggled, this, [this](bool on) {
-        if (!song_ || Filling())
-            return;
-        song_->MaintainBackgroundAspect = on;
-        Edited();
-    });
-    connect(BGKaraokeTitle, &QCheckBox::toggled, this, [this](bool on) {
-        if (!song_ || Filling())
-            return;
-        song_->BackgroundDuringTitle = on;
-        Edited();
-    });
+    StoreAtOnce(MaintainBGAspect, &tSongRecord::MaintainBackgroundAspect);
+    StoreAtOnce(BGKaraokeTitle, &tSongRecord::BackgroundDuringTitle);
 }
 
 void TPlaybackEffectsPage::FillControls()

@@ -59,15 +59,9 @@ TTitleEffectsPage::TTitleEffectsPage(QWidget *parent)
     grid->setColumnStretch(2, 1);
     layout->addWidget(group);
 
-    auto *preview = new QGroupBox(" Preview ", this);
-    auto *previewLayout = new QVBoxLayout(preview);
-    PreviewPanel = new TPreviewPanel(preview);
-    PreviewPanel->Start = [this](tAppearancePreview &p, int width, int height) {
-        if (song_)
-            p.StartTitle(*song_, width, height);
-    };
-    previewLayout->addWidget(PreviewPanel, 0, Qt::AlignHCenter);
-    layout->addWidget(preview);
+    PreviewPanel = AddPreview(layout, [this](tAppearancePreview &p, int width, int height) {
+        p.StartTitle(*song_, width, height);
+    });
     layout->addStretch();
 
     connect(EffectNumber, &QComboBox::currentIndexChanged, this, &TTitleEffectsPage::ControlChanged);
@@ -85,12 +79,6 @@ void TTitleEffectsPage::FillControls()
     Fadeout->setChecked(song_->TitleFadeOut);
 }
 
-void TTitleEffectsPage::PageShown()
-{
-    LoadFromSong();
-    PreviewPanel->Render();
-}
-
 void TTitleEffectsPage::ControlChanged()
 {
     if (!song_ || Filling())
@@ -99,7 +87,7 @@ void TTitleEffectsPage::ControlChanged()
     song_->TitleEffectSpeed = static_cast<uint8_t>(EffectSpeed->value());
     song_->TitleFadeIn = Fadein->isChecked();
     song_->TitleFadeOut = Fadeout->isChecked();
-    PreviewPanel->Render();
+    RenderPreview();
     Edited();
 }
 
@@ -107,7 +95,7 @@ void TTitleEffectsPage::TitleFontClick()
 {
     if (!song_ || !ChooseFontRecord(this, song_->TitleFont, true))
         return;
-    PreviewPanel->Render();
+    RenderPreview();
     Edited();
 }
 

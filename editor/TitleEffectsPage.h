@@ -26,7 +26,6 @@ public:
     QPushButton *TitleFont = nullptr;
     TPreviewPanel *PreviewPanel = nullptr;
 
-    void PageShown() override;
     void TitleFontClick();
 
 protected:

@@ -3,6 +3,7 @@
 // background picture's file handling, the preview timer's life, and
 // screenshots of every page with its preview running, English and German.
 #include "editor/AdvancedSettingsPage.h"
+#include "editor/AppearanceRules.h"
 #include "editor/InstrumentalAnimationPage.h"
 #include "editor/LinePreviewModePage.h"
 #include "editor/LyricsEffectsPage.h"
