@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace vocora {
 
@@ -113,11 +114,12 @@ void tAppearancePreview::StartTitle(const tVocoraData &song, int32_t width, int3
     if (name.empty() && artist.empty() && year.empty())
         name = Utf8ToUtf16(Translate("Example Title Text"));
     constexpr uint8_t kTile = 1;
+    // Designed for the panel's width: the title at the size it has on screen.
     title_.Prepare(song.TitleEffect % kTitleEffectCount, song.TitleEffectSpeed,
                    song.BackgroundDuringTitle && song.BackgroundEnabled, song.BackgroundFileName.View(),
                    song.BackgroundStream, song.BackgroundColour, song.RightToLeft != 0, name, artist, year,
                    song.TitleFontCharset, song.TitleFont, song.TitleFadeOut != 0, song.TitleFadeIn != 0,
-                   song.MaintainBackgroundAspect != 0, song.BackgroundTile == kTile, song.PlayWidth,
+                   song.MaintainBackgroundAspect != 0, song.BackgroundTile == kTile, Bitmap.Width(),
                    Bitmap.Height(), Bitmap.Width(), options_.Working);
     Restart();
     Frame(0);
@@ -127,17 +129,27 @@ void tAppearancePreview::StartLyrics(const tVocoraData &song, int partIndex, int
 {
     NewBitmap(song, width, height);
     Kind = tKind::Lyrics;
+    MakePreviewSong(PreviewSong);
     RefreshPreviewSong(PreviewSong, song, partIndex);
     const tLyricsData *part = song.GetPart(partIndex);
     const tTimingsLineType *first = part ? part->GetLine(0) : nullptr;
     ShowsSampleLine = !(first && !first->Text().empty() && first->Count() > 0);
-    lyricsSong_ = ShowsSampleLine ? &PreviewSong : &song;
-    lyricsPart_ = ShowsSampleLine ? 0 : partIndex;
-    firstLine_ = 0;
-    StartTime = ShowsSampleLine ? 0 : first->StartTime;
-    lyrics_.Setup(lyricsSong_, lyricsPart_, false, false, false, false, 1, false, false, Bitmap.Height(),
-                  Bitmap.Height(), Bitmap.Width());
-    lyrics_.SetLine(firstLine_, false, background_, false);
+    StartTime = 0;
+    if (!ShowsSampleLine) {
+        // The part's own lines in its own look, from its first line's start.
+        tLyricsData &to = *PreviewSong.GetPart(0);
+        to.Lines.clear();
+        for (const auto &line : part->Lines)
+            to.AddLine(std::make_unique<tTimingsLineType>(*line));
+        StartTime = first->StartTime;
+    }
+    // Text at the size it has on the screen the song was made for, the
+    // panel a window onto it: scaled down whole, lines would be unreadable.
+    PreviewSong.PlayWidth = Bitmap.Width();
+    PreviewSong.PlayHeight = Bitmap.Height();
+    lyrics_.Setup(&PreviewSong, 0, false, false, false, false, 1, false, false, Bitmap.Height(), Bitmap.Height(),
+                  Bitmap.Width());
+    lyrics_.SetLine(0, false, background_, false);
     Restart();
     Frame(0);
 }
@@ -178,12 +190,12 @@ bool tAppearancePreview::Frame(int32_t elapsedMs)
 bool tAppearancePreview::LyricsFrame(int32_t elapsedMs)
 {
     Bitmap.Fill(background_);
-    const tLyricsData *part = lyricsSong_ ? lyricsSong_->GetPart(lyricsPart_) : nullptr;
+    const tLyricsData *part = PreviewSong.GetPart(0);
     if (!part || part->Count() == 0)
         return true;
     // The line being sung: the last one that has started.
     const int32_t t = StartTime + elapsedMs;
-    int32_t n = firstLine_;
+    int32_t n = 0;
     while (n + 1 < part->Count() && part->GetLine(n + 1)->StartTime <= t)
         ++n;
     if (n != lyrics_.LineIndex)

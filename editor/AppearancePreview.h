@@ -39,6 +39,8 @@ public:
     tAppearancePreview &operator=(const tAppearancePreview &) = delete;
 
     tBitmap Bitmap;     // the frame, width x height, filled with the background colour
+    // What the lyrics preview sings: the sample line, or a copy of the
+    // part's lines when its first line is timed; always in the part's look.
     tVocoraData PreviewSong;
     tKind Kind = tKind::None;
     int32_t StartTime = 0; // part time the lyrics run starts from
@@ -65,8 +67,6 @@ private:
     tTitleEffect title_;
     bool titleRunning_ = false;
     tLyricsPlayback lyrics_;
-    const tVocoraData *lyricsSong_ = nullptr;
-    int lyricsPart_ = 0, firstLine_ = 0;
     tColour background_ = 0;
     tInstrumentalAnimation animation_;
     bool animationLoaded_ = false;
