@@ -22,6 +22,8 @@ class tAppearancePreview;
 // The animation wizard run modally on a stream and slot (with the part whose
 // ball options it edits, or none); true when the user finished it.
 bool RunAnimationWizardDialog(tStream &stream, tLyricsData *ballOptions, tAnimationSlot &slot, QWidget *parent);
+using tRunAnimationWizard =
+    std::function<bool(tStream &stream, tLyricsData *ballOptions, tAnimationSlot &slot, QWidget *parent)>;
 
 class TAppearancePage : public QWidget {
     Q_OBJECT

@@ -34,8 +34,7 @@ public:
     TPreviewPanel *PreviewPanel = nullptr;
 
     // The animation wizard (without ball options); answers whether it changed the part.
-    std::function<bool(tStream &stream, tLyricsData *ballOptions, tAnimationSlot &slot, QWidget *parent)>
-        RunAnimationWizard;
+    tRunAnimationWizard RunAnimationWizard;
 
     void CustomAnimClick();
 

@@ -39,8 +39,7 @@ public:
     // The ball selector and the animation wizard, each answering whether it
     // changed the song; tests put their own in.
     std::function<bool(tVocoraData &song, int partIndex, QWidget *parent)> RunBallSelector;
-    std::function<bool(tStream &stream, tLyricsData *ballOptions, tAnimationSlot &slot, QWidget *parent)>
-        RunAnimationWizard;
+    tRunAnimationWizard RunAnimationWizard;
 
     void BBallTypeChange();
     void BBCustomizeClick();
