@@ -7,6 +7,7 @@
 
 #include <QColorDialog>
 #include <QFontDialog>
+#include <QBoxLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -48,12 +49,16 @@ bool ChooseFontRecord(QWidget *parent, tFontRecord &font, bool colourAndEffects)
             effects->hide();
     QColor colour = ToQColor(font.Colour);
     if (colourAndEffects) {
-        // Qt's font dialog has no colour of its own: a row below the sample.
-        auto *grid = qobject_cast<QGridLayout *>(dialog.layout());
-        auto *label = new QLabel(Tr("Colour") + ":", &dialog);
-        auto *button = new QPushButton(&dialog);
+        // Qt's font dialog has no colour of its own: a row in its effects box.
+        auto *effects = dialog.findChild<QGroupBox *>();
+        QWidget *owner = effects ? static_cast<QWidget *>(effects) : &dialog;
+        auto *row = new QHBoxLayout;
+        row->addWidget(new QLabel(Tr("Colour") + ":", owner));
+        auto *button = new QPushButton(owner);
         button->setObjectName("FontColour");
         ShowSwatch(button, colour);
+        row->addWidget(button);
+        row->addStretch();
         QObject::connect(button, &QPushButton::clicked, &dialog, [&] {
             LoadCustomColours(EditorCustomColours());
             QColorDialog colours(colour, &dialog);
@@ -64,11 +69,10 @@ bool ChooseFontRecord(QWidget *parent, tFontRecord &font, bool colourAndEffects)
             colour = colours.selectedColor();
             ShowSwatch(button, colour);
         });
-        if (grid) {
-            const int row = grid->rowCount();
-            grid->addWidget(label, row, 0);
-            grid->addWidget(button, row, 2, Qt::AlignLeft);
-        }
+        if (auto *box = qobject_cast<QBoxLayout *>(owner->layout()))
+            box->addLayout(row);
+        else if (auto *grid = qobject_cast<QGridLayout *>(owner->layout()))
+            grid->addLayout(row, grid->rowCount(), 0, 1, grid->columnCount());
     }
     if (dialog.exec() != QDialog::Accepted)
         return false;

@@ -4,6 +4,7 @@
 // screenshots of every page with its preview running, English and German.
 #include "editor/AdvancedSettingsPage.h"
 #include "editor/AppearanceRules.h"
+#include "editor/FontChoice.h"
 #include "editor/InstrumentalAnimationPage.h"
 #include "editor/LinePreviewModePage.h"
 #include "editor/LyricsEffectsPage.h"
@@ -21,6 +22,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -308,6 +310,34 @@ TEST_F(Pages, PreviewTimerRunsOnlyWhileItsPageIsShown)
     form->hide();
 }
 
+TEST(FontChoice, TheChosenFontGoesIntoTheRecord)
+{
+    const auto choose = [](tFontRecord &font, bool colourAndEffects) {
+        QTimer::singleShot(100, [] {
+            auto *dialog = qobject_cast<QFontDialog *>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            QFont chosen("DejaVu Sans", 20);
+            chosen.setItalic(true);
+            dialog->setCurrentFont(chosen);
+            dialog->accept();
+        });
+        return ChooseFontRecord(nullptr, font, colourAndEffects);
+    };
+    tFontRecord font{};
+    font.Name.Set("Arial");
+    font.Size = 12;
+    font.Style = kFontBold | kFontUnderline;
+    font.Colour = 0x00FFFF;
+    ASSERT_TRUE(choose(font, false));
+    EXPECT_EQ(font.Name.Str(), "DejaVu Sans");
+    EXPECT_EQ(font.Size, 20);
+    // Without effects offered the underline stays as it was; the colour too.
+    EXPECT_EQ(font.Style, kFontItalic | kFontUnderline);
+    EXPECT_EQ(font.Colour, 0x00FFFFu);
+    ASSERT_TRUE(choose(font, true));
+    EXPECT_EQ(font.Style, kFontItalic);
+}
+
 // Screenshots of every appearance page with its preview running (several
 // frames), English and German: VOCORA_SCREENSHOTS names the folder.
 TEST(AppearancePageShots, Screenshots)
@@ -345,6 +375,20 @@ TEST(AppearancePageShots, Screenshots)
                 form.grab().save(prefix + QString("page%1-%2.png").arg(page).arg(shot));
             }
         }
+        // The font dialogs: with colour and effects for the title, without for lyrics.
+        const auto shootDialog = [&](const QString &name, const std::function<void()> &open) {
+            QTimer::singleShot(300, [&, name] {
+                if (QWidget *dialog = QApplication::activeModalWidget()) {
+                    dialog->grab().save(prefix + name);
+                    dialog->close();
+                }
+            });
+            open();
+        };
+        form.ShowPage(kPageTitleEffects);
+        shootDialog("titlefont.png", [&] { form.findChild<TTitleEffectsPage *>()->TitleFontClick(); });
+        form.ShowPage(kPageLyricsEffects);
+        shootDialog("lyricsfont.png", [&] { form.findChild<TLyricsEffectsPage *>()->LyricsfontClick(); });
         tBoxAnswerer boxes({"No"});
         form.close();
     }
