@@ -1,6 +1,13 @@
 #include "editor/SongEditor.h"
 #include "editor/LyricsTimingsPage.h"
 #include "editor/SlideShowPage.h"
+#include "editor/AdvancedSettingsPage.h"
+#include "editor/InstrumentalAnimationPage.h"
+#include "editor/LinePreviewModePage.h"
+#include "editor/LyricsEffectsPage.h"
+#include "editor/PlaybackEffectsPage.h"
+#include "editor/PreviewPanel.h"
+#include "editor/TitleEffectsPage.h"
 #include "editor/PlayFromSelector.h"
 
 #include "document/ApplyTemplateDialog.h"
@@ -24,6 +31,7 @@
 #include "services/SettingsStore.h"
 #include "services/Translation.h"
 #include "ui/AboutBox.h"
+#include "ui/BitmapImage.h"
 #include "ui/DesktopServices.h"
 #include "ui/MessageBox.h"
 #include "ui/TranslateForm.h"
@@ -87,20 +95,14 @@ const tPageEntry kPageEntries[] = {
     {kPageSongMedia, -1, "Song Media", "songedit2.html", nullptr},
     {kPageSongLyrics, -1, "Song Lyrics", "songedit3.html", nullptr},
     {kPageLyricsColours, kPageSongLyrics, "Lyrics Colours", "songedit3a.html", nullptr},
-    {kPagePreviewMode, kPageSongLyrics, "Line Preview Mode", "songedit3b.html",
-     "The line preview page comes with the appearance pages"},
+    {kPagePreviewMode, kPageSongLyrics, "Line Preview Mode", "songedit3b.html", nullptr},
     {kPageLyricsTimings, kPageSongLyrics, "Lyrics Timings", "songedit3c.html", nullptr},
-    {kPagePlaybackEffects, -1, "Playback Effects", "songedit4.html",
-     "The Playback Effects page comes with the appearance pages"},
-    {kPageTitleEffects, kPagePlaybackEffects, "Title Effects", "songedit4a.html",
-     "The Title Effects page comes with the appearance pages"},
-    {kPageLyricsEffects, kPagePlaybackEffects, "Lyrics Effects", "songedit4b.html",
-     "The Lyrics Effects page comes with the appearance pages"},
-    {kPageInstrumentalAnim, kPagePlaybackEffects, "Instrumental Animation", "songedit4c.html",
-     "The Instrumental Animation page comes with the appearance pages"},
+    {kPagePlaybackEffects, -1, "Playback Effects", "songedit4.html", nullptr},
+    {kPageTitleEffects, kPagePlaybackEffects, "Title Effects", "songedit4a.html", nullptr},
+    {kPageLyricsEffects, kPagePlaybackEffects, "Lyrics Effects", "songedit4b.html", nullptr},
+    {kPageInstrumentalAnim, kPagePlaybackEffects, "Instrumental Animation", "songedit4c.html", nullptr},
     {kPageSlideShow, -1, "Slide Show", "songedit5.html", nullptr},
-    {kPageAdvancedSettings, -1, "Advanced Settings", "songedit6.html",
-     "The Advanced Settings page comes with the appearance pages"},
+    {kPageAdvancedSettings, -1, "Advanced Settings", "songedit6.html", nullptr},
 };
 
 // The tree shows a shorter name for one page.
@@ -127,17 +129,6 @@ const char *const kColourKindNames[kColourKindCount] = {"Normal Text", "Highligh
 std::string TrText(std::string_view text)
 {
     return Translate(text);
-}
-
-QColor ToQColor(tColour c)
-{
-    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
-}
-
-tColour FromQColor(const QColor &c)
-{
-    return static_cast<tColour>(c.red()) | static_cast<tColour>(c.green()) << 8 |
-           static_cast<tColour>(c.blue()) << 16;
 }
 
 std::filesystem::path PathOf(const QString &file)
@@ -310,6 +301,24 @@ TSongEdit::TSongEdit(QWidget *parent, tVocoraData *song) : QDialog(parent)
     SlideShow->SetSong(song_);
     connect(SlideShow, &TSlideShowPage::Changed, this, &TSongEdit::MarkChanged);
     InstallPage(kPageSlideShow, SlideShow, [this] { SlideShow->PageShown(); });
+    auto installAppearance = [this](int number, TAppearancePage *page) {
+        page->SetSong(song_);
+        connect(page, &TAppearancePage::Changed, this, &TSongEdit::MarkChanged);
+        appearancePages_.push_back(page);
+        InstallPage(number, page, [page] { page->PageShown(); });
+    };
+    installAppearance(kPagePlaybackEffects, new TPlaybackEffectsPage(Pages));
+    auto *advanced = new TAdvancedSettingsPage(Pages);
+    installAppearance(kPageAdvancedSettings, advanced);
+    installAppearance(kPageTitleEffects, new TTitleEffectsPage(Pages));
+    installAppearance(kPageLyricsEffects, new TLyricsEffectsPage(Pages));
+    installAppearance(kPageInstrumentalAnim, new TInstrumentalAnimationPage(Pages));
+    installAppearance(kPagePreviewMode, new TLinePreviewModePage(Pages));
+    // The Song Media and Advanced Settings pages show the same two player flags.
+    connect(TweekTimings, &QCheckBox::toggled, advanced->TweekWinamp, &QCheckBox::setChecked);
+    connect(advanced->TweekWinamp, &QCheckBox::toggled, TweekTimings, &QCheckBox::setChecked);
+    connect(AdjustWMPTimings, &QCheckBox::toggled, advanced->WMP, &QCheckBox::setChecked);
+    connect(advanced->WMP, &QCheckBox::toggled, AdjustWMPTimings, &QCheckBox::setChecked);
 
     // The progress panel of imports and exports, over the pages.
     ImporterPanel = new QFrame(this);
@@ -904,6 +913,8 @@ void TSongEdit::LoadFromSong()
     SaveMediaBtn->setEnabled(embedded);
     RebuildExportMenu();
     RebuildEditors();
+    for (TAppearancePage *page : appearancePages_)
+        page->LoadFromSong();
     const bool wasLoading = loading_;
     loading_ = true;
     ShowPage(kPageSongInformation);
@@ -923,6 +934,8 @@ void TSongEdit::StoreToSong()
     song_->MediaFileName.Set(QFile::encodeName(MediaFilename->text()).toStdString());
     song_->EmbedMedia = EmbedMedia->isChecked();
     SlideShow->StoreToSong();
+    for (TAppearancePage *page : appearancePages_)
+        page->StoreToSong();
 }
 
 void TSongEdit::RebuildEditors()
@@ -1293,6 +1306,7 @@ void TSongEdit::FullPreview()
 {
     StoreToSong();
     tPlaybackScene scene;
+    const tPreviewsPaused paused(this);
     PlayKaraoke(*song_, 0, true, false);
 }
 
@@ -1305,6 +1319,7 @@ void TSongEdit::PreviewFromTime()
     if (start == -1)
         return;
     tPlaybackScene scene;
+    const tPreviewsPaused paused(this);
     PlayKaraoke(*song_, start, true, false);
 }
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QButtonGroup;
@@ -37,6 +38,7 @@ class QTreeWidgetItem;
 namespace vocora {
 
 class TSlideShowPage;
+class TAppearancePage;
 
 // Page numbers of the page book (the tree nodes' state index).
 enum : int {
@@ -282,6 +284,7 @@ private:
     std::map<int, tPage> pages_;
     std::map<int, QTreeWidgetItem *> nodes_;
     std::function<int(tVocoraData &)> playFromSelector_;
+    std::vector<TAppearancePage *> appearancePages_;
 };
 
 } // namespace vocora

@@ -85,7 +85,9 @@ TEST_F(SongEditor, TitleFollowsTheFileAndTheFirstRealEdit)
     TSongEdit form;
     form.show();
     EXPECT_EQ(form.windowTitle(), "Vocora Song Editor (new file)");
-    for (int page : {kPageSongMedia, kPageSongLyrics, kPageLyricsColours, kPageLyricsTimings, kPageSongInformation})
+    for (int page : {kPageSongMedia, kPageSongLyrics, kPageLyricsColours, kPageLyricsTimings, kPagePlaybackEffects,
+                     kPageAdvancedSettings, kPageTitleEffects, kPageLyricsEffects, kPageInstrumentalAnim,
+                     kPagePreviewMode, kPageSongInformation})
         form.ShowPage(page);
     EXPECT_EQ(form.windowTitle(), "Vocora Song Editor (new file)") << "switching pages is no change";
     form.SongNameBox->setText("Twinkle");
@@ -95,12 +97,9 @@ TEST_F(SongEditor, TitleFollowsTheFileAndTheFirstRealEdit)
     tTempDir dir;
     form.OpenFile(SavedSong(dir, {"la la"}), false);
     EXPECT_EQ(form.windowTitle(), "Vocora Song Editor [SONG.vrd]");
-    // Pages whose tree nodes belong to pages not in this build stay disabled.
-    QTreeWidgetItemIterator it(form.SelectedPage);
-    int disabled = 0;
-    for (; *it; ++it)
-        disabled += (*it)->isDisabled() ? 1 : 0;
-    EXPECT_EQ(disabled, 6);
+    // Only the tree nodes of pages not in this build are disabled, each saying why.
+    for (QTreeWidgetItemIterator it(form.SelectedPage); *it; ++it)
+        EXPECT_EQ((*it)->isDisabled(), !(*it)->toolTip(0).isEmpty()) << (*it)->text(0).toStdString();
     EXPECT_TRUE(form.PreviewFromTimeItem->isEnabled());
 }
 
