@@ -31,6 +31,7 @@
 #include "services/SettingsStore.h"
 #include "services/Translation.h"
 #include "ui/AboutBox.h"
+#include "ui/DamagedSongQuestion.h"
 #include "ui/BitmapImage.h"
 #include "ui/DesktopServices.h"
 #include "ui/MessageBox.h"
@@ -1105,6 +1106,13 @@ void TSongEdit::FinishOpen(const tOpenResult &result, const std::filesystem::pat
         song_->Reset();
     } else if (result.Imported) {
         fileName_.clear();
+    } else if (song_->LoadWasTruncated) {
+        // What stood before the damage, if the user wants it, as a song
+        // without a name: a save asks for one, and the damaged file is never
+        // overwritten with less than it holds.
+        fileName_.clear();
+        if (!GoOnWithDamagedSong(*song_, file, this))
+            song_->Reset();
     } else {
         fileName_ = file;
         if (song_->IsNewerFile)

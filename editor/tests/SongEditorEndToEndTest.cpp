@@ -8,11 +8,19 @@
 #include "document/VocoraData.h"
 #include "editor/LineEditDialog.h"
 #include "editor/LineTimingsEditor.h"
+#include "editor/AnimationWizard.h"
+#include "editor/LyricsEffectsPage.h"
 #include "editor/LyricsTimingsPage.h"
+#include "editor/PictureEditor.h"
+#include "editor/SlideEditor.h"
+#include "editor/SlideShowPage.h"
+#include "editor/TitleEffectsPage.h"
 #include "editor/RecordWindow.h"
 #include "editor/RecorderOptions.h"
 #include "editor/TimeSpinEdit.h"
+#include "testsupport/AnswerDialog.h"
 #include "testsupport/BoxAnswerer.h"
+#include "testsupport/PictureFixtures.h"
 #include "testsupport/SongFileBuilder.h"
 
 #include <QAbstractButton>
@@ -28,6 +36,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -454,4 +466,157 @@ TEST(SongEditorEndToEnd, LyricsTimedByMouseAndTapsOneFixedSavedAndDumped)
 }
 
 } // namespace
+} // namespace vocora
+
+namespace vocora {
+namespace {
+
+// A picture of one colour, as PNG.
+void WriteColourPicture(const std::filesystem::path &file, int width, int height, tColour colour)
+{
+    std::vector<uint8_t> rgba;
+    for (int i = 0; i < width * height; ++i)
+        rgba.insert(rgba.end(), {RedOf(colour), GreenOf(colour), BlueOf(colour), 255});
+    test::WriteFile(file, test::MakePng(width, height, rgba));
+}
+
+// `vocora-tool render` of the song into a PNG: at a media time, or (title)
+// at a time of the title screen.
+QImage RenderFrame(const QString &song, const std::filesystem::path &png, int32_t time, bool title = false)
+{
+    QProcess tool;
+    tool.start(VOCORA_TOOL_PATH, {"render", song, title ? "--title-time" : "--time", QString::number(time), "--size",
+                                  "320x240", "-o", QString::fromStdString(png.string())});
+    EXPECT_TRUE(tool.waitForFinished(60000));
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    return QImage(QString::fromStdString(png.string()));
+}
+
+} // namespace
+
+// The demo song dressed on the editor's pages: two pictures and three slides
+// with transitions, a title effect, a lyrics text mode and a custom ball
+// joined by the animation wizard from a picture strip; saved, the tool draws
+// each slide at its time and the title in its effect, and dumps what the
+// pages set.
+TEST(SongEditorEndToEnd, DemoSongWithSlidesTitleEffectTextModeAndCustomBall)
+{
+    test::tTempDir dir;
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((dir.Path / "config").string()));
+    std::filesystem::copy_file(VOCORA_SOURCE_DIR "/samples/twinkle.vrd", dir / "twinkle.vrd");
+    const QString song = QString::fromStdString((dir / "twinkle.vrd").string());
+    const tColour red = RGB(230, 20, 20), green = RGB(20, 210, 40);
+    WriteColourPicture(dir / "red.png", 64, 48, red);
+    WriteColourPicture(dir / "green.png", 64, 48, green);
+    // The ball's strip: four 24-pixel frames side by side.
+    WriteColourPicture(dir / "ball.png", 96, 24, RGB(250, 200, 0));
+    const QImage titleBefore = RenderFrame(song, dir / "title-before.png", 1500, true);
+
+    TSongEdit form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.OpenFile(dir / "twinkle.vrd", false);
+    ASSERT_EQ(form.windowTitle(), "Vocora Song Editor [twinkle.vrd]");
+
+    // Slide Show: full screen, two pictures, three slides.
+    form.ShowPage(kPageSlideShow);
+    TSlideShowPage &slides = *form.SlideShow;
+    slides.SSMode->setCurrentIndex(2);
+    for (const char *name : {"Red", "Green"})
+        EXPECT_TRUE(test::AnswerDialog<TPictureEditor>(
+            [&](TPictureEditor &editor) {
+                editor.PicName->setText(name);
+                editor.FileName->setText(QString::fromStdString((dir.Path / name).string()).toLower() + ".png");
+                QTest::mouseClick(editor.OkButton, Qt::LeftButton);
+            },
+            [&] { QTest::mouseClick(slides.Addpic, Qt::LeftButton); }));
+    const struct {
+        const char *Picture;
+        int32_t Start, End;
+        int Transition;
+    } shows[] = {{"Red", 1000, 8000, 1}, {"Green", 8000, 15000, 2}, {"Red", 15000, -1, 3}};
+    for (const auto &show : shows)
+        EXPECT_TRUE(test::AnswerDialog<TSlideEditor>(
+            [&](TSlideEditor &editor) {
+                editor.PicName->setCurrentIndex(editor.PicName->findText(show.Picture));
+                editor.TimeStart->SetTime(show.Start);
+                editor.DispMode->setCurrentIndex(show.End < 0 ? 0 : 1);
+                if (show.End >= 0)
+                    editor.TimeEnd->SetTime(show.End);
+                editor.Transition->setCurrentIndex(show.Transition);
+                editor.TimePeriod->setText("0.5");
+                QTest::mouseClick(editor.OkButton, Qt::LeftButton);
+            },
+            [&] { QTest::mouseClick(slides.AddSlide, Qt::LeftButton); }));
+    EXPECT_EQ(slides.Slides->topLevelItemCount(), 3);
+
+    // Title Effects: the fourth effect.
+    form.ShowPage(kPageTitleEffects);
+    auto *title = form.findChild<TTitleEffectsPage *>();
+    ASSERT_NE(title, nullptr);
+    title->EffectNumber->setCurrentIndex(3);
+
+    // Lyrics Effects: characters highlighted one by one, and a custom ball
+    // from the strip, embedded.
+    form.ShowPage(kPageLyricsEffects);
+    auto *lyrics = form.findChild<TLyricsEffectsPage *>();
+    ASSERT_NE(lyrics, nullptr);
+    lyrics->TextMode->setCurrentIndex(2);
+    lyrics->BBallType->setCurrentIndex(2);
+    EXPECT_TRUE(test::AnswerDialog<TAnimWizard>(
+        [&](TAnimWizard &wizard) {
+            wizard.Mode0->setChecked(true);
+            wizard.NextButton->click(); // to the file
+            wizard.FName->setText(QString::fromStdString((dir / "ball.png").string()));
+            wizard.FrameCount->setValue(4);
+            wizard.NextButton->click(); // to the options
+            wizard.Embed->setChecked(true);
+            wizard.NextButton->click(); // ready
+            wizard.NextButton->click(); // close
+        },
+        [&] { QTest::mouseClick(lyrics->BBCustomize, Qt::LeftButton); }));
+    EXPECT_EQ(form.windowTitle(), "Vocora Song Editor [twinkle.vrd] (changes made)");
+
+    ClickMenuItem(form, form.SaveFileItem);
+    EXPECT_EQ(form.windowTitle(), "Vocora Song Editor [twinkle.vrd]");
+    form.close();
+
+    const QJsonObject dump = Dump(song);
+    EXPECT_TRUE(dump["FullScreenSlideShow"].toBool());
+    EXPECT_FALSE(dump["SlideShowEnabled"].toBool());
+    EXPECT_EQ(dump["PictureCount"].toInt(), 2);
+    const QJsonArray slideList = dump["Slides"].toArray();
+    ASSERT_EQ(slideList.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(slideList[i].toObject()["Transition"].toInt(), shows[i].Transition) << i;
+        EXPECT_EQ(slideList[i].toObject()["TransitionTime"].toInt(), 5) << i;
+    }
+    EXPECT_EQ(dump["TitleEffect"].toInt(), 3);
+    const QJsonObject part = dump["Parts"].toArray()[0].toObject();
+    EXPECT_EQ(part["TextMode"].toInt(), 3) << "Highlight Characters";
+    const QJsonObject ball = part["CustomBall"].toObject();
+    EXPECT_TRUE(ball["Enabled"].toBool());
+    EXPECT_TRUE(ball["Embedded"].toBool());
+    EXPECT_EQ(ball["FrameCount"].toInt(), 4);
+    EXPECT_GT(part["BallStreamSize"].toInt(), 0);
+
+    // Each slide fills the screen's corner at its time, the transition over.
+    const struct {
+        int32_t Time;
+        tColour Colour;
+    } frames[] = {{4000, red}, {12000, green}, {20000, red}};
+    for (const auto &frame : frames) {
+        const QColor seen =
+            RenderFrame(song, dir / ("slide" + std::to_string(frame.Time) + ".png"), frame.Time).pixelColor(3, 3);
+        EXPECT_NEAR(seen.red(), RedOf(frame.Colour), 8) << frame.Time;
+        EXPECT_NEAR(seen.green(), GreenOf(frame.Colour), 8) << frame.Time;
+    }
+    // The title screen in its new effect differs from the one it had.
+    const QImage titleAfter = RenderFrame(song, dir / "title-after.png", 1500, true);
+    ASSERT_FALSE(titleAfter.isNull());
+    EXPECT_EQ(titleAfter.size(), titleBefore.size());
+    EXPECT_NE(titleAfter, titleBefore);
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
 } // namespace vocora

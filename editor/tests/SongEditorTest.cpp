@@ -259,6 +259,29 @@ TEST_F(SongEditor, DamagedFileGivesTheMessageACleanNewSongAndStaysUntouched)
     EXPECT_EQ(test::ReadFileBytes(file), before);
 }
 
+// A song cut off inside its records: the editor says so and what could be
+// read; Yes opens that as a song without a name (a save asks for one, so the
+// damaged file is never overwritten), No leaves a clean new song.
+TEST_F(SongEditor, CutOffSongIsReportedAndNeverSavedOverItself)
+{
+    tTempDir dir;
+    const auto file = dir / "cut.vrd";
+    test::WriteDamagedSong(file, {.Name = "Half", .Parts = {{"one", "two"}}});
+    const std::string before = test::ReadFileBytes(file);
+    for (const char *answer : {"Yes", "No"}) {
+        TSongEdit form;
+        tBoxAnswerer boxes({answer});
+        form.OpenFile(file, false);
+        ASSERT_EQ(boxes.Seen.size(), 1u) << answer;
+        EXPECT_EQ(boxes.Seen[0].Caption, "Damaged Song");
+        EXPECT_TRUE(boxes.Seen[0].Text.contains("is damaged; only what stands before the damage was read"));
+        EXPECT_EQ(form.windowTitle(), "Vocora Song Editor (new file)") << answer;
+        EXPECT_EQ(form.Song().GetPart(0)->Count(), std::string(answer) == "Yes" ? 2 : 0) << answer;
+        EXPECT_FALSE(form.Changed());
+    }
+    EXPECT_EQ(test::ReadFileBytes(file), before);
+}
+
 TEST_F(SongEditor, FailedSaveKeepsTheChangedMarkAndTheOldFile)
 {
     tTempDir dir;
