@@ -128,14 +128,17 @@ struct tMixedLine {
     tLyricsPlayback Line{Options};
     tBitmap Target{kBandWidth, kBandHeight};
 
-    tMixedLine(std::u16string_view text, uint8_t charset, std::initializer_list<std::pair<uint8_t, uint16_t>> timings)
+    tMixedLine(std::u16string_view text, uint8_t charset, std::initializer_list<std::pair<uint8_t, uint16_t>> timings,
+               bool rightToLeft = true, uint8_t mode = kTextHighlightLine, uint8_t format = kFormatPlain)
     {
-        SetUpSong(Song, kTextHighlightLine, {{"", 0, timings}});
+        SetUpSong(Song, mode, {{"", 0, timings}});
         Song.Multibyte = true;
-        Song.RightToLeft = true;
+        Song.RightToLeft = rightToLeft;
         tLyricsData &part = *Song.GetPart(0);
         part.LyricsFont.Name.Set("DejaVu Sans");
         part.LyricsCharset = charset;
+        part.TextFormat = format;
+        part.TextSpacing = 2;
         part.GetLine(0)->SetWideText(text);
         part.BallKind = 2;
         part.BallIndex = 0;
@@ -143,14 +146,15 @@ struct tMixedLine {
         Line.SetLine(0, false, 0, false);
     }
     // Draws the line at time t; the ball's rectangle comes back in `ball`.
-    void DrawAt(int32_t t, tMyRect *ball = nullptr)
+    void DrawAt(int32_t t, tMyRect *ball = nullptr, int32_t top = 0)
     {
         Target.Fill(kBack);
         tChangesList changes;
-        Line.Draw(Target, t, 255, &changes, kBandHeight, 0, nullptr, true);
+        Line.Draw(Target, t, 255, &changes, kBandHeight, top, nullptr, true);
         if (ball)
             for (const tMyRect &r : changes.Rects())
-                if (r.Width() == Line.Ball.FrameWidth && r.Bottom <= Line.Engine.Line(0).LineTop + Line.XHeightTop)
+                if (r.Width() == Line.Ball.FrameWidth &&
+                    r.Bottom <= top + Line.Engine.Line(0).LineTop + Line.XHeightTop)
                     *ball = r;
     }
     // Ink of a colour in columns [left, right) of the text's rows.
@@ -220,34 +224,51 @@ TEST(ReadingOrder, TheWipeGoesThroughAnEnglishWordAndANumberFromTheirLeft)
 TEST(ReadingOrder, MixedLineScreenshots)
 {
     // A Hebrew and an Arabic line, each with an English word and a number,
-    // at a few points of the wipe (and a pure line of each for comparison).
+    // at a few points of the wipe; lines in one direction alone beside them.
     struct tShot {
         const char *Name;
         std::u16string Text;
         uint8_t Charset;
+        bool RightToLeft = true;
+        uint8_t Mode = kTextHighlightLine, Format = kFormatPlain;
     };
     const tShot shots[] = {
-        {"hebrew-mixed", u"\u05D4\u05E9\u05D9\u05E8 Yesterday \u05DE\u05E9\u05E0\u05EA 1965 \u05E2\u05D3\u05D9\u05D9\u05DF \u05D9\u05E4\u05D4",
+        {"hebrew-mixed",
+         u"\u05D4\u05E9\u05D9\u05E8 Yesterday \u05DE\u05E9\u05E0\u05EA 1965 \u05E2\u05D3\u05D9\u05D9\u05DF "
+         u"\u05D9\u05E4\u05D4",
          kHebrewCharset},
         {"arabic-mixed", u"\u0623\u063A\u0646\u064A\u0629 Hello \u0645\u0646 \u0639\u0627\u0645 2024 \u0645\u0639\u0627",
          kArabicCharset},
-        {"hebrew-pure", u"\u05E9\u05D9\u05E8 \u05D7\u05D3\u05E9 \u05E9\u05E8\u05D9\u05DD \u05DB\u05D5\u05DC\u05DD", kHebrewCharset},
+        {"hebrew-mixed-wrapped",
+         u"\u05D4\u05E9\u05D9\u05E8 Yesterday \u05E9\u05DC The Beatles \u05DE\u05E9\u05E0\u05EA 1965 "
+         u"\u05E2\u05D3\u05D9\u05D9\u05DF \u05D9\u05E4\u05D4 \u05D2\u05DD \u05D4\u05D9\u05D5\u05DD 2024",
+         kHebrewCharset, true, kTextHighlightWords, kFormatShadowBR},
+        {"hebrew-pure", u"\u05E9\u05D9\u05E8 \u05D7\u05D3\u05E9 \u05E9\u05E8\u05D9\u05DD \u05DB\u05D5\u05DC\u05DD",
+         kHebrewCharset},
+        {"hebrew-pure-wrapped-bubble",
+         u"\u05E9\u05D9\u05E8 \u05D7\u05D3\u05E9 \u05E9\u05E8\u05D9\u05DD \u05DB\u05D5\u05DC\u05DD "
+         u"\u05D1\u05D9\u05D7\u05D3 \u05D1\u05E2\u05E8\u05D1 \u05D4\u05D6\u05D4 \u05E2\u05D3 \u05D0\u05D5\u05E8 "
+         u"\u05D4\u05D1\u05D5\u05E7\u05E8 \u05D5\u05E2\u05D5\u05D3 \u05E9\u05D9\u05E8",
+         kHebrewCharset, true, kTextHighlightTimings, kFormatBubble},
         {"arabic-pure", u"\u0633\u0644\u0627\u0645 \u0639\u0644\u064A\u0643\u0645 \u064A\u0627 \u0623\u0635\u062F\u0642\u0627\u0621",
-         kArabicCharset},
+         kArabicCharset, true, kTextHighlightBlocks, kFormatShadowTL},
+        {"english-pure", u"Every piece of lyric text goes through one small engine that wraps it", kAnsiCharset, false,
+         kTextHighlightLine, kFormatShadowTR},
     };
     const char *dir = std::getenv("VOCORA_SNAPSHOT_DIR");
     for (const tShot &s : shots) {
-        tMixedLine m(s.Text, s.Charset, {});
+        tMixedLine m(s.Text, s.Charset, {}, s.RightToLeft, s.Mode, s.Format);
         const int32_t count = m.Line.GlyphCount();
         ASSERT_GT(count, 4) << s.Name;
         tTimingsLineType &line = *m.Song.GetPart(0)->GetLine(0);
         line.ClearTimings();
+        line.AddTiming({static_cast<uint8_t>(count / 3), 3000});
         line.AddTiming({static_cast<uint8_t>(count), 10000});
         const int32_t height = kBandHeight;
         tBitmap sheet(kBandWidth, height * 5, tPixelFormat::pf24bit);
         for (int step = 0; step < 5; ++step) {
-            // 0, a quarter, half, three quarters and all of the line sung.
-            m.DrawAt(step * 2500);
+            // Nothing, a quarter, half, three quarters and all of the line sung.
+            m.DrawAt(step * 2500, nullptr, 60);
             if (step == 2) {
                 EXPECT_GT(InkOf(m.Target, kSung).Count, 0) << s.Name;
             }
