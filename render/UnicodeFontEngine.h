@@ -54,8 +54,6 @@ public:
     uint16_t Glyph(int32_t index) const { return InRange(index) ? glyphs_[index - 1] : 0; }
     // The array index of the glyph read index-th.
     int32_t ArrayIndex(int32_t index) const { return InRange(index) ? order_[index - 1] : 0; }
-    // Whether the glyph at an array index reads right to left.
-    bool ReadsRightToLeft(int32_t index) const { return InRange(index) && (levels_[index - 1] & 1) != 0; }
     uint16_t SpaceGlyph() const { return spaceGlyph_; }
     uint16_t BreakGlyph() const { return breakGlyph_; }
     tCanvas *Canvas() const { return canvas_; }
