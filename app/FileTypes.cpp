@@ -53,7 +53,7 @@ std::string DesktopEntry(const std::string &exePath, const char *name, const cha
         out << "Exec=" << DesktopExecLine(exePath, switchText) << "\nNoDisplay=true\nMimeType=" << mimeTypes
             << "\n";
     } else {
-        out << "GenericName=Karaoke\nComment=Karaoke for Windows Made Easy\nExec=" << QuoteExecArgument(exePath)
+        out << "GenericName=Karaoke\nComment=Karaoke Made Easy\nExec=" << QuoteExecArgument(exePath)
             << "\nCategories=AudioVideo;Audio;Player;\n";
     }
     out << "Terminal=false\n";

@@ -9,6 +9,9 @@
 #include "ui/ScreenMonitors.h"
 #include "playback/BatchPlayConsole.h"
 #include "app/CommandLine.h"
+#include "app/PreferencesDialog.h"
+#include "app/TipOfTheDay.h"
+#include "ui/AboutBox.h"
 #include "ui/DesktopServices.h"
 #include "app/Settings.h"
 #include "app/SettingsFile.h"
@@ -97,7 +100,7 @@ TMainCTRL::TMainCTRL(QWidget *parent) : QWidget(parent)
     BetaShow->setObjectName("BetaShow");
     BetaShow->setStyleSheet("color: red; font-weight: bold;");
     BetaShow->setVisible(IsPreReleaseBuild());
-    CopyLabel = new QLabel(Tr("Karaoke for Windows Made Easy") + "! " +
+    CopyLabel = new QLabel(Tr("Karaoke Made Easy") + "! " +
                                QString::fromUtf8("\u00A9 2026 the Vocora developers"),
                            this);
     CopyLabel->setObjectName("CopyLabel");
@@ -119,10 +122,10 @@ TMainCTRL::TMainCTRL(QWidget *parent) : QWidget(parent)
          QStyle::SP_FileDialogDetailedView},
         {"VoiceSupressorButton", "Voice Supressor", "Click here to use the WAV voice supressor", true,
          QStyle::SP_MediaVolumeMuted},
-        {"TipOfDayButton", "Tip of   the day", "Click here for tip of the day", false,
+        {"TipOfDayButton", "Tip of   the day", "Click here for tip of the day", true,
          QStyle::SP_MessageBoxInformation},
-        {"PrefsButton", "Prefs", "Click for Vocora Preferences", false, QStyle::SP_ComputerIcon},
-        {"AboutButton", "About", "Click for more information about Vocora", false, QStyle::SP_FileDialogInfoView},
+        {"PrefsButton", "Prefs", "Click for Vocora Preferences", true, QStyle::SP_ComputerIcon},
+        {"AboutButton", "About", "Click for more information about Vocora", true, QStyle::SP_FileDialogInfoView},
     };
     auto *grid = new QGridLayout;
     grid->setSpacing(4);
@@ -141,6 +144,15 @@ TMainCTRL::TMainCTRL(QWidget *parent) : QWidget(parent)
     connect(PlayButton, &QToolButton::clicked, this, &TMainCTRL::PlayButtonClicked);
     connect(EditFileButton, &QToolButton::clicked, this, &TMainCTRL::EditFileButtonClicked);
     connect(CodeGenButton, &QToolButton::clicked, this, [this] { TFG(this).exec(); });
+    connect(TipOfDayButton, &QToolButton::clicked, this, [this] {
+        tSettingsStore store;
+        Ttip(store, Settings(), this).exec();
+    });
+    connect(PrefsButton, &QToolButton::clicked, this, [this] {
+        tSettingsStore store;
+        TPrefsFm(store, Settings(), this).exec();
+    });
+    connect(AboutButton, &QToolButton::clicked, this, [this] { TAboutfm(this).exec(); });
     outer->addLayout(grid);
 
     Status = new QLabel(WelcomeText(), this);
@@ -157,9 +169,6 @@ TMainCTRL::TMainCTRL(QWidget *parent) : QWidget(parent)
         if (TipOfDayButton->isEnabled())
             TipOfDayButton->click();
     });
-    if (Settings().TipsEnabled)
-        TipOfTheDayOnStartup->start();
-
     CentreOnScreen(this);
 }
 
@@ -200,7 +209,7 @@ QToolButton *TMainCTRL::AddButton(QGridLayout *grid, int column, const tButtonSp
 
 QString TMainCTRL::WelcomeText() const
 {
-    return Tr("Welcome to") + " Vocora\n" + Tr("Karaoke for Windows Made Easy");
+    return Tr("Welcome to") + " Vocora\n" + Tr("Karaoke Made Easy");
 }
 
 bool TMainCTRL::eventFilter(QObject *watched, QEvent *event)
@@ -484,6 +493,9 @@ int RunMainMenu()
 {
     TMainCTRL menu;
     menu.show();
+    // The tip of the day comes once, over the menu, when the program starts.
+    if (Settings().TipsEnabled)
+        menu.TipOfTheDayOnStartup->start();
     return QApplication::exec();
 }
 

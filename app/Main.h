@@ -98,6 +98,6 @@ void InitialiseApplication();
 // command line, save the settings. Answers the exit code.
 int RunVocora(const std::vector<std::string> &args);
 
-inline constexpr const char *kApplicationTitle = "Vocora - Karaoke for Windows Made Easy!";
+inline constexpr const char *kApplicationTitle = "Vocora - Karaoke Made Easy!";
 
 } // namespace vocora

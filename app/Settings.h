@@ -109,6 +109,7 @@ public:
     bool Framerate = false;
     int GraphicsMode = 0;
     bool TitleClickWait = false;
+    int AudioLatency = 0; // ms the sound reaches the singer after the media position, -500..500
     // Tips
     bool TipsEnabled = true;
     int TipsIndex = 0;

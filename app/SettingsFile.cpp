@@ -13,6 +13,7 @@
 #include "ui/MessageBox.h"
 #include "ui/ScreenMonitors.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -170,6 +171,7 @@ void TransferTable(tValueIO &io, tSettingsClass &s)
     io.Flag(kPlayback, "Framerate", s.Framerate, d.Framerate);
     io.Integer(kPlayback, "GraphicsMode", s.GraphicsMode, d.GraphicsMode);
     io.Flag(kPlayback, "TitleClickWait", s.TitleClickWait, d.TitleClickWait);
+    io.Integer(kPlayback, "AudioLatency", s.AudioLatency, d.AudioLatency);
 
     io.Flag(kTips, "Tips Enabled", s.TipsEnabled, d.TipsEnabled);
     io.Integer(kTips, "Tips Index", s.TipsIndex, d.TipsIndex);
@@ -408,6 +410,7 @@ void ApplySettings(const tSettingsClass &s)
     p.TitleClickWait = s.TitleClickWait;
     p.Framerate = s.Framerate;
     p.ShrinkPlaybackControls = s.ShrinkPlaybackControls;
+    p.AudioLatencyMs = std::clamp(s.AudioLatency, kMinAudioLatencyMs, kMaxAudioLatencyMs);
     p.Background = {s.BgScreenFileName, s.ScreenStretchMode, s.BgMaintainAspect};
     p.ExternalControls = {s.EnableControls, s.EnablePort, s.SendData, s.Enable};
     p.SoundEffects = s.SoundEffects;
@@ -445,6 +448,15 @@ void InstallSettingsHooks()
         Settings().RecordTapKey = options.TapKey;
         SaveSettings();
     });
+    // Each song's key as last played, beside the settings, not in the song.
+    SetSongKeyStore([](const std::string &name) { return tSettingsStore().ReadInteger("SongKeys", name, 0); },
+                    [](const std::string &name, int key) {
+                        tSettingsStore store;
+                        if (key == 0)
+                            store.DeleteValue("SongKeys", name);
+                        else
+                            store.WriteInteger("SongKeys", name, key);
+                    });
     SetMessageBoxPlacement([](QWidget *box) { CentreOnControlMonitorWhilePlaying(box); });
     SetEditorHooks({
         [] { return Settings().RecentFiles; },

@@ -308,4 +308,44 @@ bool ReadBmp(tBytes data, tBitmap &out)
     return DecodeDib(r, kFileHeaderSize, bitsOffset ? std::optional<size_t>(bitsOffset) : std::nullopt, false, out);
 }
 
+bool EncodeBmp(const tBitmap &bitmap, std::vector<uint8_t> &out)
+{
+    out.clear();
+    if (bitmap.IsEmpty())
+        return false;
+    const uint32_t stride = (static_cast<uint32_t>(bitmap.Width()) * 3 + 3) & ~3u;
+    const uint32_t imageSize = stride * static_cast<uint32_t>(bitmap.Height());
+    const uint32_t offset = kFileHeaderSize + kInfoHeaderSize;
+    out.assign(offset + imageSize, 0);
+    auto put16 = [&](size_t at, uint32_t v) {
+        out[at] = static_cast<uint8_t>(v);
+        out[at + 1] = static_cast<uint8_t>(v >> 8);
+    };
+    auto put32 = [&](size_t at, uint32_t v) {
+        put16(at, v & 0xFFFF);
+        put16(at + 2, v >> 16);
+    };
+    out[0] = 'B';
+    out[1] = 'M';
+    put32(2, offset + imageSize);
+    put32(10, offset);
+    put32(14, kInfoHeaderSize);
+    put32(18, static_cast<uint32_t>(bitmap.Width()));
+    put32(22, static_cast<uint32_t>(bitmap.Height())); // positive: bottom row first
+    put16(26, 1);
+    put16(28, 24);
+    put32(30, kBiRgb);
+    put32(34, imageSize);
+    for (int32_t y = 0; y < bitmap.Height(); ++y) {
+        uint8_t *row = out.data() + offset + static_cast<size_t>(bitmap.Height() - 1 - y) * stride;
+        for (int32_t x = 0; x < bitmap.Width(); ++x) {
+            const tColour c = bitmap.Pixel(x, y);
+            row[x * 3] = BlueOf(c);
+            row[x * 3 + 1] = GreenOf(c);
+            row[x * 3 + 2] = RedOf(c);
+        }
+    }
+    return true;
+}
+
 } // namespace vocora

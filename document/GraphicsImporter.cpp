@@ -195,13 +195,8 @@ bool LoadAnimationStream(const tStream &stream, std::string_view name, tBitmap &
            DecodeAnimation(stream, UpperExtension(name), bitmap, keyColour, frameCount, frameTimes, format, error);
 }
 
-bool SaveBitmapAsPng(const tBitmap &bitmap, const std::filesystem::path &path, std::string *error)
+bool SaveBytesToFile(const std::vector<uint8_t> &bytes, const std::filesystem::path &path, std::string *error)
 {
-    std::vector<uint8_t> bytes;
-    if (!EncodePng(bitmap, bytes)) {
-        SetError(error, "The picture could not be encoded");
-        return false;
-    }
     tAtomicFile file;
     int code = file.Open(path);
     if (code == 0 && !file.Write(bytes.data(), bytes.size()))
@@ -213,6 +208,29 @@ bool SaveBitmapAsPng(const tBitmap &bitmap, const std::filesystem::path &path, s
         return false;
     }
     return true;
+}
+
+namespace {
+bool SaveEncoded(const tBitmap &bitmap, bool (*encode)(const tBitmap &, std::vector<uint8_t> &),
+                 const std::filesystem::path &path, std::string *error)
+{
+    std::vector<uint8_t> bytes;
+    if (!encode(bitmap, bytes)) {
+        SetError(error, "The picture could not be encoded");
+        return false;
+    }
+    return SaveBytesToFile(bytes, path, error);
+}
+} // namespace
+
+bool SaveBitmapAsPng(const tBitmap &bitmap, const std::filesystem::path &path, std::string *error)
+{
+    return SaveEncoded(bitmap, EncodePng, path, error);
+}
+
+bool SaveBitmapAsBmp(const tBitmap &bitmap, const std::filesystem::path &path, std::string *error)
+{
+    return SaveEncoded(bitmap, EncodeBmp, path, error);
 }
 
 } // namespace vocora

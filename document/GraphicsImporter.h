@@ -42,7 +42,12 @@ bool LoadAnimationStream(const tStream &stream, std::string_view name, tBitmap &
                          int32_t &frameCount, std::vector<int32_t> &frameTimes, tPixelFormat format,
                          std::string *error = nullptr);
 
+// Writes bytes to a file, replacing the file only when complete.
+bool SaveBytesToFile(const std::vector<uint8_t> &bytes, const std::filesystem::path &path,
+                     std::string *error = nullptr);
 // Writes a bitmap as a PNG file, replacing the file only when complete.
 bool SaveBitmapAsPng(const tBitmap &bitmap, const std::filesystem::path &path, std::string *error = nullptr);
+// The same as a 24-bit Windows bitmap file.
+bool SaveBitmapAsBmp(const tBitmap &bitmap, const std::filesystem::path &path, std::string *error = nullptr);
 
 } // namespace vocora

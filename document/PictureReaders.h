@@ -47,5 +47,7 @@ inline constexpr int kGifFrameWithoutControlMs = 100;
 
 // Encodes a bitmap as an 8-bit RGB PNG file.
 bool EncodePng(const tBitmap &bitmap, std::vector<uint8_t> &out);
+// Encodes a bitmap as a 24-bit bottom-up Windows bitmap file.
+bool EncodeBmp(const tBitmap &bitmap, std::vector<uint8_t> &out);
 
 } // namespace vocora

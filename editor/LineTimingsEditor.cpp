@@ -2,6 +2,8 @@
 
 #include "document/VocoraData.h"
 #include "editor/LineTimingRules.h"
+#include "editor/LinePreview.h"
+#include "editor/SingleLineRecorder.h"
 #include "editor/TimeSpinEdit.h"
 #include "editor/TimingRecorder.h"
 #include "platform/CodePage.h"
@@ -39,6 +41,12 @@ QColor ToQColor(tColour c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
 
 TLinetime::TLinetime(QWidget *parent) : QDialog(parent)
 {
+    RunRecorder = [](tVocoraData &song, int part, int line, QWidget *owner) {
+        return TRecLine::Execute(song, part, line, owner);
+    };
+    RunPreview = [](tVocoraData &song, int part, int line, QWidget *owner) {
+        return LinePreview(song, part, line, false, owner);
+    };
     FormCreate();
 }
 
@@ -85,12 +93,6 @@ void TLinetime::FormCreate()
     RerecordButton = new QPushButton("&Re-record the timings for this line...", this);
     PreviewButton = new QPushButton("&Preview...", this);
     CloseButton = new QPushButton("&Close", this);
-    // The single-line recorder and the line preview come with a later part of
-    // the editor; until then their buttons say so.
-    RerecordButton->setEnabled(false);
-    RerecordButton->setToolTip("The single-line recorder is not available yet");
-    PreviewButton->setEnabled(false);
-    PreviewButton->setToolTip("The line preview is not available yet");
     grid->addWidget(InsertButton, 0, 0);
     grid->addWidget(DeleteButton, 0, 1);
     grid->addWidget(RemoveAllButton, 1, 0);
@@ -106,6 +108,8 @@ void TLinetime::FormCreate()
     connect(DeleteButton, &QPushButton::clicked, this, &TLinetime::DeleteButtonClicked);
     connect(RemoveAllButton, &QPushButton::clicked, this, &TLinetime::RemoveAllButtonClicked);
     connect(CopyFromButton, &QPushButton::clicked, this, &TLinetime::CopyFromButtonClicked);
+    connect(RerecordButton, &QPushButton::clicked, this, &TLinetime::RerecordButtonClicked);
+    connect(PreviewButton, &QPushButton::clicked, this, &TLinetime::PreviewButtonClicked);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
     resize(520, 480);
     TranslateForm(this);
@@ -291,6 +295,22 @@ void TLinetime::CopyFromButtonClicked()
         l.StartTime = from.StartTime;
     modified_ = true;
     RefillList();
+}
+
+void TLinetime::RerecordButtonClicked()
+{
+    if (!RunRecorder(*song_, part_, line_, this))
+        return;
+    modified_ = true;
+    // The recorder may have moved this line's start and the next line's.
+    timeLimit_ = LineTimeLimit(*song_->GetPart(part_), line_);
+    RefillList();
+}
+
+void TLinetime::PreviewButtonClicked()
+{
+    if (RunPreview(*song_, part_, line_, this))
+        modified_ = true;
 }
 
 void TLinetime::keyPressEvent(QKeyEvent *event)

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -55,6 +56,13 @@ public:
     void DeleteButtonClicked();
     void RemoveAllButtonClicked();
     void CopyFromButtonClicked();
+    void RerecordButtonClicked();
+    void PreviewButtonClicked();
+
+    // The single-line recorder and the line preview (without moving to other
+    // lines); tests replace them.
+    std::function<bool(tVocoraData &song, int part, int line, QWidget *parent)> RunRecorder;
+    std::function<bool(tVocoraData &song, int part, int line, QWidget *parent)> RunPreview;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -3,6 +3,7 @@
 #include "document/VocoraData.h"
 #include "editor/LineTimingRules.h"
 #include "editor/LineTimingsEditor.h"
+#include "editor/LinePreview.h"
 #include "editor/RecordWindow.h"
 #include "editor/TimeSpinEdit.h"
 #include "editor/TimingRecorder.h"
@@ -54,6 +55,9 @@ TLyricsTimingsPage::TLyricsTimingsPage(QWidget *parent) : QWidget(parent)
     RunLineEditor = [](int part, int line, tVocoraData &song, QWidget *owner) {
         return EditLineTimings(part, line, song, owner);
     };
+    RunLinePreview = [](tVocoraData &song, int part, int &line, QWidget *owner) {
+        return LinePreview(song, part, line, true, owner);
+    };
 
     auto *column = new QVBoxLayout(this);
     PartTimings = new QTabBar(this);
@@ -77,9 +81,6 @@ TLyricsTimingsPage::TLyricsTimingsPage(QWidget *parent) : QWidget(parent)
     timeRow->addStretch(1);
     EditTiming = new QPushButton("&Edit Timings...", timed);
     PreviewTiming = new QPushButton("&Preview Line...", timed);
-    // The line preview comes with a later part of the editor.
-    PreviewTiming->setEnabled(false);
-    PreviewTiming->setToolTip("The line preview is not available yet");
     timeRow->addWidget(EditTiming);
     timeRow->addWidget(PreviewTiming);
     timedColumn->addLayout(timeRow);
@@ -115,6 +116,16 @@ TLyricsTimingsPage::TLyricsTimingsPage(QWidget *parent) : QWidget(parent)
     connect(LinesTimings, &QListWidget::itemDoubleClicked, this, &TLyricsTimingsPage::EditTimingClick);
     connect(Timing, &TTimeSpinEdit::OnChange, this, &TLyricsTimingsPage::TimingChange);
     connect(EditTiming, &QPushButton::clicked, this, &TLyricsTimingsPage::EditTimingClick);
+    connect(PreviewTiming, &QPushButton::clicked, this, &TLyricsTimingsPage::PreviewTimingClick);
+    // A right click previews the row under the pointer.
+    LinesTimings->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(LinesTimings, &QListWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        const int row = LinesTimings->indexAt(at).row();
+        if (row < 0)
+            return;
+        LinesTimings->setCurrentRow(row);
+        PreviewTimingClick();
+    });
     connect(RecordAllTimings, &QPushButton::clicked, this, &TLyricsTimingsPage::RecordAllTimingsClick);
     connect(Button12, &QPushButton::clicked, this, &TLyricsTimingsPage::RecordAllTimingsClick);
     connect(DelAllTimings, &QPushButton::clicked, this, &TLyricsTimingsPage::DelAllTimingsClick);
@@ -237,5 +248,23 @@ void TLyricsTimingsPage::EditTimingClick()
     LinesTimings->item(line)->setData(kWarningRole, NeedsTimingWarning(*l, LineText16(*song_, *l)));
     LinesTimingsSelect();
 }
+
+void TLyricsTimingsPage::PreviewTimingClick()
+{
+    int line = SelectedLine();
+    const int part = SelectedPart();
+    if (!song_ || line < 0)
+        return;
+    if (RunLinePreview(*song_, part, line, this))
+        emit Changed();
+    // Timings edited in the preview may have left lines untimed or timed.
+    for (int i = 0; i < LinesTimings->count(); ++i) {
+        const tTimingsLineType *l = song_->GetPart(part)->GetLine(i);
+        LinesTimings->item(i)->setData(kWarningRole, NeedsTimingWarning(*l, LineText16(*song_, *l)));
+    }
+    LinesTimings->setCurrentRow(line);
+    LinesTimingsSelect();
+}
+
 
 } // namespace vocora

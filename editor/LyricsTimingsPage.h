@@ -46,6 +46,8 @@ public:
     std::function<bool(int part, tVocoraData &song, QWidget *parent)> RunRecorder;
     // Opens the line timings editor; replaceable likewise.
     std::function<bool(int part, int line, tVocoraData &song, QWidget *parent)> RunLineEditor;
+    // Opens the line preview with navigation; replaceable likewise.
+    std::function<bool(tVocoraData &song, int part, int &line, QWidget *parent)> RunLinePreview;
 
     void PartTimingsChange();
     void LinesTimingsSelect();
@@ -53,6 +55,7 @@ public:
     void RecordAllTimingsClick();
     void DelAllTimingsClick();
     void EditTimingClick();
+    void PreviewTimingClick();
 
 signals:
     void Changed();

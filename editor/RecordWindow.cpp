@@ -1,5 +1,7 @@
 #include "editor/RecordWindow.h"
 
+#include "playback/PlaybackOptions.h"
+
 #include "editor/RecorderOptions.h"
 #include "editor/TimeSpinText.h"
 #include "platform/Canvas.h"
@@ -41,26 +43,22 @@ struct tTapKey {
 constexpr tTapKey kTapKeys[] = {{Qt::Key_Space, "Space"}, {Qt::Key_Z, "Z"}, {Qt::Key_X, "X"},
                                 {Qt::Key_M, "M"},         {Qt::Key_Period, "."}};
 
+} // namespace
+
 tColour HalfIntensity(tColour c)
 {
     return RGB(RedOf(c) / 2, GreenOf(c) / 2, BlueOf(c) / 2);
 }
 
-} // namespace
+int32_t HeardPosition(tMyMediaPlayer &player)
+{
+    return player.GetPosition() - PlaybackOptions().AudioLatencyMs;
+}
 
-// The form's media player seen by the recorder core.
-class TRecAll::tMedia : public tRecorderMedia {
-public:
-    explicit tMedia(tMyMediaPlayer &player) : player_(player) {}
-    int32_t GetPosition() override { return player_.GetPosition(); }
-    bool IsPlaying() override { return player_.IsPlaying(); }
-    bool IsPaused() override { return player_.IsPaused(); }
-    void Play() override { player_.Play(); }
-    void Pause() override { player_.Pause(); }
-
-private:
-    tMyMediaPlayer &player_;
-};
+int32_t tHeardMedia::GetPosition()
+{
+    return HeardPosition(player_);
+}
 
 // The lines as the text engines measure them.
 class TRecAll::tMeasure : public tLineMeasure {
@@ -183,22 +181,12 @@ void TRecAll::FormCreate()
             recorder_->AutoPause = on;
         StoreOptions();
     });
-    auto *tapRow = new QHBoxLayout;
-    TapModeBox = new QCheckBox("Record with the keyboard, tap key:", Fakewin);
-    TapKeyBox = new QComboBox(Fakewin);
-    for (const tTapKey &key : kTapKeys)
-        TapKeyBox->addItem(key.Name, key.Key);
-    tapRow->addWidget(TapModeBox);
-    tapRow->addWidget(TapKeyBox);
-    tapRow->addStretch(1);
-    intro->addLayout(tapRow);
-    addText("With the keyboard, each tap lights the line up to the end of the next syllable, ENTER starts the "
-            "next line and BACKSPACE takes the last tap back.");
-    connect(TapModeBox, &QCheckBox::toggled, this, [this](bool on) {
-        TapKeyBox->setEnabled(on);
-        StoreOptions();
-    });
-    connect(TapKeyBox, &QComboBox::currentIndexChanged, this, [this] { StoreOptions(); });
+    TapRow = new TTapKeyRow("With the keyboard, each tap lights the line up to the end of the next syllable, ENTER "
+                            "starts the next line and BACKSPACE takes the last tap back.",
+                            Fakewin);
+    TapModeBox = TapRow->TapModeBox;
+    TapKeyBox = TapRow->TapKeyBox;
+    intro->addWidget(TapRow);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     RecordButton = new QPushButton("Record", Fakewin);
@@ -240,12 +228,10 @@ void TRecAll::showEvent(QShowEvent *event)
     const tRecorderOptions &options = RecorderOptions();
     {
         // Putting the settings into the boxes is no change of the user's.
-        const QSignalBlocker a(AutoPauseBox), t(TapModeBox), k(TapKeyBox);
+        const QSignalBlocker a(AutoPauseBox);
         AutoPauseBox->setChecked(options.AutoPause);
-        TapModeBox->setChecked(options.TapMode);
-        TapKeyBox->setCurrentIndex(std::max(0, TapKeyBox->findData(options.TapKey)));
-        TapKeyBox->setEnabled(options.TapMode);
     }
+    TapRow->Load();
     sung_ = options.SungColour;
     unsung_ = options.UnsungColour;
     sungPaused_ = HalfIntensity(sung_);
@@ -265,7 +251,7 @@ void TRecAll::showEvent(QShowEvent *event)
     SetScrollOffset(-kFirstRowGap);
 }
 
-void TRecAll::PrepareLines()
+tLogFont RecorderFont(const tLyricsData &part)
 {
     const tRecorderOptions &options = RecorderOptions();
     tLogFont font;
@@ -277,10 +263,56 @@ void TRecAll::PrepareLines()
     font.StrikeOut = options.FontAttributes & kFontStrikeOut;
     font.CharSet = static_cast<uint8_t>(options.FontCharset);
     // The part's face and character set over the recorder's font.
-    if (!part_->LyricsFont.Name.Str().empty())
-        font.FaceName = part_->LyricsFont.Name.Str();
-    font.CharSet = part_->LyricsCharset;
-    canvas_ = std::make_unique<tCanvas>(&bitmap_, font);
+    if (!part.LyricsFont.Name.Str().empty())
+        font.FaceName = part.LyricsFont.Name.Str();
+    font.CharSet = part.LyricsCharset;
+    return font;
+}
+
+TTapKeyRow::TTapKeyRow(const char *help, QWidget *parent) : QWidget(parent)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *row = new QHBoxLayout;
+    TapModeBox = new QCheckBox("Record with the keyboard, tap key:", this);
+    TapKeyBox = new QComboBox(this);
+    for (const tTapKey &key : kTapKeys)
+        TapKeyBox->addItem(key.Name, key.Key);
+    row->addWidget(TapModeBox);
+    row->addWidget(TapKeyBox);
+    row->addStretch(1);
+    column->addLayout(row);
+    auto *helpLabel = new QLabel(help, this);
+    helpLabel->setWordWrap(true);
+    column->addWidget(helpLabel);
+    const auto store = [this] {
+        TapKeyBox->setEnabled(TapModeBox->isChecked());
+        tRecorderOptions &options = RecorderOptions();
+        options.TapMode = TapMode();
+        options.TapKey = TapKey();
+        if (window()->isVisible())
+            SaveRecorderOptions();
+    };
+    connect(TapModeBox, &QCheckBox::toggled, this, store);
+    connect(TapKeyBox, &QComboBox::currentIndexChanged, this, store);
+}
+
+void TTapKeyRow::Load()
+{
+    const tRecorderOptions &options = RecorderOptions();
+    const QSignalBlocker t(TapModeBox), k(TapKeyBox);
+    TapModeBox->setChecked(options.TapMode);
+    TapKeyBox->setCurrentIndex(std::max(0, TapKeyBox->findData(options.TapKey)));
+    TapKeyBox->setEnabled(options.TapMode);
+}
+
+bool TTapKeyRow::TapMode() const { return TapModeBox->isChecked(); }
+
+int TTapKeyRow::TapKey() const { return TapKeyBox->currentData().toInt(); }
+
+void TRecAll::PrepareLines()
+{
+    canvas_ = std::make_unique<tCanvas>(&bitmap_, RecorderFont(*part_));
     engines_.clear();
     for (const auto &line : part_->Lines) {
         auto engine = std::make_unique<tUnicodeFontEngine>();
@@ -364,7 +396,7 @@ void TRecAll::RecordButtonClicked()
     List->setFocus();
     media_.reset();
     player_ = MakePlayer();
-    media_ = std::make_unique<tMedia>(*player_);
+    media_ = std::make_unique<tHeardMedia>(*player_);
     recorder_ = std::make_unique<tTimingRecorder>(*song_, partIndex_, *media_);
     recorder_->AutoPause = AutoPauseBox->isChecked();
     SetScrollOffset(-kFirstRowGap);
@@ -487,10 +519,7 @@ void TRecAll::ClockTimerTimer()
 
 void TRecAll::StoreOptions()
 {
-    tRecorderOptions &options = RecorderOptions();
-    options.AutoPause = AutoPauseBox->isChecked();
-    options.TapMode = TapModeBox->isChecked();
-    options.TapKey = TapKeyBox->currentData().toInt();
+    RecorderOptions().AutoPause = AutoPauseBox->isChecked();
     if (isVisible())
         SaveRecorderOptions();
 }

@@ -26,6 +26,50 @@ namespace vocora {
 class TVideoParent;
 class TRecordList;
 
+// A colour with each of red, green and blue halved: the recorders' dimmed
+// look (paused music, a line not reached yet).
+tColour HalfIntensity(tColour c);
+
+// The recorders' font: the Timings Editor Font of the user's settings with the
+// part's face and character set over it.
+tLogFont RecorderFont(const tLyricsData &part);
+
+// The keyboard-mode row of the recorders' intro panels: "Record with the
+// keyboard", the tap key, and the line saying what the keys do. Filled from
+// the recorder options when shown; every change the user makes is kept.
+class TTapKeyRow : public QWidget {
+    Q_OBJECT
+public:
+    // `help` says what the keys do in this recorder.
+    TTapKeyRow(const char *help, QWidget *parent);
+    QCheckBox *TapModeBox = nullptr;
+    QComboBox *TapKeyBox = nullptr;
+    // Puts the options into the boxes (no change of the user's).
+    void Load();
+    bool TapMode() const;
+    int TapKey() const;
+};
+
+// The player's position as the singer hears it: the audio latency
+// (Playback\AudioLatency) behind what the player reports.
+int32_t HeardPosition(tMyMediaPlayer &player);
+
+// The recorders' media player as the singer hears it: every position comes
+// the audio latency (Playback\AudioLatency) behind the player's, so that a
+// move or a tap is timed where its sound was heard.
+class tHeardMedia : public tRecorderMedia {
+public:
+    explicit tHeardMedia(tMyMediaPlayer &player) : player_(player) {}
+    int32_t GetPosition() override;
+    bool IsPlaying() override { return player_.IsPlaying(); }
+    bool IsPaused() override { return player_.IsPaused(); }
+    void Play() override { player_.Play(); }
+    void Pause() override { player_.Pause(); }
+
+private:
+    tMyMediaPlayer &player_;
+};
+
 class TRecAll : public QDialog {
     Q_OBJECT
 public:
@@ -44,8 +88,9 @@ public:
     QFrame *Fakewin = nullptr;
     QLabel *IntroTitle = nullptr;
     QCheckBox *AutoPauseBox = nullptr;
-    QCheckBox *TapModeBox = nullptr;
-    QComboBox *TapKeyBox = nullptr;
+    TTapKeyRow *TapRow = nullptr;
+    QCheckBox *TapModeBox = nullptr; // of TapRow
+    QComboBox *TapKeyBox = nullptr;  // of TapRow
     QPushButton *RecordButton = nullptr;
     QPushButton *CancelButton = nullptr;
     // Controls panel.
@@ -91,7 +136,6 @@ private:
     void Finish(bool ok);
     void StoreOptions();
 
-    class tMedia;
     class tMeasure;
     tVocoraData *song_ = nullptr;
     tLyricsData *part_ = nullptr;
@@ -101,7 +145,7 @@ private:
     tPlayerSettings settings_; // lives as long as the chooser's back ends
     std::unique_ptr<TVideoParent> videoParent_;
     std::unique_ptr<tMyMediaPlayer> player_;
-    std::unique_ptr<tMedia> media_;
+    std::unique_ptr<tHeardMedia> media_;
     std::unique_ptr<tMeasure> measure_;
     std::unique_ptr<tTimingRecorder> recorder_;
     tBitmap bitmap_;

@@ -22,6 +22,7 @@
 #include "players/PlayerSettings.h"
 #include "services/SettingsStore.h"
 #include "services/Translation.h"
+#include "ui/AboutBox.h"
 #include "ui/DesktopServices.h"
 #include "ui/MessageBox.h"
 #include "ui/TranslateForm.h"
@@ -432,8 +433,7 @@ void TSongEdit::BuildMenu()
             OpenHelpPage(entry->HelpTopic);
     });
     AboutItem = addItem(help, "AboutItem", "&About...", {}, nullptr);
-    AboutItem->setEnabled(false);
-    AboutItem->setToolTip(Tr("The about box comes with the tips and about box"));
+    connect(AboutItem, &QAction::triggered, this, [this] { TAboutfm(this).exec(); });
 }
 
 void TSongEdit::BuildTree()

@@ -62,6 +62,15 @@ void tTimingRecorder::ClearPart()
     }
     litCount_ = 0;
     currentLine_ = -1;
+    oneLine_ = false;
+    undo_.clear();
+}
+
+void tTimingRecorder::RecordLine(int line)
+{
+    litCount_ = -1;
+    currentLine_ = line;
+    oneLine_ = true;
     undo_.clear();
 }
 
@@ -98,14 +107,14 @@ bool tTimingRecorder::PointerMoved(int row, int x, bool buttonHeld, const tLineM
 bool tTimingRecorder::MoveTo(int line, int lit)
 {
     line = std::min(line, part_.Count() - 1);
-    if (line < currentLine_ || line < 0)
+    if (line < currentLine_ || line < 0 || (oneLine_ && line != currentLine_))
         return false;
     if (line == currentLine_)
         lit = std::max(lit, litCount_);
     if (lit == litCount_ && line == currentLine_)
         return false;
     const int old = currentLine_;
-    const int previousLit = line == old ? litCount_ : 0;
+    const int previousLit = line == old ? litCount_ : 0; // -1 only for a line recorded alone
     litCount_ = lit;
     currentLine_ = line;
 
@@ -114,7 +123,7 @@ bool tTimingRecorder::MoveTo(int line, int lit)
         part_.GetLine(i)->StartTime = now;
 
     tTimingsLineType &current = *part_.GetLine(line);
-    if (lit > 0 && lit > previousLit) {
+    if (lit > previousLit) {
         // A line longer than the 16-bit offset can say keeps its last
         // offset, and two steps within one millisecond make one timing, so
         // that offsets keep rising from timing to timing.
@@ -151,7 +160,7 @@ bool tTimingRecorder::Tap(char16_t extraSeparator)
     if (!l)
         return false;
     const int lit = line == currentLine_ ? litCount_ : 0;
-    const int next = NextSyllableEnd(LineText16(song_, *l), lit, extraSeparator);
+    const int next = NextSyllableEnd(LineText16(song_, *l), std::max(lit, 0), extraSeparator);
     if (next == lit && line == currentLine_)
         return false;
     PushUndo(line);
@@ -166,7 +175,7 @@ bool tTimingRecorder::NextLine()
 {
     Resume();
     const int line = currentLine_ + 1;
-    if (line >= part_.Count())
+    if (oneLine_ || line >= part_.Count())
         return false;
     PushUndo(line);
     return MoveTo(line, 0);

@@ -57,6 +57,12 @@ public:
     // Before recording: every line loses its timings and starts at 0.
     void ClearPart();
 
+    // Records line `line` alone: it keeps its start time, nothing is lit yet
+    // (the lit count is -1), so the first step, even one lighting nothing,
+    // appends a timing: the moment its singing begins. No other line is
+    // entered, by pointer or key.
+    void RecordLine(int line);
+
     // The pointer moved (or was pressed) over row `row` (-1: no row under
     // it) at x (already mirrored for right-to-left songs); `atLeftEdge` says
     // whether it stands at the window's left edge, which resumes auto-paused
@@ -97,6 +103,7 @@ private:
     tRecorderMedia &media_;
     int litCount_ = 0;
     int currentLine_ = -1;
+    bool oneLine_ = false;
 
     struct tUndoStep {
         int LitCount = 0;

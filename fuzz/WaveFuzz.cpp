@@ -1,10 +1,7 @@
 // The voice suppressor on arbitrary bytes: the header check and, when it
 // passes, the whole conversion, with options taken from the input's size.
+#include "fuzz/FuzzInputFile.h"
 #include "voicesuppressor/VoiceSuppression.h"
-
-#include <cstdio>
-#include <filesystem>
-#include <unistd.h>
 
 namespace {
 
@@ -19,13 +16,8 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const std::filesystem::path dir = std::filesystem::temp_directory_path();
-    static const std::string in = dir / ("vocora-fuzz-" + std::to_string(::getpid()) + ".wav");
-    static const std::string out = dir / ("vocora-fuzz-" + std::to_string(::getpid()) + "-out.wav");
-    if (FILE *f = std::fopen(in.c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    const std::string in = vocora::fuzz::WriteInput(data, size, ".wav");
+    static const std::string out = vocora::fuzz::InputPath("-out.wav");
     vocora::tVoiceRemOptions options;
     options.Reduce = 50 + static_cast<int>(size % 51);
     options.TrebleCut = static_cast<int>(size % 6);

@@ -47,7 +47,16 @@ std::optional<tNotice> CheckDataBox(std::string_view text);
 enum : uint16_t { kShortcutShift = 8192, kShortcutCtrl = 16384, kShortcutAlt = 32768 };
 inline constexpr uint16_t kShortcutKeyMask = 0xFF;
 // The keys that control playback (Windows key codes, as shortcuts keep them).
-enum : uint16_t { kKeyEnter = 13, kKeyEscape = 27, kKeySpace = 32, kKeyLeft = 37, kKeyUp = 38, kKeyDown = 40 };
+enum : uint16_t {
+    kKeyEnter = 13,
+    kKeyEscape = 27,
+    kKeySpace = 32,
+    kKeyPageUp = 33,
+    kKeyPageDown = 34,
+    kKeyLeft = 37,
+    kKeyUp = 38,
+    kKeyDown = 40
+};
 enum class tShortcutCheck { Ok, UsedByPlayback, AlreadyAssigned };
 // The shortcut chosen for entry `index`: Enter, Escape, Space, Left, Up and
 // Down without modifiers belong to the playback window; no two entries share

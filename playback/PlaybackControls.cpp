@@ -34,6 +34,8 @@ constexpr QPoint kTempoInPanel(38, 87);
 constexpr int kTempoPanelWidth = 227;
 constexpr int kSlowerLeft = 112;
 constexpr int kFasterLeft = 168;
+constexpr QPoint kKeyInPanel(273, 87);
+constexpr int kKeyPanelWidth = 174;
 constexpr QPoint kFullStatus(182, 88);
 constexpr int kFullButtonRow = 35;
 // The shrunk layout's.
@@ -52,7 +54,7 @@ const char *const kFullStyle =
     "QLabel { color: #e8e8ff; }"
     "#StatusText { color: #ffd866; }"
     "#InfoPanel { background: #dde7f3; border: 1px solid #8da2c4; border-radius: 10px; }"
-    "#InfoPanel QLabel, #ControlsPanel QLabel { color: #13235a; }"
+    "#InfoPanel QLabel, #ControlsPanel QLabel, #KeyPanel QLabel { color: #13235a; }"
     "#Ctrls QLabel { color: #2c3c70; }"
     "QToolButton { background: #3a4296; color: #e8e8ff; border: 1px solid #6a72c6; border-radius: 8px; }"
     "QToolButton:hover { background: #5560c0; }"
@@ -289,6 +291,25 @@ void TPlaybackControls::FormCreate()
     Slower->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
     Faster->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
 
+    // The key, beside the tempo: hidden until a back end that can change it
+    // plays.
+    KeyPanel = new QWidget(this);
+    KeyPanel->setObjectName("KeyPanel");
+    keyCaption_ = MakeLabel(KeyPanel, "KeyCaption", "Key:");
+    keyCaption_->setFont(bold);
+    KeyValue = MakeLabel(KeyPanel, "KeyValue", "0");
+    KeyDown = MakeButton("KeyDown", QString::fromUtf8("\u266D"), "Key down a semitone (Page Down)");
+    KeyUp = MakeButton("KeyUp", QString::fromUtf8("\u266F"), "Key up a semitone (Page Up)");
+    QFont signs = font();
+    signs.setPixelSize(18);
+    signs.setBold(true);
+    for (QToolButton *button : {KeyDown, KeyUp}) {
+        button->setParent(KeyPanel);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setFont(signs);
+    }
+    KeyPanel->hide();
+
     Skipbutton = MakeButton("Skipbutton", "Skip", QString());
     Skipbutton->setIcon(style()->standardIcon(QStyle::SP_MediaSkipForward));
     Abort = MakeButton("Abort", QString(), "Click to exit playback");
@@ -306,13 +327,15 @@ void TPlaybackControls::FormCreate()
     HelpButton->setEnabled(haveHelp);
     CloseButton = MakeButton("CloseButton", QString(), QString());
     CloseButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
-    Tagline = MakeLabel(this, "Tagline", "Karaoke for Windows Made Easy");
+    Tagline = MakeLabel(this, "Tagline", "Karaoke Made Easy");
     Tagline->setAlignment(Qt::AlignCenter);
 
     connect(Runn, &QToolButton::clicked, this, &TPlaybackControls::RunnClicked);
     connect(Rewind, &QToolButton::clicked, this, [this] { Send(kCommandRewind); });
     connect(Slower, &QToolButton::clicked, this, [this] { Send(kCommandSlower); });
     connect(Faster, &QToolButton::clicked, this, [this] { Send(kCommandFaster); });
+    connect(KeyDown, &QToolButton::clicked, this, [this] { Send(kCommandKeyDown); });
+    connect(KeyUp, &QToolButton::clicked, this, [this] { Send(kCommandKeyUp); });
     connect(Skipbutton, &QToolButton::clicked, this, [this] {
         if (!OnCommand)
             return;
@@ -387,6 +410,13 @@ void TPlaybackControls::LayOutFull()
     Slower->setGeometry(kSlowerLeft, 2, 48, 26);
     Faster->setGeometry(kFasterLeft, 2, 48, 26);
     ControlsPanel->raise();
+    KeyPanel->setGeometry(QRect(kFullInfoPanel + kKeyInPanel, QSize(kKeyPanelWidth, 30)));
+    keyCaption_->setGeometry(0, 0, 36, 30);
+    KeyValue->setGeometry(38, 0, 30, 30);
+    KeyDown->setGeometry(70, 2, 48, 26);
+    KeyUp->setGeometry(124, 2, 48, 26);
+    KeyPanel->setVisible(keysShown_);
+    KeyPanel->raise();
 
     Tagline->setGeometry(kFullInfoPanel.x(), h - 40, panelWidth, 22);
     Tagline->show();
@@ -408,6 +438,8 @@ void TPlaybackControls::LayOutShrunk()
     Sp->hide();
     Slower->setGeometry(0, 0, 26, 26);
     Faster->setGeometry(28, 0, 26, 26);
+    // No room for the key: its keys still work.
+    KeyPanel->hide();
 
     Skipbutton->setGeometry(164, kShrunkButtonRow, 60, 26);
     Abort->setGeometry(228, kShrunkButtonRow, 28, 26);
@@ -532,6 +564,17 @@ void TPlaybackControls::SetLineProgress(int32_t position, int32_t count)
 void TPlaybackControls::SetTempoText(const QString &text)
 {
     Sp->setText(text);
+}
+
+void TPlaybackControls::SetKeyText(const QString &text)
+{
+    KeyValue->setText(text);
+}
+
+void TPlaybackControls::ShowKeyControls(bool show)
+{
+    keysShown_ = show;
+    KeyPanel->setVisible(show && !shrunk_);
 }
 
 void TPlaybackControls::ShowTempoControls(bool show)

@@ -49,6 +49,10 @@ public:
     QLabel *Sp = nullptr;
     QToolButton *Slower = nullptr;
     QToolButton *Faster = nullptr;
+    QWidget *KeyPanel = nullptr;
+    QLabel *KeyValue = nullptr;
+    QToolButton *KeyDown = nullptr;
+    QToolButton *KeyUp = nullptr;
     QToolButton *Runn = nullptr;
     QToolButton *Rewind = nullptr;
     QToolButton *Skipbutton = nullptr;
@@ -78,6 +82,10 @@ public:
     void SetTempoText(const QString &text);
     // The tempo buttons are there only when the back end can change the rate.
     void ShowTempoControls(bool show);
+    // The key beside the tempo ("0", "+2"), with its buttons where the back end
+    // can change it.
+    void SetKeyText(const QString &text);
+    void ShowKeyControls(bool show);
 
     // Reads the monitors afresh and centres the window on the control monitor.
     void PlaceOnControlMonitor();
@@ -112,6 +120,8 @@ private:
     bool skipUsed_ = false;
     QLabel *captions_[5] = {};
     QLabel *tempoCaption_ = nullptr;
+    QLabel *keyCaption_ = nullptr;
+    bool keysShown_ = false;
     QLabel *progressCaption_ = nullptr;
     tWindowDrag drag_;
 };

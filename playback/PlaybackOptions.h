@@ -44,11 +44,18 @@ struct tPlaybackOptions {
     bool TitleClickWait = false;         // Playback\TitleClickWait
     bool Framerate = false;              // Playback\Framerate
     bool ShrinkPlaybackControls = false; // MiscSettings\ShrinkPlaybackControls
+    // Playback\AudioLatency: how long the sound takes from the media position
+    // to the singer's ears (a Bluetooth speaker, a receiver, a mixing desk);
+    // lyrics, ball and line changes are drawn that much later.
+    int AudioLatencyMs = 0;
     tPlaybackBGOptions Background;
     tExternalControlOptions ExternalControls;
     std::vector<tSoundEffect> SoundEffects;
     bool operator==(const tPlaybackOptions &) const = default;
 };
+
+inline constexpr int kMinAudioLatencyMs = -500;
+inline constexpr int kMaxAudioLatencyMs = 500;
 
 tPlaybackOptions &PlaybackOptions();
 
@@ -57,5 +64,16 @@ tPlaybackOptions &PlaybackOptions();
 using tPlaybackOptionsSaver = std::function<void(const tPlaybackOptions &)>;
 void SetPlaybackOptionsSaver(tPlaybackOptionsSaver saver);
 void SavePlaybackOptions();
+
+// The key each song was last played in, kept by the application (in the
+// settings, not in the song file) under a name made from the song's titles
+// and media. Without a store every song plays in its own key.
+class tVocoraData;
+std::string SongKeyName(const tVocoraData &song);
+using tSongKeyReader = std::function<int(const std::string &name)>;
+using tSongKeyWriter = std::function<void(const std::string &name, int key)>;
+void SetSongKeyStore(tSongKeyReader read, tSongKeyWriter write);
+int StoredSongKey(const std::string &name);
+void StoreSongKey(const std::string &name, int key);
 
 } // namespace vocora

@@ -22,6 +22,11 @@ std::string TempoText(double rate)
     return std::to_string(static_cast<int>(std::trunc(percent))) + "%";
 }
 
+std::string KeyText(int semitones)
+{
+    return semitones > 0 ? "+" + std::to_string(semitones) : std::to_string(semitones);
+}
+
 double SteppedRate(double rate, bool faster)
 {
     return faster ? std::min(kMaxRate, rate + kRateStep) : std::max(kMinRate, rate - kRateStep);
@@ -37,6 +42,7 @@ tSessionSetup SessionSetup(const tPlaybackOptions &options, int32_t startPositio
     setup.TitleClickWait = options.TitleClickWait;
     setup.ExternalControls = options.ExternalControls;
     setup.SoundEffects = options.SoundEffects;
+    setup.AudioLatencyMs = stepMode ? 0 : std::clamp(options.AudioLatencyMs, kMinAudioLatencyMs, kMaxAudioLatencyMs);
     return setup;
 }
 
@@ -60,6 +66,11 @@ int64_t tPlaybackSession::Begin(int64_t now)
     if (opened) {
         view_.ShowTempoControls(!setup_.StepMode && media_.CanChangeRate());
         ShowTempo();
+        const bool keys = !setup_.StepMode && media_.CanChangeKey();
+        if (keys && setup_.Key != 0)
+            media_.SetKey(std::clamp(setup_.Key, kMinSongKey, kMaxSongKey));
+        view_.ShowKeyControls(keys);
+        ShowKey();
         Status(Translate("Preparing background for playback") + "...");
         view_.PrepareBackground();
     } else {
@@ -211,7 +222,7 @@ void tPlaybackSession::PlayFrame()
     // all follow the same reading. A paused song has not ended.
     const bool running = media_.IsPlaying() || media_.IsPaused();
     const int32_t position = running ? media_.Position() : lastPosition_;
-    view_.DrawFrame(false, position);
+    view_.DrawFrame(false, position - setup_.AudioLatencyMs);
     if (!running) {
         SetState(kStateClosing);
         return;
@@ -274,9 +285,8 @@ int32_t tPlaybackSession::MediaTime()
 {
     if (setup_.StepMode)
         return kStepModeTime;
-    if (media_.IsPlaying() || media_.IsPaused())
-        return media_.Position();
-    return lastPosition_;
+    const int32_t position = media_.IsPlaying() || media_.IsPaused() ? media_.Position() : lastPosition_;
+    return position - setup_.AudioLatencyMs;
 }
 
 void tPlaybackSession::SetState(int state)
@@ -314,6 +324,24 @@ void tPlaybackSession::ChangeTempo(bool faster)
 {
     media_.SetRate(SteppedRate(media_.Rate(), faster));
     ShowTempo();
+}
+
+void tPlaybackSession::ShowKey()
+{
+    view_.ShowKey(KeyText(media_.CanChangeKey() ? media_.Key() : 0));
+}
+
+void tPlaybackSession::ChangeKey(int step)
+{
+    if (setup_.StepMode || !media_.CanChangeKey())
+        return;
+    const int key = std::clamp(media_.Key() + step, kMinSongKey, kMaxSongKey);
+    if (key == media_.Key())
+        return;
+    media_.SetKey(key);
+    ShowKey();
+    if (setup_.KeyChosen)
+        setup_.KeyChosen(key);
 }
 
 void tPlaybackSession::Rewind()
@@ -360,6 +388,10 @@ void tPlaybackSession::Command(int command)
     case kCommandFaster:
     case kCommandSlower:
         ChangeTempo(command == kCommandFaster);
+        break;
+    case kCommandKeyUp:
+    case kCommandKeyDown:
+        ChangeKey(command == kCommandKeyUp ? 1 : -1);
         break;
     case kCommandContinue:
         if (state_ == kStateDelayWait)
@@ -410,6 +442,12 @@ void tPlaybackSession::KeyDown(uint16_t shortcut, bool autoRepeat)
         return;
     case kKeyDown:
         Command(kCommandSlower);
+        return;
+    case kKeyPageUp:
+        Command(kCommandKeyUp);
+        return;
+    case kKeyPageDown:
+        Command(kCommandKeyDown);
         return;
     default:
         if (shortcut == 0)

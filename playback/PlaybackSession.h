@@ -12,6 +12,7 @@
 #include "playback/PlaybackOptions.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ enum : int {
     kCommandContinue = 6,
     kCommandNextLine = 7,
     kCommandRewind = 8,
+    kCommandKeyUp = 9,
+    kCommandKeyDown = 10,
 };
 
 // The state the controls show while the media is paused.
@@ -58,6 +61,10 @@ inline constexpr double kMaxRate = 4.5, kMinRate = 0.4, kRateStep = 0.1;
 
 // "10%" for rate 1.1, "-10%" for 0.9: whole percents away from normal speed.
 std::string TempoText(double rate);
+// The key in semitones from the recording's own, and how the controls show
+// it: "0", "+2", "-3".
+inline constexpr int kMinSongKey = -6, kMaxSongKey = 6;
+std::string KeyText(int semitones);
 // The rate after one step faster (or slower), kept within kMinRate..kMaxRate.
 double SteppedRate(double rate, bool faster);
 
@@ -80,6 +87,10 @@ public:
     virtual bool CanChangeRate() = 0;
     virtual double Rate() = 0;
     virtual void SetRate(double rate) = 0;
+    // The key in semitones, where the back end can change it.
+    virtual bool CanChangeKey() { return false; }
+    virtual int Key() { return 0; }
+    virtual void SetKey(int) {}
 };
 
 // The screen and the controls as the session drives them. Texts are UTF-8
@@ -96,6 +107,9 @@ public:
     virtual void ShowControlsState(int shown) = 0;
     virtual void ShowTempoControls(bool visible) = 0;
     virtual void ShowTempo(const std::string &text) = 0;
+    // The key display and its buttons, beside the tempo's.
+    virtual void ShowKeyControls(bool) {}
+    virtual void ShowKey(const std::string &) {}
     virtual void ShowProgress(int32_t position, int32_t length) = 0;
     virtual void ShowError(const std::string &text, const std::string &caption) = 0;
 
@@ -134,6 +148,9 @@ struct tSessionSetup {
     bool AllowSkip = false;    // a playlist's song: Space skips it
     bool DelayWait = false;    // a click before the title
     bool TitleClickWait = false; // a click after the title
+    int32_t AudioLatencyMs = 0;  // the lyrics are drawn this much behind the media
+    int Key = 0;                 // the song's key as last chosen, in semitones
+    std::function<void(int key)> KeyChosen; // keeps a new key for the song
     tExternalControlOptions ExternalControls;
     std::vector<tSoundEffect> SoundEffects;
 };
@@ -188,6 +205,8 @@ private:
     void Rewind();
     void ChangeTempo(bool faster);
     void ShowTempo();
+    void ChangeKey(int step);
+    void ShowKey();
     int Result() const;
     bool FrameState() const;
 

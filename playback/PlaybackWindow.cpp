@@ -5,6 +5,7 @@
 #include "playback/ExternalControl.h"
 #include "playback/HotKey.h"
 #include "playback/PlaybackControls.h"
+#include "ui/BitmapImage.h"
 #include "ui/ScreenMonitors.h"
 #include "playback/LyricsOverlayForm.h"
 #include "services/MonitorList.h"
@@ -32,31 +33,6 @@ namespace {
 constexpr int kFpsSampleFrames = 10;
 constexpr int kFpsPanelHeight = 24;
 const tMyRect kVideoOutOfSight{-100, -100, -99, -99};
-
-QImage::Format ImageFormat(tPixelFormat format)
-{
-    switch (format) {
-    case tPixelFormat::pf16bit:
-        return QImage::Format_RGB16;
-    case tPixelFormat::pf24bit:
-        return QImage::Format_BGR888;
-    case tPixelFormat::pf32bit:
-        break;
-    }
-    return QImage::Format_RGB32;
-}
-
-// The bitmap seen as an image, without copying it.
-QImage BitmapImage(const tBitmap &bitmap)
-{
-    return QImage(bitmap.Bits(), bitmap.Width(), bitmap.Height(), static_cast<qsizetype>(bitmap.Stride()),
-                  ImageFormat(bitmap.PixelFormat()));
-}
-
-QColor ToQColor(tColour c)
-{
-    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
-}
 
 QRect ToQRect(const tMyRect &r)
 {
@@ -90,6 +66,9 @@ public:
     bool CanChangeRate() override { return player_.CanChangeRate(); }
     double Rate() override { return player_.GetRate(); }
     void SetRate(double rate) override { player_.SetRate(rate); }
+    bool CanChangeKey() override { return player_.CanChangeKey(); }
+    int Key() override { return player_.GetKey(); }
+    void SetKey(int semitones) override { player_.SetKey(semitones); }
 
 private:
     tMyMediaPlayer &player_;
@@ -211,8 +190,11 @@ int TPlaybackWnd::Run(tVocoraData &song, int32_t startPosition, bool stepMode, b
     song_ = &song;
     allowSkip_ = allowSkip;
     media_ = std::make_unique<tPlayerMedia>(*player_, song, ShowsVideo() ? videoParent_.get() : hiddenParent_.get());
-    session_ = std::make_unique<tPlaybackSession>(*media_, static_cast<tSessionView &>(*this),
-                                                  SessionSetup(PlaybackOptions(), startPosition, stepMode, allowSkip));
+    tSessionSetup setup = SessionSetup(PlaybackOptions(), startPosition, stepMode, allowSkip);
+    const std::string keyName = SongKeyName(song);
+    setup.Key = StoredSongKey(keyName);
+    setup.KeyChosen = [keyName](int key) { StoreSongKey(keyName, key); };
+    session_ = std::make_unique<tPlaybackSession>(*media_, static_cast<tSessionView &>(*this), std::move(setup));
     QPalette colours = palette();
     colours.setColor(QPalette::Window, ToQColor(song.BackgroundColour));
     setPalette(colours);
@@ -381,6 +363,16 @@ void TPlaybackWnd::ShowTempoControls(bool visible)
 void TPlaybackWnd::ShowTempo(const std::string &text)
 {
     controls_->SetTempoText(QString::fromStdString(text));
+}
+
+void TPlaybackWnd::ShowKeyControls(bool visible)
+{
+    controls_->ShowKeyControls(visible);
+}
+
+void TPlaybackWnd::ShowKey(const std::string &text)
+{
+    controls_->SetKeyText(QString::fromStdString(text));
 }
 
 void TPlaybackWnd::ShowProgress(int32_t position, int32_t length)

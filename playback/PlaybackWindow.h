@@ -113,6 +113,8 @@ private:
     void ShowControlsState(int shown) override;
     void ShowTempoControls(bool visible) override;
     void ShowTempo(const std::string &text) override;
+    void ShowKeyControls(bool visible) override;
+    void ShowKey(const std::string &text) override;
     void ShowProgress(int32_t position, int32_t length) override;
     void ShowError(const std::string &text, const std::string &caption) override;
     void PrepareTitle() override;

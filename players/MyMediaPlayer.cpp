@@ -239,6 +239,14 @@ tColour tMyMediaPlayer::OverlayColorKey() { return Video() ? Video()->OverlayCol
 int tMyMediaPlayer::VideoWidth() { return Video() ? Video()->VideoWidth() : 0; }
 int tMyMediaPlayer::VideoHeight() { return Video() ? Video()->VideoHeight() : 0; }
 bool tMyMediaPlayer::CanChangeRate() { return Rate() && Rate()->CanChangeRate(); }
+tPlayerKey *tMyMediaPlayer::Key() { return CurrentPlayer ? CurrentPlayer->Key() : nullptr; }
+bool tMyMediaPlayer::CanChangeKey() { return Key() && Key()->CanChangeKey(); }
+int tMyMediaPlayer::GetKey() { return Key() ? Key()->GetKey() : 0; }
+void tMyMediaPlayer::SetKey(int semitones)
+{
+    if (CanChangeKey())
+        Key()->SetKey(std::clamp(semitones, kMinKey, kMaxKey));
+}
 double tMyMediaPlayer::GetRate() { return Rate() ? Rate()->GetRate() : 1.0; }
 
 void tMyMediaPlayer::SetPosition(int32_t position)

@@ -65,6 +65,11 @@ public:
     bool CanChangeRate();
     void SetRate(double rate);
     double GetRate();
+    // The key in semitones, where the current back end can change it; the
+    // others play the recording's own key (0).
+    bool CanChangeKey();
+    void SetKey(int semitones);
+    int GetKey();
 
     tPlayer *CurrentPlayer = nullptr;
     tPlayerOrder PlayerOrder{};
@@ -78,6 +83,7 @@ private:
     bool MayPlay(uint8_t id, const std::string &extension, bool cd) const;
     tPlayerVideo *Video();
     tPlayerRate *Rate();
+    tPlayerKey *Key();
     template <class Try>
     bool TryCandidates(Try tryOne);
 

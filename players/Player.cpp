@@ -65,6 +65,11 @@ tPlayerTimingFlags &PlayerTimingFlags()
     return flags;
 }
 
+double KeyPitchFactor(int semitones)
+{
+    return std::pow(2.0, semitones / 12.0);
+}
+
 int32_t SongTimeFromEngine(int32_t engineMs, const tPlayerTimingFlags &flags)
 {
     if (!flags.AdjustOtherPlayers)

@@ -72,6 +72,20 @@ public:
     virtual double GetRate() = 0;
 };
 
+// The part of a back end that plays in another key at the same tempo, in
+// semitones from the recording's own (kMinKey to kMaxKey).
+inline constexpr int kMinKey = -6;
+inline constexpr int kMaxKey = 6;
+class tPlayerKey {
+public:
+    virtual ~tPlayerKey() = default;
+    virtual bool CanChangeKey() = 0;
+    virtual void SetKey(int semitones) = 0;
+    virtual int GetKey() = 0;
+};
+// The pitch factor of a key: 2^(semitones / 12).
+double KeyPitchFactor(int semitones);
+
 // The part of a back end that plays audio-CD tracks.
 class tPlayerCDTracks {
 public:
@@ -126,6 +140,7 @@ public:
     // The optional parts; null where the back end leaves one out.
     virtual tPlayerVideo *Video() { return nullptr; }
     virtual tPlayerRate *Rate() { return nullptr; }
+    virtual tPlayerKey *Key() { return nullptr; }
     virtual tPlayerCDTracks *CDTracks() { return nullptr; }
 
 protected:

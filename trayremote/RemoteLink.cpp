@@ -1,4 +1,5 @@
 #include "trayremote/RemoteLink.h"
+#include "trayremote/RemoteMessage.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -42,7 +43,7 @@ bool SendRemoteMessage(int message)
     socket.connectToServer(RemoteServerName(), QIODevice::WriteOnly);
     if (!socket.waitForConnected(kConnectWaitMs))
         return false;
-    socket.write(QByteArray::number(message) + "\n");
+    socket.write(QByteArray::fromStdString(RemoteMessageLine(message)));
     const bool sent = socket.waitForBytesWritten(kConnectWaitMs);
     socket.disconnectFromServer();
     return sent;
@@ -80,10 +81,8 @@ void tRemoteServer::NewConnection()
         }
         const auto readMessages = [this, socket] {
             while (socket->canReadLine()) {
-                bool ok = false;
-                const int message = socket->readLine(kMaxMessageLine).trimmed().toInt(&ok);
-                if (ok)
-                    emit MessageArrived(message);
+                if (const auto message = ParseRemoteMessageLine(socket->readLine(kMaxMessageLine).toStdString()))
+                    emit MessageArrived(*message);
             }
             // A line that never ends is not a message.
             if (socket->bytesAvailable() > kMaxMessageLine)

@@ -1,4 +1,5 @@
 #include "app/Main.h"
+#include "app/Settings.h"
 #include "ui/MessageBox.h"
 #include "testsupport/SongFileBuilder.h"
 
@@ -56,18 +57,15 @@ TEST(MainMenu, NineNumberedButtonsWithHintsInTheStatusLine)
     EXPECT_EQ(menu.windowTitle(), "Vocora - Main Menu");
     EXPECT_EQ(menu.size(), QSize(610, 147));
     EXPECT_TRUE(menu.Version->text().startsWith("Version "));
-    EXPECT_EQ(menu.Status->text(), "Welcome to Vocora\nKaraoke for Windows Made Easy");
+    EXPECT_EQ(menu.Status->text(), "Welcome to Vocora\nKaraoke Made Easy");
     ASSERT_EQ(menu.NumberedButtons().size(), 9u);
     EXPECT_EQ(menu.NumberedButtons()[0], menu.PlayButton);
     EXPECT_EQ(menu.NumberedButtons()[8], menu.AboutButton);
 
-    // A window this build does not have is not offered.
+    // Every window of the menu is in this build.
     for (QToolButton *b : menu.NumberedButtons()) {
-        if (b == menu.VoiceSupressorButton || b == menu.BatchConvertButton || b == menu.RegisterBatchButton ||
-            b == menu.PlayButton || b == menu.EditFileButton || b == menu.CodeGenButton)
-            continue;
-        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-        EXPECT_TRUE(b->toolTip().contains("not available in this build"));
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+        EXPECT_FALSE(b->toolTip().contains("not available in this build"));
     }
     EXPECT_TRUE(menu.HELP->isEnabled());
 
@@ -84,11 +82,15 @@ TEST(MainMenu, DigitKeysClickTheButtonsInOrder)
 {
     TMainCTRL menu;
     menu.show();
-    menu.TipOfDayButton->setEnabled(true); // as a window of its own would make it
-    QSignalSpy clicked(menu.TipOfDayButton, &QToolButton::clicked);
-    QTest::keyClick(&menu, Qt::Key_7);
+    QSignalSpy clicked(menu.CodeGenButton, &QToolButton::clicked);
+    QTimer::singleShot(0, &menu, [] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    QTest::keyClick(&menu, Qt::Key_5);
     EXPECT_EQ(clicked.count(), 1);
-    QTest::keyClick(&menu, Qt::Key_8); // disabled: nothing happens
+    menu.CodeGenButton->setEnabled(false); // as a window this build lacks would be
+    QTest::keyClick(&menu, Qt::Key_5);     // disabled: nothing happens
     EXPECT_EQ(clicked.count(), 1);
 }
 
@@ -100,8 +102,15 @@ TEST(MainMenu, ButtonsOpenTheirWindowsModally)
     } cases[] = {{Qt::Key_4, "Vocora - Batch File Converter"},
                  {Qt::Key_5, "Vocora - File Sorter and List Generator"},
                  {Qt::Key_6, "Vocora Voice Supressor"},
+                 {Qt::Key_7, "Vocora - Tip of the Day"},
+                 {Qt::Key_8, "Vocora Preferences"},
+                 {Qt::Key_9, "Vocora - About"},
                  // Play Karaoke: the song selector, until it is left.
                  {Qt::Key_1, "Vocora - File Selector"}};
+    // The tip and the preferences keep their settings: in a folder of the test's own.
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
     for (const auto &c : cases) {
         TMainCTRL menu;
         menu.show();
@@ -117,6 +126,8 @@ TEST(MainMenu, ButtonsOpenTheirWindowsModally)
         EXPECT_EQ(opened, c.Title);
         EXPECT_FALSE(menu.IsCollapsed());
     }
+    qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_DATA_HOME");
 }
 
 TEST(MainMenu, TheCaptionUnderAButtonIsALinkToIt)
@@ -135,6 +146,7 @@ TEST(MainMenu, TheCaptionUnderAButtonIsALinkToIt)
     QTest::mouseClick(caption, Qt::LeftButton);
     EXPECT_EQ(opened, "Vocora - File Sorter and List Generator");
     // A caption of a window this build does not have does nothing.
+    menu.PrefsButton->setEnabled(false);
     QSignalSpy clicked(menu.PrefsButton, &QToolButton::clicked);
     QTest::mouseClick(menu.findChild<QLabel *>("PrefsButtonCaption"), Qt::LeftButton);
     EXPECT_EQ(clicked.count(), 0);
@@ -269,6 +281,40 @@ TEST(MainMenu, EditKaraokeOpensANewSongOverTheCollapsedMenu)
     EXPECT_FALSE(menu.IsCollapsed());
 }
 
+// At start-up the tip of the day comes over the main menu, once, while the
+// settings ask for it; a run with tips switched off goes straight to the menu.
+TEST(MainMenu, TheTipOfTheDayComesAtStartUpWhenSwitchedOn)
+{
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
+    for (const bool tips : {true, false}) {
+        Settings().TipsEnabled = tips;
+        QStringList seen;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                seen << modal->windowTitle();
+                modal->close();
+                return;
+            }
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *menu = qobject_cast<TMainCTRL *>(w); menu && menu->isVisible()) {
+                    // Long enough for the start-up timer to have run.
+                    if (menu->property("polls").toInt() > 10)
+                        menu->close();
+                    menu->setProperty("polls", menu->property("polls").toInt() + 1);
+                }
+        });
+        poll.start(10);
+        EXPECT_EQ(RunVocora({}), 0);
+        EXPECT_EQ(seen, tips ? QStringList{"Vocora - Tip of the Day"} : QStringList{}) << tips;
+    }
+    Settings() = tSettingsClass();
+    qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_DATA_HOME");
+}
+
 // The command the file types' "Edit with Vocora" entry runs: the song in the
 // editor, then the main menu.
 TEST(MainMenu, EditFromTheCommandLineOpensTheEditorWithTheSongThenTheMainMenu)
@@ -276,6 +322,7 @@ TEST(MainMenu, EditFromTheCommandLineOpensTheEditorWithTheSongThenTheMainMenu)
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
     qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
+    Settings().TipsEnabled = false;
     const std::filesystem::path song = (home.path() + "/SONG.vrd").toStdString();
     {
         tVocoraData data;

@@ -3,6 +3,8 @@
 #include "app/Settings.h"
 #include "app/SettingsFile.h"
 #include "editor/RecorderOptions.h"
+#include "document/VocoraData.h"
+#include "playback/PlaybackOptions.h"
 
 #include <QDir>
 #include <QFile>
@@ -165,6 +167,35 @@ TEST_F(SettingsFolders, TheRecorderReadsItsOptionsAndKeepsItsBoxesAtOnce)
     EXPECT_EQ(store.ReadInteger("MiscSettings", "RecordTapKey", 0), 0x20);
     SetRecorderOptionsSaver(nullptr);
     Settings() = tSettingsClass();
+}
+
+// Each song's key is kept in the settings, under a name of its own, and
+// outlives a save of the other settings; the audio latency reaches playback
+// within its range.
+TEST_F(SettingsFolders, SongKeysAndTheAudioLatency)
+{
+    InstallSettingsHooks();
+    tVocoraData one, two;
+    one.SetSongName("One");
+    two.SetSongName("Two");
+    EXPECT_NE(SongKeyName(one), SongKeyName(two));
+    EXPECT_EQ(StoredSongKey(SongKeyName(one)), 0);
+    StoreSongKey(SongKeyName(one), -3);
+    StoreSongKey(SongKeyName(two), 2);
+    SaveSettings();
+    EXPECT_EQ(StoredSongKey(SongKeyName(one)), -3);
+    EXPECT_EQ(StoredSongKey(SongKeyName(two)), 2);
+    StoreSongKey(SongKeyName(two), 0);
+    EXPECT_FALSE(tSettingsStore().HasValue("SongKeys", SongKeyName(two))) << "the song's own key is not stored";
+
+    for (const auto &[stored, applied] : {std::pair{120, 120}, std::pair{-900, -500}, std::pair{700, 500}}) {
+        Settings().AudioLatency = stored;
+        ApplySettings(Settings());
+        EXPECT_EQ(PlaybackOptions().AudioLatencyMs, applied);
+    }
+    SetSongKeyStore(nullptr, nullptr);
+    Settings() = tSettingsClass();
+    ApplySettings(Settings());
 }
 
 TEST_F(SettingsFolders, LoadCorrectsOutOfRangeValuesAndDropsMissingRecentFiles)

@@ -144,6 +144,28 @@ TEST(Bmp, DamagedOrUnsupportedFilesAnswerFalse)
     EXPECT_TRUE(b.IsEmpty()) << "the bitmap is untouched on failure";
 }
 
+TEST(Bmp, WrittenBitmapsReadBackPixelForPixel)
+{
+    // Widths whose rows need 1, 2 and 3 bytes of padding.
+    for (int width : {1, 2, 3, 5}) {
+        tBitmap picture(width, 3, tPixelFormat::pf32bit);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < width; ++x)
+                picture.SetPixel(x, y, RGB(uint8_t(40 * x), uint8_t(70 * y), uint8_t(x + y)));
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(EncodeBmp(picture, bytes));
+        tBitmap back;
+        ASSERT_TRUE(ReadBmp(bytes, back)) << width;
+        ASSERT_EQ(back.Width(), width);
+        ASSERT_EQ(back.Height(), 3);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < width; ++x)
+                EXPECT_EQ(back.Pixel(x, y), picture.Pixel(x, y)) << width << ": " << x << "," << y;
+    }
+    std::vector<uint8_t> bytes;
+    EXPECT_FALSE(EncodeBmp(tBitmap(), bytes));
+}
+
 TEST(Ico, TakesTheLargestImageAndReadsPngInside)
 {
     // A 3 × 2 24-bit image with a mask hiding its middle top pixel, and a 4 × 4 PNG.

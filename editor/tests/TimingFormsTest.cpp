@@ -100,9 +100,6 @@ TEST(LineTimingsEditor, InsertsDeletesAndSaysWhyNot)
     EXPECT_EQ(form.Tims->topLevelItemCount(), 2);
     EXPECT_EQ(form.Tims->topLevelItem(1)->text(0), "00:00:01.000");
     EXPECT_EQ(form.Tims->topLevelItem(1)->text(1), "Hello");
-    EXPECT_FALSE(form.RerecordButton->isEnabled());
-    EXPECT_FALSE(form.RerecordButton->toolTip().isEmpty());
-    EXPECT_FALSE(form.PreviewButton->isEnabled());
     EXPECT_FALSE(form.SpinEdit1->isEnabled());
 
     tBoxAnswerer boxes({"OK", "OK", "Cancel", "OK"});
@@ -203,8 +200,6 @@ TEST(LyricsTimingsPage, TabsBoundsWarningsRecordAndRemove)
     ASSERT_EQ(page.PartTimings->count(), 2);
     EXPECT_EQ(page.LinesTimings->count(), 4);
     EXPECT_FALSE(page.Timing->isEnabled());
-    EXPECT_FALSE(page.PreviewTiming->isEnabled());
-    EXPECT_FALSE(page.PreviewTiming->toolTip().isEmpty());
 
     // Line 2 starts before line 1's last timing: selecting it pushes it on.
     song.GetPart(0)->GetLine(2)->StartTime = 4500;
@@ -242,6 +237,57 @@ TEST(LyricsTimingsPage, TabsBoundsWarningsRecordAndRemove)
     page.Button12->click(); // no question: nothing recorded to lose
     EXPECT_EQ(recorded, 1);
     EXPECT_EQ(boxes.Seen.size(), 2u);
+}
+
+// A right click previews the row under the pointer; the page then selects
+// the line the preview ended on. Re-record in the timings editor refills its
+// list with the new timings.
+TEST(LyricsTimingsPage, PreviewAndRerecordOpenTheirWindows)
+{
+    tVocoraData song;
+    FillSong(song);
+    TLyricsTimingsPage page(nullptr);
+    int changes = 0;
+    QObject::connect(&page, &TLyricsTimingsPage::Changed, [&] { ++changes; });
+    page.SetSong(&song);
+    page.resize(640, 420);
+    page.show();
+    page.Refill();
+    std::vector<int> previewed;
+    page.RunLinePreview = [&](tVocoraData &, int part, int &line, QWidget *) {
+        EXPECT_EQ(part, 0);
+        previewed.push_back(line);
+        line = 3; // moved on with Next
+        return true;
+    };
+    EXPECT_TRUE(page.PreviewTiming->isEnabled());
+    const QRect row2 = page.LinesTimings->visualItemRect(page.LinesTimings->item(2));
+    emit page.LinesTimings->customContextMenuRequested(row2.center());
+    EXPECT_EQ(previewed, std::vector<int>{2});
+    EXPECT_EQ(page.SelectedLine(), 3);
+    EXPECT_EQ(changes, 1);
+    page.PreviewTiming->click();
+    EXPECT_EQ(previewed, (std::vector<int>{2, 3}));
+
+    TLinetime editor;
+    editor.Prepare(0, 1, song);
+    EXPECT_TRUE(editor.RerecordButton->isEnabled());
+    EXPECT_TRUE(editor.PreviewButton->isEnabled());
+    editor.RunRecorder = [](tVocoraData &s, int part, int line, QWidget *) {
+        s.GetPart(part)->GetLine(line)->Timings = {{0, 100}, {16, 900}};
+        return true;
+    };
+    bool previewAsked = false;
+    editor.RunPreview = [&](tVocoraData &, int, int line, QWidget *) {
+        EXPECT_EQ(line, 1);
+        previewAsked = true;
+        return false;
+    };
+    editor.RerecordButton->click();
+    EXPECT_TRUE(editor.Modified());
+    EXPECT_EQ(editor.Tims->topLevelItemCount(), 2);
+    editor.PreviewButton->click();
+    EXPECT_TRUE(previewAsked);
 }
 
 TEST(TimeSelectors, ALineGivesItsMediaStartAndPlayFromRemembersIt)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <vector>
 
 namespace vocora::gst {
 
@@ -30,7 +31,16 @@ constexpr unsigned kPlayVideo = 0x1, kPlayAudio = 0x2, kPlaySoftVolume = 0x10, k
 void InitialiseOnce()
 {
     static std::once_flag once;
-    std::call_once(once, [] { gst_init(nullptr, nullptr); });
+    std::call_once(once, [] {
+        gst_init(nullptr, nullptr);
+        // OpenAL's sink (among the optional plugins) is tried by autoaudiosink
+        // after the system's own outputs, and where there is no sound card it
+        // writes its failure to the terminal of every program that plays.
+        if (GstPluginFeature *openal = gst_registry_lookup_feature(gst_registry_get(), "openalsink")) {
+            gst_plugin_feature_set_rank(openal, GST_RANK_NONE);
+            gst_object_unref(openal);
+        }
+    });
 }
 
 GstElement *Make(const char *factory)
@@ -55,6 +65,41 @@ GstElement *MakeSinkBin(const char *name, std::initializer_list<GstElement *> ch
     GstPad *target = gst_element_get_static_pad(*chain.begin(), "sink");
     gst_element_add_pad(bin, gst_ghost_pad_new("sink", target));
     gst_object_unref(target);
+    return bin;
+}
+
+// Without scaletempo a rate change would shift the pitch. Fed the small
+// buffers some demuxers push (AVI's 1024-frame chunks), scaletempo stamps its
+// output with gaps and the sink renders about a third too little sound at
+// rate 1.5; cut into even 20 ms buffers with continuous times first, every
+// container plays its sound whole. The pitch shifter, last, changes the key
+// at the same tempo. audiobuffersplit and pitch come with an optional plugin
+// set; without them scaletempo works alone and the key stays.
+GstElement *MakeTempoFilter(GstElement *&pitch, double pitchFactor)
+{
+    GstElement *tempo = Make("scaletempo");
+    g_object_set(tempo, "stride", kTempoStrideMs, nullptr);
+    GstElement *split = gst_element_factory_make("audiobuffersplit", nullptr);
+    pitch = gst_element_factory_make("pitch", nullptr);
+    if (!split && !pitch)
+        return tempo;
+    GstElement *bin = gst_bin_new("tempo");
+    std::vector<GstElement *> chain;
+    for (GstElement *e : {split, tempo, pitch})
+        if (e) {
+            gst_bin_add(GST_BIN(bin), e);
+            if (!chain.empty())
+                gst_element_link(chain.back(), e);
+            chain.push_back(e);
+        }
+    if (pitch)
+        g_object_set(pitch, "pitch", static_cast<gfloat>(pitchFactor), nullptr);
+    GstPad *in = gst_element_get_static_pad(chain.front(), "sink");
+    gst_element_add_pad(bin, gst_ghost_pad_new("sink", in));
+    gst_object_unref(in);
+    GstPad *out = gst_element_get_static_pad(chain.back(), "src");
+    gst_element_add_pad(bin, gst_ghost_pad_new("src", out));
+    gst_object_unref(out);
     return bin;
 }
 
@@ -222,9 +267,11 @@ void tFilterGraph::ClearGraph()
         gst_object_unref(Pipeline_);
         Pipeline_ = nullptr;
         ScaleCaps_ = nullptr;
+        PitchShifter_ = nullptr;
     }
     Streaming_->Reset();
     Rate_ = 1.0;
+    Pitch_ = 1.0;
 }
 
 void tFilterGraph::RenderFile(const std::string &fileName)
@@ -244,10 +291,7 @@ void tFilterGraph::RenderFile(const std::string &fileName)
     g_object_set(Pipeline_, "uri", uri, "flags", kPlayVideo | kPlayAudio | kPlaySoftVolume | kPlayNativeVideo, nullptr);
     g_free(uri);
 
-    // Without scaletempo a rate change would shift the pitch.
-    GstElement *tempo = Make("scaletempo");
-    g_object_set(tempo, "stride", kTempoStrideMs, nullptr);
-    g_object_set(Pipeline_, "audio-filter", tempo, nullptr);
+    g_object_set(Pipeline_, "audio-filter", MakeTempoFilter(PitchShifter_, Pitch_), nullptr);
     if (Options_.Audio == tAudioOutput::Counted) {
         GstElement *convert = Make("audioconvert"), *caps = Make("capsfilter"), *sink = Make("fakesink");
         GstCaps *s16 = gst_caps_from_string("audio/x-raw,format=S16LE,layout=interleaved");
@@ -416,6 +460,26 @@ bool tFilterGraph::SetRate(double rate)
     } catch (const tGraphError &) {
         return false;
     }
+}
+
+bool tFilterGraph::CanChangePitch() const
+{
+    if (PitchShifter_)
+        return true;
+    GstElementFactory *factory = gst_element_factory_find("pitch");
+    if (factory)
+        gst_object_unref(factory);
+    return factory != nullptr;
+}
+
+bool tFilterGraph::SetPitch(double factor)
+{
+    if (!(factor > 0) || !CanChangePitch())
+        return false;
+    Pitch_ = factor;
+    if (PitchShifter_)
+        g_object_set(PitchShifter_, "pitch", static_cast<gfloat>(factor), nullptr);
+    return true;
 }
 
 void tFilterGraph::SetFrameSize(int width, int height)

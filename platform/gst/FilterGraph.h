@@ -93,6 +93,12 @@ public:
     // The rate last given; 1.0 for each new file.
     double Rate() const { return Rate_; }
 
+    // The sound's pitch as a factor (2 is an octave up) at the same tempo;
+    // false where the engine has no pitch shifter. 1.0 for each new file.
+    bool SetPitch(double factor);
+    bool CanChangePitch() const;
+    double Pitch() const { return Pitch_; }
+
     // The size decoded frames are scaled to; 0 × 0 keeps the natural size.
     void SetFrameSize(int width, int height);
     // The file has a video stream whose frames reached the graph.
@@ -113,9 +119,11 @@ private:
     std::unique_ptr<tStreaming> Streaming_;
     _GstElement *Pipeline_ = nullptr;
     _GstElement *ScaleCaps_ = nullptr;
+    _GstElement *PitchShifter_ = nullptr; // owned by the pipeline
     bool Active_ = false;
     int Volume_ = kMaxVolume;
     double Rate_ = 1.0;
+    double Pitch_ = 1.0;
     int FrameWidth_ = 0, FrameHeight_ = 0;
 };
 

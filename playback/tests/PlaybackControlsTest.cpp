@@ -139,10 +139,32 @@ TEST_F(PlaybackControlsTest, ButtonsSendThePlaybackWindowsCommands)
     controls.Rewind->click();
     controls.Slower->click();
     controls.Faster->click();
-    expected.insert(expected.end(), {kCommandRewind, kCommandSlower, kCommandFaster});
+    controls.KeyUp->click();
+    controls.KeyDown->click();
+    expected.insert(expected.end(), {kCommandRewind, kCommandSlower, kCommandFaster, kCommandKeyUp, kCommandKeyDown});
     EXPECT_EQ(Sent(), expected);
     EXPECT_EQ(kCommandSlower, 5);
     EXPECT_EQ(kCommandFaster, 4);
+}
+
+// The key sits beside the tempo, shown only for a back end that changes it,
+// and leaves room to the shrunk layout.
+TEST_F(PlaybackControlsTest, TheKeyBesideTheTempo)
+{
+    TPlaybackControls controls;
+    controls.show();
+    EXPECT_FALSE(Shown(controls.KeyPanel)) << "no key before a back end that can change it";
+    controls.ShowKeyControls(true);
+    controls.SetKeyText("+2");
+    EXPECT_TRUE(Shown(controls.KeyPanel));
+    EXPECT_EQ(controls.KeyValue->text(), "+2");
+    EXPECT_FALSE(controls.KeyPanel->geometry().intersects(controls.ControlsPanel->geometry()));
+    EXPECT_TRUE(controls.rect().contains(controls.KeyPanel->geometry()));
+    Shot(controls, "controls-with-key");
+    controls.ShrinkClicked();
+    EXPECT_FALSE(Shown(controls.KeyPanel));
+    controls.ShrinkClicked();
+    EXPECT_TRUE(Shown(controls.KeyPanel));
 }
 
 TEST_F(PlaybackControlsTest, SkipAndExitGoAfterOneUseAndClosingStops)

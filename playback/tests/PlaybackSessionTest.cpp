@@ -28,6 +28,7 @@ public:
 
     bool Opens = true;
     bool RateChangeable = true;
+    bool KeyChangeable = false;
 
     bool Open() override { return Call("open"), Opens; }
     std::string TakeLastError() override { return "The file is not there"; }
@@ -69,6 +70,13 @@ public:
     bool IsPaused() override { return paused_; }
     bool CanChangeRate() override { return RateChangeable; }
     double Rate() override { return rate_; }
+    bool CanChangeKey() override { return KeyChangeable; }
+    int Key() override { return key_; }
+    void SetKey(int semitones) override
+    {
+        Call("key " + std::to_string(semitones));
+        key_ = semitones;
+    }
     void SetRate(double rate) override
     {
         char text[16];
@@ -86,6 +94,7 @@ private:
     int64_t since_ = 0;
     bool playing_ = false, paused_ = false;
     double rate_ = 1.0;
+    int key_ = 0;
 };
 
 // The screen: states and events go into the log with the time they came.
@@ -99,8 +108,9 @@ public:
     std::vector<std::string> Statuses, Sounds;
     std::vector<int> Shown, Alphas;
     std::vector<int64_t> FrameTimes;
-    std::string Tempo, Error, ErrorCaption;
-    bool TempoControls = false;
+    std::vector<int32_t> DrawnTimes; // the song times the frames were drawn for
+    std::string Tempo, Key, Error, ErrorCaption;
+    bool TempoControls = false, KeyControls = false;
     int Rebuilds = 0;
     std::optional<int> Closed;
     std::function<void(const std::string &)> OnLog;
@@ -111,6 +121,8 @@ public:
     void ShowControlsState(int shown) override { Shown.push_back(shown); }
     void ShowTempoControls(bool visible) override { TempoControls = visible; }
     void ShowTempo(const std::string &text) override { Tempo = text; }
+    void ShowKeyControls(bool visible) override { KeyControls = visible; }
+    void ShowKey(const std::string &text) override { Key = text; }
     void ShowProgress(int32_t, int32_t) override {}
     void ShowError(const std::string &text, const std::string &caption) override
     {
@@ -126,7 +138,11 @@ public:
     void MediaStarting() override {}
     void MediaStarted() override {}
     void PlayingBegins() override {}
-    void DrawFrame(bool, int32_t) override { FrameTimes.push_back(now_); }
+    void DrawFrame(bool, int32_t time) override
+    {
+        FrameTimes.push_back(now_);
+        DrawnTimes.push_back(time);
+    }
     void FrameDone() override {}
     bool AdvanceLines() override { return ++line_ < Lines; }
     void RebuildLyrics() override { ++Rebuilds; }
@@ -434,6 +450,28 @@ TEST(PlaybackSession, RunsByInput)
     }
 }
 
+// A delayed sound (Bluetooth, a receiver) makes the lyrics wait for it: every
+// frame at media time t shows what t - latency shows without the delay. The
+// latency is clamped to its range; step mode has no media to wait for.
+TEST(PlaybackSession, TheAudioLatencyDrawsEveryFrameThatMuchLater)
+{
+    tRun plain, delayed;
+    plain.Play({});
+    delayed.Play({.AudioLatencyMs = 200});
+    ASSERT_FALSE(plain.Screen.DrawnTimes.empty());
+    ASSERT_EQ(delayed.Screen.DrawnTimes.size(), plain.Screen.DrawnTimes.size());
+    for (size_t i = 0; i < plain.Screen.DrawnTimes.size(); ++i)
+        EXPECT_EQ(delayed.Screen.DrawnTimes[i], plain.Screen.DrawnTimes[i] - 200) << i;
+    EXPECT_EQ(delayed.Screen.FrameTimes, plain.Screen.FrameTimes) << "the pace stays the media's";
+
+    tPlaybackOptions options;
+    options.AudioLatencyMs = 9000;
+    EXPECT_EQ(SessionSetup(options, 0, false, false).AudioLatencyMs, kMaxAudioLatencyMs);
+    options.AudioLatencyMs = -9000;
+    EXPECT_EQ(SessionSetup(options, 0, false, false).AudioLatencyMs, kMinAudioLatencyMs);
+    EXPECT_EQ(SessionSetup(options, 0, true, false).AudioLatencyMs, 0);
+}
+
 TEST(PlaybackSession, StepModeWaitsForEachLine)
 {
     // Three lines outlast two presses: the window waits until Escape.
@@ -485,6 +523,45 @@ TEST(PlaybackSession, TempoStepsStopAtTheirBoundsAndShowThePercentage)
         EXPECT_NEAR(rate, c.Rate, 1e-9);
         EXPECT_EQ(run.Screen.Tempo, c.Shown);
     }
+}
+
+// Page Up and Page Down step the key by a semitone within -6..+6 where the
+// back end can change it; the song starts in the key chosen last time, and
+// every new choice is handed on to be kept for the song.
+TEST(PlaybackSession, PageUpAndDownChangeTheKeyAndTheSongKeepsIt)
+{
+    const struct {
+        int Start, Up, Down;
+        const char *Shown;
+    } cases[] = {{0, 2, 0, "+2"}, {0, 0, 3, "-3"}, {-2, 1, 0, "-1"}, {0, 9, 0, "+6"}, {0, 0, 9, "-6"}, {4, 0, 4, "0"}};
+    for (const auto &c : cases) {
+        tRun run;
+        run.Media.KeyChangeable = true;
+        std::vector<tInput> inputs;
+        for (int i = 0; i < c.Up; ++i)
+            inputs.push_back({"6", 100 + i, Press(kKeyPageUp)});
+        for (int i = 0; i < c.Down; ++i)
+            inputs.push_back({"6", 200 + i, Press(kKeyPageDown)});
+        inputs.push_back({"6", 500, Press(kKeyEscape)});
+        std::vector<int> kept;
+        tSessionSetup setup;
+        setup.Key = c.Start;
+        setup.KeyChosen = [&](int key) { kept.push_back(key); };
+        run.Play(setup, inputs);
+        EXPECT_TRUE(run.Screen.KeyControls);
+        EXPECT_EQ(run.Screen.Key, c.Shown) << c.Start << " +" << c.Up << " -" << c.Down;
+        ASSERT_FALSE(kept.empty());
+        EXPECT_EQ(std::to_string(kept.back()), std::string(c.Shown[0] == '+' ? c.Shown + 1 : c.Shown));
+        EXPECT_LE(kept.size(), size_t(std::max(c.Up, c.Down))) << "a press at the bound changes nothing";
+    }
+    tRun fixed; // a back end that cannot change the key: no controls, the keys do nothing
+    tSessionSetup setup;
+    setup.Key = 3;
+    fixed.Play(setup, {{"6", 100, Press(kKeyPageUp)}, {"6", 200, Press(kKeyEscape)}});
+    EXPECT_FALSE(fixed.Screen.KeyControls);
+    EXPECT_EQ(fixed.Screen.Key, "0");
+    for (const std::string &call : fixed.MediaCalls())
+        EXPECT_FALSE(call.starts_with("key")) << call;
 }
 
 TEST(PlaybackSession, TheControlsFollowTheStateAndThePause)

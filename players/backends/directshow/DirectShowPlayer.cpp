@@ -205,6 +205,7 @@ bool tDirectShowPlayer::IsPaused()
 void tDirectShowPlayer::RenderAndPreRoll(const std::string &fileName)
 {
     Graph_->RenderFile(fileName);
+    Key_ = 0;
     Graph_->SetVolume(0);
     Graph_->Play();
     Graph_->Pause();
@@ -280,6 +281,17 @@ void tDirectShowPlayer::SetRate(double rate)
 double tDirectShowPlayer::GetRate()
 {
     return Graph_ ? Graph_->Rate() : 0.0;
+}
+
+bool tDirectShowPlayer::CanChangeKey()
+{
+    return Graph_ && Graph_->CanChangePitch();
+}
+
+void tDirectShowPlayer::SetKey(int semitones)
+{
+    if (Graph_ && Graph_->SetPitch(KeyPitchFactor(semitones)))
+        Key_ = semitones;
 }
 
 void tDirectShowPlayer::HideCursor()

@@ -27,7 +27,7 @@ struct tVideoWindow {
 };
 
 // Plays no CDs: no CD part.
-class tDirectShowPlayer : public tPlayer, public tPlayerVideo, public tPlayerRate {
+class tDirectShowPlayer : public tPlayer, public tPlayerVideo, public tPlayerRate, public tPlayerKey {
 public:
     // `engine` chooses the sound output (its OnFrame belongs to the back end).
     explicit tDirectShowPlayer(const tPlayerEnvironment &env, gst::tGraphOptions engine = {});
@@ -46,6 +46,7 @@ public:
     bool IsPaused() override;
     tPlayerVideo *Video() override { return this; }
     tPlayerRate *Rate() override { return this; }
+    tPlayerKey *Key() override { return this; }
 
     void SetVideoRect(const tMyRect &rect) override;
     void RefreshVideo() override;
@@ -58,6 +59,10 @@ public:
     bool CanChangeRate() override;
     void SetRate(double rate) override;
     double GetRate() override;
+
+    bool CanChangeKey() override;
+    void SetKey(int semitones) override;
+    int GetKey() override { return Key_; }
 
     // For the playback window: the video's fitted rectangle in a window of
     // this size. It paints the colour key inside and its background outside.
@@ -96,6 +101,7 @@ private:
     };
     std::mutex RouteLock_;
     tRoute Route_;
+    int Key_ = 0; // semitones; a new file plays in its own key
 };
 
 } // namespace vocora

@@ -179,7 +179,8 @@ TEST_F(DirectShowPlayerTest, RateChangesTheTempoAndKeepsThePitch)
     const double heard = double(Rendered.Frames - framesFrom) / Rendered.Rate;
 
     EXPECT_NEAR((to - from) / 1000.0 / wall, 1.5, 0.1) << "1.5 s of the medium a second";
-    EXPECT_GT(heard / wall, 0.5) << "the sound output kept rendering";
+    // Starved, the AVI's sound rendered two thirds of each second.
+    EXPECT_GT(heard / wall, 0.85) << "the sound output rendered a whole second a second";
     EXPECT_NEAR(double(Rendered.Crossings - crossingsFrom) / heard, 440.0, 15.0) << "the tone keeps its pitch";
 
     Chooser->Pause();
@@ -196,6 +197,34 @@ TEST_F(DirectShowPlayerTest, RateChangesTheTempoAndKeepsThePitch)
     EXPECT_EQ(Chooser->GetPosition(), 0);
 }
 
+// Two semitones up: the 440 Hz tone sounds at 493.9 Hz and the medium still
+// moves one second a second; three down, 370 Hz. A new file plays in its own key.
+TEST_F(DirectShowPlayerTest, KeyChangesThePitchAndKeepsTheTempo)
+{
+    ASSERT_TRUE(Chooser->OpenFile(Path("clip.avi"), nullptr, 0));
+    ASSERT_TRUE(Chooser->CanChangeKey());
+    EXPECT_EQ(Chooser->GetKey(), 0);
+    Chooser->Play();
+    for (const auto &[key, hertz] : {std::pair{2, 493.88}, std::pair{-3, 369.99}}) {
+        Chooser->SetKey(key);
+        EXPECT_EQ(Chooser->GetKey(), key);
+        std::this_thread::sleep_for(1500ms); // what was queued at the old key plays out
+        const int32_t from = Chooser->GetPosition();
+        const int64_t framesFrom = Rendered.Frames, crossingsFrom = Rendered.Crossings;
+        const auto start = clock_type::now();
+        std::this_thread::sleep_for(1s);
+        const int32_t to = Chooser->GetPosition();
+        const double wall = std::chrono::duration<double>(clock_type::now() - start).count();
+        const double heard = double(Rendered.Frames - framesFrom) / Rendered.Rate;
+        EXPECT_NEAR((to - from) / 1000.0 / wall, 1.0, 0.1) << key << ": the tempo stays";
+        EXPECT_NEAR(double(Rendered.Crossings - crossingsFrom) / heard, hertz, 5.0) << key;
+    }
+    Chooser->SetKey(9);
+    EXPECT_EQ(Chooser->GetKey(), kMaxKey) << "clamped to its range";
+    ASSERT_TRUE(Chooser->OpenFile(Path("clip.avi"), nullptr, 0));
+    EXPECT_EQ(Chooser->GetKey(), 0);
+}
+
 TEST_F(DirectShowPlayerTest, AdjustmentFlagScalesTheSeekInto100NsUnits)
 {
     ASSERT_TRUE(Chooser->OpenFile(Path("clip.avi"), nullptr, 0));
@@ -203,7 +232,8 @@ TEST_F(DirectShowPlayerTest, AdjustmentFlagScalesTheSeekInto100NsUnits)
     Chooser->SetPosition(10000);
     int64_t engine = 0;
     ASSERT_TRUE(DS->Graph()->GetCurrentPosition(engine));
-    EXPECT_EQ(engine, 100370000);
+    // The pitch shifter stamps its output from sample counts: within a unit.
+    EXPECT_NEAR(engine, 100370000, 1);
     EXPECT_EQ(Chooser->GetPosition(), 9599) << "Trunc(10037 / 1.0037265208 - 400)";
     PlayerTimingFlags().AdjustOtherPlayers = false;
     EXPECT_EQ(Chooser->GetPosition(), 10037);

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang (AddressSanitizer + UndefinedBehavior-
+# Sanitizer) and runs each one over a corpus kept between runs, seeded from
+# the real files in fuzz/corpus/<kind>. Prints a table: executions, coverage
+# (edges and features), corpus size and findings (inputs that crashed, kept
+# in fuzz-build/findings/<target>/).
+#
+#   fuzz/run.sh [--time SECONDS] [--runs N] [--parallel P] [TARGET...]
+#
+# Each target stops at --runs executions (10 million by default) or after
+# --time seconds (7200 by default), whichever comes first; --parallel runs
+# that many targets at once. Without TARGET names every target runs.
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${VOCORA_FUZZ_BUILD:-$root/fuzz-build}"
+seconds=7200
+runs=10000000
+parallel=1
+targets=()
+while [[ $# -gt 0 ]]; do
+    case "$1" in
+    --time) seconds="$2"; shift 2 ;;
+    --runs) runs="$2"; shift 2 ;;
+    --parallel) parallel="$2"; shift 2 ;;
+    -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -*) echo "fuzz/run.sh: unknown option $1" >&2; exit 64 ;;
+    *) targets+=("$1"); shift ;;
+    esac
+done
+
+# Target and the seed folder it starts from.
+declare -A seeds=(
+    [fuzz_vrd_reader]=vrd [fuzz_wave]=wave [fuzz_midi_file]=midi [fuzz_midi_import]=midi
+    [fuzz_lrc_import]=lrc [fuzz_kok_import]=kok [fuzz_jpeg_reader]=jpeg [fuzz_png_reader]=png
+    [fuzz_gif_reader]=gif [fuzz_bmp_reader]=bmp [fuzz_ico_reader]=ico [fuzz_language_file]=language
+    [fuzz_playlist]=playlist [fuzz_crash_record]=crash [fuzz_remote_message]=message
+)
+if [[ ${#targets[@]} -eq 0 ]]; then
+    mapfile -t targets < <(printf '%s\n' "${!seeds[@]}" | sort)
+fi
+for t in "${targets[@]}"; do
+    [[ -n "${seeds[$t]:-}" ]] || { echo "fuzz/run.sh: no such target $t" >&2; exit 64; }
+done
+
+if [[ ! -f "$build/build.ninja" ]]; then
+    CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOCORA_FUZZ=ON >/dev/null
+fi
+ninja -C "$build" "${targets[@]}"
+
+run_one() {
+    local target="$1" kept="$build/corpus/$1" found="$build/findings/$1" log="$build/logs/$1.log"
+    mkdir -p "$kept" "$found" "$build/logs"
+    cp -n "$root/fuzz/corpus/${seeds[$target]}"/* "$kept"/ 2>/dev/null || true
+    # A finding ends the run; the table says so and the input is in $found.
+    "$build/bin/$target" "$kept" -runs="$runs" -max_total_time="$seconds" -print_final_stats=1 \
+        -artifact_prefix="$found/" -close_fd_mask=3 >"$log" 2>&1 || true
+}
+export -f run_one
+export build root runs seconds
+export SEEDS_DECL="$(declare -p seeds)"
+printf '%s\n' "${targets[@]}" | xargs -P "$parallel" -I{} bash -c 'eval "$SEEDS_DECL"; run_one {}'
+
+printf '\n%-22s %14s %8s %10s %8s %9s\n' target executions edges features corpus findings
+for t in "${targets[@]}"; do
+    log="$build/logs/$t.log"
+    execs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | awk '{print $2}' | tail -1)
+    last=$(grep -E '^#[0-9]+' "$log" | tail -1)
+    edges=$(grep -o 'cov: [0-9]*' <<<"$last" | awk '{print $2}')
+    features=$(grep -o 'ft: [0-9]*' <<<"$last" | awk '{print $2}')
+    corpus=$(ls "$build/corpus/$t" | wc -l)
+    findings=$(ls "$build/findings/$t" | wc -l)
+    printf '%-22s %14s %8s %10s %8s %9s\n' "$t" "${execs:-?}" "${edges:-?}" "${features:-?}" "$corpus" "$findings"
+done
