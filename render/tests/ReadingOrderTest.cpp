@@ -118,6 +118,19 @@ TEST(ReadingOrder, SpansOfAReadingRangeFillEachGlyphFromTheSideItReadsFrom)
             }
     EXPECT_LT(inkLeft, canvas.TextWidth(u"w"));
     EXPECT_GT(inkRight, width - hebrew);
+
+    // In a left-to-right line the glyphs after the first two stand after them.
+    e.Prepare(canvas, false, false, 0);
+    e.SetText(u"HHHH");
+    bitmap.Fill(0);
+    e.DrawRange(canvas, 0, 0, nullptr, -1, 3);
+    inkLeft = bitmap.Width();
+    for (int32_t y = 0; y < bitmap.Height(); ++y)
+        for (int32_t x = 0; x < bitmap.Width(); ++x)
+            if (bitmap.Pixel(x, y) != 0)
+                inkLeft = std::min(inkLeft, x);
+    EXPECT_GE(inkLeft, e.RangeWidth(1, 2));
+    EXPECT_LT(inkLeft, e.RangeWidth(1, 3));
 }
 
 namespace {
