@@ -381,8 +381,7 @@ void TRecAll::PaintList(QPainter &painter, const QSize &size)
         engine.DrawRange(*canvas_, x, y, nullptr, -1, 1);
         if (litGlyphs > 0) {
             canvas_->FontColour = sung;
-            const int litWidth = engine.RangeWidth(1, litGlyphs);
-            engine.DrawRange(*canvas_, rtl ? x + whole - litWidth : x, y, nullptr, litGlyphs, 1);
+            engine.DrawRange(*canvas_, x, y, nullptr, litGlyphs, 1);
         }
     }
     painter.drawImage(0, 0, QImage(bitmap_.Bits(), bitmap_.Width(), bitmap_.Height(),

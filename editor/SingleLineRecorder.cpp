@@ -330,14 +330,13 @@ void TRecLine::PaintArea(QPainter &painter, const QSize &size)
         started_ = true;
     const int lit = std::max(recorder_->LitCount(), 0);
     const int top = LineTop();
-    const int litWidth = engine_.RangeWidth(1, lit);
-    const bool rtl = song_->RightToLeft;
+    // Each run is drawn where its glyphs stand in the row.
+    const int rowLeft = song_->RightToLeft ? size.width() - engine_.RangeWidth(1, -1) : 0;
     canvas_->FontColour = started_ ? fontColour_ : halfColour_;
-    const int restX = rtl ? size.width() - engine_.RangeWidth(1, -1) : litWidth;
-    engine_.DrawRange(*canvas_, restX, top, nullptr, -1, lit + 1);
+    engine_.DrawRange(*canvas_, rowLeft, top, nullptr, -1, lit + 1);
     if (lit > 0) {
         canvas_->FontColour = litColour_;
-        engine_.DrawRange(*canvas_, rtl ? size.width() - litWidth : 0, top, nullptr, lit, 1);
+        engine_.DrawRange(*canvas_, rowLeft, top, nullptr, lit, 1);
     }
     painter.drawImage(0, 0, QImage(bitmap_.Bits(), bitmap_.Width(), bitmap_.Height(),
                                    static_cast<qsizetype>(bitmap_.Stride()), QImage::Format_RGB32));

@@ -11,7 +11,6 @@
 #include <hb.h>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -191,9 +190,11 @@ struct tBidiRun {
     FriBidiLevel Level = 0;
 };
 
-// The level runs of a paragraph in visual order (left to right), from the
-// Unicode bidirectional algorithm; `rightToLeft` sets the base direction.
-std::vector<tBidiRun> VisualRuns(std::u16string_view text, bool rightToLeft)
+// The level runs of a paragraph in reading order, from the Unicode
+// bidirectional algorithm; `rightToLeft` sets the base direction. `white`
+// gets, per UTF-16 unit, whether the character is white space to the
+// algorithm (it then reads at the paragraph's level at a line's end).
+std::vector<tBidiRun> LevelRuns(std::u16string_view text, bool rightToLeft, std::vector<uint8_t> &white)
 {
     std::vector<FriBidiChar> codePoints;
     std::vector<int> unitOf;
@@ -218,78 +219,84 @@ std::vector<tBidiRun> VisualRuns(std::u16string_view text, bool rightToLeft)
     if (!fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &base, levels.data()))
         std::fill(levels.begin(), levels.end(), rightToLeft ? 1 : 0);
 
+    white.assign(text.size(), 0);
     std::vector<tBidiRun> runs;
     for (FriBidiStrIndex i = 0; i < n; ++i) {
         const int end = i + 1 < n ? unitOf[i + 1] : static_cast<int>(text.size());
+        std::fill(white.begin() + unitOf[i], white.begin() + end, FRIBIDI_IS_EXPLICIT_OR_BN_OR_WS(types[i]) ? 1 : 0);
         if (!runs.empty() && runs.back().Level == levels[i])
             runs.back().Length = end - runs.back().Start;
         else
             runs.push_back({unitOf[i], end - unitOf[i], levels[i]});
     }
-    // From the highest level down to the lowest odd one, every sequence of
-    // runs at that level or above is reversed.
-    int highest = 0, lowestOdd = INT_MAX;
-    for (const auto &r : runs) {
-        highest = std::max<int>(highest, r.Level);
-        if (r.Level % 2)
-            lowestOdd = std::min<int>(lowestOdd, r.Level);
-    }
-    for (int level = highest; level >= lowestOdd; --level)
-        for (size_t i = 0; i < runs.size();) {
-            if (runs[i].Level < level) {
-                ++i;
-                continue;
-            }
-            size_t j = i;
-            while (j < runs.size() && runs[j].Level >= level)
-                ++j;
-            std::reverse(runs.begin() + static_cast<long>(i), runs.begin() + static_cast<long>(j));
-            i = j;
-        }
     return runs;
 }
 
 } // namespace
 
+std::vector<int32_t> VisualOrder(const std::vector<uint8_t> &levels, const std::vector<uint8_t> &whiteSpace,
+                                 bool rightToLeft)
+{
+    const auto n = static_cast<FriBidiStrIndex>(levels.size());
+    std::vector<int32_t> order(levels.size());
+    for (FriBidiStrIndex i = 0; i < n; ++i)
+        order[i] = i;
+    if (n == 0)
+        return order;
+    std::vector<FriBidiLevel> lineLevels(levels.begin(), levels.end());
+    std::vector<FriBidiCharType> types(levels.size());
+    for (FriBidiStrIndex i = 0; i < n; ++i)
+        types[i] = i < static_cast<FriBidiStrIndex>(whiteSpace.size()) && whiteSpace[i] ? FRIBIDI_TYPE_WS
+                                                                                       : FRIBIDI_TYPE_ON;
+    static_assert(sizeof(FriBidiStrIndex) == sizeof(int32_t));
+    if (!fribidi_reorder_line(0, types.data(), n, 0, rightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR,
+                              lineLevels.data(), nullptr, order.data()))
+        for (FriBidiStrIndex i = 0; i < n; ++i)
+            order[i] = rightToLeft ? n - 1 - i : i;
+    return order;
+}
+
 bool tFont::Shape(std::u16string_view text, bool rightToLeft, size_t maxGlyphs, tShapedText &out) const
 {
-    out.Glyphs.clear();
-    out.Advances.clear();
+    out = {};
     if (!IsValid() || text.empty())
         return false;
-    std::vector<uint32_t> clusters;
+    // Every level run is shaped in its own direction; the glyphs are
+    // gathered in reading order first (a right-to-left run comes out of the
+    // shaper in visual order and is turned round) and then placed on the
+    // line as the bidirectional algorithm orders them.
+    tShapedText read;
+    std::vector<uint8_t> white;
     hb_buffer_t *buffer = hb_buffer_create();
-    for (const tBidiRun &run : VisualRuns(text, rightToLeft)) {
+    for (const tBidiRun &run : LevelRuns(text, rightToLeft, white)) {
+        if (read.Glyphs.size() >= maxGlyphs)
+            break;
         hb_buffer_clear_contents(buffer);
         hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t *>(text.data()), static_cast<int>(text.size()),
                             static_cast<unsigned>(run.Start), run.Length);
-        hb_buffer_set_direction(buffer, run.Level % 2 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+        const bool runRtl = run.Level % 2 != 0;
+        hb_buffer_set_direction(buffer, runRtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
         hb_buffer_guess_segment_properties(buffer);
         hb_shape(impl_->Hb, buffer, nullptr, 0);
         unsigned count = 0;
         const hb_glyph_info_t *info = hb_buffer_get_glyph_infos(buffer, &count);
         const hb_glyph_position_t *pos = hb_buffer_get_glyph_positions(buffer, nullptr);
-        for (unsigned i = 0; i < count; ++i) {
-            out.Glyphs.push_back(static_cast<uint16_t>(info[i].codepoint));
-            out.Advances.push_back(RoundPixels(pos[i].x_advance));
-            clusters.push_back(info[i].cluster);
+        for (unsigned j = 0; j < count && read.Glyphs.size() < maxGlyphs; ++j) {
+            const unsigned i = runRtl ? count - 1 - j : j;
+            read.Glyphs.push_back(static_cast<uint16_t>(info[i].codepoint));
+            read.Advances.push_back(RoundPixels(pos[i].x_advance));
+            read.Clusters.push_back(info[i].cluster);
+            read.Levels.push_back(run.Level);
+            read.WhiteSpace.push_back(info[i].cluster < white.size() ? white[info[i].cluster] : 0);
         }
     }
     hb_buffer_destroy(buffer);
-    if (out.Glyphs.size() > maxGlyphs) {
-        // Beyond the limit the text read first is kept, wherever it stands.
-        std::vector<uint32_t> sorted = clusters;
-        std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(maxGlyphs), sorted.end());
-        const uint32_t cut = sorted[maxGlyphs];
-        size_t kept = 0;
-        for (size_t i = 0; i < clusters.size(); ++i)
-            if (clusters[i] < cut) {
-                out.Glyphs[kept] = out.Glyphs[i];
-                out.Advances[kept] = out.Advances[i];
-                ++kept;
-            }
-        out.Glyphs.resize(kept);
-        out.Advances.resize(kept);
+    for (int32_t i : VisualOrder(read.Levels, read.WhiteSpace, rightToLeft)) {
+        out.Glyphs.push_back(read.Glyphs[i]);
+        out.Advances.push_back(read.Advances[i]);
+        out.Clusters.push_back(read.Clusters[i]);
+        out.Levels.push_back(read.Levels[i]);
+        out.WhiteSpace.push_back(read.WhiteSpace[i]);
     }
     return !out.Glyphs.empty();
 }

@@ -52,10 +52,25 @@ inline constexpr int kScreenPixelsPerInch = 96;
 // A point size as an em height in pixels (MulDiv rounding).
 int32_t PointsToPixels(int32_t points);
 
+// Shaped glyphs in visual order. For each glyph also: the index (UTF-16
+// unit) of the first character it was shaped from, its embedding level from
+// the bidirectional algorithm (odd: it reads right to left) and whether it
+// stands for white space.
 struct tShapedText {
     std::vector<uint16_t> Glyphs;
     std::vector<int32_t> Advances;
+    std::vector<uint32_t> Clusters;
+    std::vector<uint8_t> Levels;
+    std::vector<uint8_t> WhiteSpace;
 };
+
+// The visual order of one line of items (characters or glyphs) given in
+// reading order with their embedding levels: element i of the answer is the
+// reading index (0-based) of the item shown i-th from the left. White space
+// at the end of the line reads at the paragraph's level (`rightToLeft`), as
+// the bidirectional algorithm asks of every line.
+std::vector<int32_t> VisualOrder(const std::vector<uint8_t> &levels, const std::vector<uint8_t> &whiteSpace,
+                                 bool rightToLeft);
 
 // A glyph image: coverage 0..255 per pixel, placed relative to the pen
 // position on the baseline.
@@ -88,8 +103,8 @@ public:
     // advances, after the bidirectional algorithm; `rightToLeft` makes the
     // paragraph right-to-left, otherwise it is left-to-right (runs of
     // right-to-left letters still read right to left). At most `maxGlyphs`
-    // come back, those of the text read first; false when the text cannot be
-    // shaped (empty text, no face).
+    // come back, those read first; false when the text cannot be shaped
+    // (empty text, no face).
     bool Shape(std::u16string_view text, bool rightToLeft, size_t maxGlyphs, tShapedText &out) const;
     // Width of a text as the sum of its shaped advances.
     int32_t TextWidth(std::u16string_view text) const;

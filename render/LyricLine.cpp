@@ -430,59 +430,57 @@ void tLyricsPlayback::Composite(tBitmap &look, const tRegion &lookRegion, int32_
                                 tDrawTarget &target, uint8_t alpha, tChangesList *changes, int32_t maxHeight, int32_t top,
                                 tRegionRects *region)
 {
-    const bool rtl = Song->RightToLeft;
     std::vector<tMyRect> lookRects;
     if (region)
         lookRects = lookRegion.Rects();
+    const bool sung = &look == &SungBitmap;
     for (int32_t i = 0; i < Engine.LineCount(); ++i) {
         const tUnicodeFontEngine &l = Engine.Line(i);
-        // The range clipped to this wrapped line, in whole-text pixels.
+        // The range clipped to this wrapped line, in whole-text pixels; in a
+        // line that mixes reading directions it shows in several stretches.
         const int32_t start = std::max(from, l.TextOffset), end = std::min(to, l.TextOffset + l.LineWidth);
         if (start >= end)
             continue;
-        int32_t left, right;
-        if (!rtl) {
-            left = l.LineLeft + start - l.TextOffset;
-            right = l.LineLeft + end - l.TextOffset;
-        } else {
-            left = l.LineLeft + l.LineWidth - (end - l.TextOffset);
-            right = l.LineLeft + l.LineWidth - (start - l.TextOffset);
+        for (const tReadingSpan &span : l.ReadingSpans(start - l.TextOffset, end - l.TextOffset)) {
+            const int32_t left = l.LineLeft + span.Left, right = l.LineLeft + span.Right;
+            const bool atLeftEdge = left <= l.LineLeft, atRightEdge = right >= l.LineLeft + l.LineWidth;
+            tMyRect r{left, l.LineTop + EffectMargins.Top, right, 0};
+            r.Bottom = std::min(r.Top + l.LineHeight + EffectMargins.Bottom, maxHeight);
+            if (atLeftEdge)
+                r.Left += EffectMargins.Left;
+            if (atRightEdge)
+                r.Right += EffectMargins.Right;
+            // The overhang goes on the side where the stretch's reading starts
+            // (or ends): the left where it reads left to right, else the right.
+            const bool readsLeftToRight = span.LeftRead <= span.RightRead;
+            const int32_t spanStart = l.TextOffset + std::min(span.LeftRead, span.RightRead);
+            const int32_t spanEnd = l.TextOffset + std::max(span.LeftRead, span.RightRead);
+            const bool startEdge = spanStart < 1 || OnWordEdge(CharIndexAt(spanStart));
+            const bool endEdge = spanEnd < 1 || OnWordEdge(CharIndexAt(spanEnd) + 1);
+            int32_t &startSide = readsLeftToRight ? r.Left : r.Right, &endSide = readsLeftToRight ? r.Right : r.Left;
+            const int32_t sign = readsLeftToRight ? 1 : -1;
+            if (startEdge)
+                startSide -= sign * (LeftOverhang + options_.AddPixels);
+            if (endEdge && extendRight)
+                endSide += sign * (LeftOverhang + RightOverhang + options_.AddPixels);
+            r = Intersect(r, look.Rect());
+            if (r.IsEmpty())
+                continue;
+            const uint32_t pieceId = (sung ? kPieceSung : kPieceUnsung) + static_cast<uint32_t>(i);
+            target.KeyedCopy({this, pieceId}, look, version_, r, ColourKey, alpha, r.Top + top, r.Left,
+                             options_.Working, sung ? &sungState_.Mask : &unsungState_.Mask);
+            if (changes)
+                changes->AddXYWH(r.Left, r.Top + top, r.Width(), r.Height());
+            if (region)
+                for (const tMyRect &piece : lookRects) {
+                    tMyRect x = Intersect(piece, r);
+                    if (x.IsEmpty())
+                        continue;
+                    x.Top += top;
+                    x.Bottom += top;
+                    region->push_back(x);
+                }
         }
-        const bool atLeftEdge = left <= l.LineLeft, atRightEdge = right >= l.LineLeft + l.LineWidth;
-        tMyRect r{left, l.LineTop + EffectMargins.Top, right, 0};
-        r.Bottom = std::min(r.Top + l.LineHeight + EffectMargins.Bottom, maxHeight);
-        if (atLeftEdge)
-            r.Left += EffectMargins.Left;
-        if (atRightEdge)
-            r.Right += EffectMargins.Right;
-        const bool startEdge = start < 1 || OnWordEdge(CharIndexAt(start));
-        const bool endEdge = end < 1 || OnWordEdge(CharIndexAt(end) + 1);
-        // In reading order the range starts on the left, or on the right in a
-        // right-to-left line: the overhang goes on the side the edge is on.
-        int32_t &startSide = rtl ? r.Right : r.Left, &endSide = rtl ? r.Left : r.Right;
-        const int32_t sign = rtl ? -1 : 1;
-        if (startEdge)
-            startSide -= sign * (LeftOverhang + options_.AddPixels);
-        if (endEdge && extendRight)
-            endSide += sign * (LeftOverhang + RightOverhang + options_.AddPixels);
-        r = Intersect(r, look.Rect());
-        if (r.IsEmpty())
-            continue;
-        const bool sung = &look == &SungBitmap;
-        const uint32_t pieceId = (sung ? kPieceSung : kPieceUnsung) + static_cast<uint32_t>(i);
-        target.KeyedCopy({this, pieceId}, look, version_, r, ColourKey, alpha, r.Top + top, r.Left, options_.Working,
-                         sung ? &sungState_.Mask : &unsungState_.Mask);
-        if (changes)
-            changes->AddXYWH(r.Left, r.Top + top, r.Width(), r.Height());
-        if (region)
-            for (const tMyRect &piece : lookRects) {
-                tMyRect x = Intersect(piece, r);
-                if (x.IsEmpty())
-                    continue;
-                x.Top += top;
-                x.Bottom += top;
-                region->push_back(x);
-            }
     }
 }
 
@@ -532,8 +530,8 @@ void tLyricsPlayback::DrawBall(tDrawTarget &target, double p, int32_t top, tChan
     if (found < 0)
         return;
     const tUnicodeFontEngine &l = Engine.Line(found);
-    const int32_t x = Song->RightToLeft ? l.LineLeft + l.LineWidth - (q - l.TextOffset) - HalfBallWidth
-                                        : l.LineLeft + (q - l.TextOffset) - HalfBallWidth;
+    // Above the glyph being lit, where the wipe stands in it.
+    const int32_t x = l.LineLeft + l.ReadingX(q - l.TextOffset) - HalfBallWidth;
     const int32_t resting = XHeightTop + l.LineTop + top - Ball.FrameHeight();
     const tLyricsData *part = Part();
     const int32_t y = part->BallNoBounce ? resting : resting - Bounces.HeightAt(p);

@@ -36,6 +36,9 @@ void tUnicodeFontEngine::SetText(std::u16string_view text)
 {
     advances_.fill(0);
     glyphs_.fill(0);
+    levels_.fill(0);
+    whiteSpace_.fill(0);
+    clusters_.fill(0);
     GlyphsPlaced = true;
     Text = text;
     glyphCount_ = 0;
@@ -49,18 +52,51 @@ void tUnicodeFontEngine::SetText(std::u16string_view text)
         glyphCount_ = static_cast<int32_t>(shaped.Glyphs.size());
         std::copy(shaped.Glyphs.begin(), shaped.Glyphs.end(), glyphs_.begin());
         std::copy(shaped.Advances.begin(), shaped.Advances.end(), advances_.begin());
+        std::copy(shaped.Levels.begin(), shaped.Levels.end(), levels_.begin());
+        std::copy(shaped.WhiteSpace.begin(), shaped.WhiteSpace.end(), whiteSpace_.begin());
+        std::copy(shaped.Clusters.begin(), shaped.Clusters.end(), clusters_.begin());
+        // Reading order is the order of the characters the glyphs come from;
+        // glyphs of one character read as their run does.
+        std::vector<int16_t> read(static_cast<size_t>(glyphCount_));
+        for (int32_t v = 0; v < glyphCount_; ++v)
+            read[v] = static_cast<int16_t>(v + 1);
+        std::stable_sort(read.begin(), read.end(), [&](int16_t a, int16_t b) {
+            const uint32_t ca = shaped.Clusters[a - 1], cb = shaped.Clusters[b - 1];
+            if (ca != cb)
+                return ca < cb;
+            return (levels_[a - 1] & 1) ? a > b : a < b;
+        });
+        std::copy(read.begin(), read.end(), order_.begin());
+        PlaceInRow();
         return;
     }
     // Character by character; only the first kMaxGlyphs characters are measured.
     GlyphsPlaced = false;
     glyphCount_ = static_cast<int32_t>(std::min<size_t>(text.size(), kMaxGlyphs));
-    for (int32_t i = 0; i < glyphCount_; ++i)
+    for (int32_t i = 0; i < glyphCount_; ++i) {
         advances_[i] = canvas_->TextWidth(text.substr(i, 1));
+        levels_[i] = rtlReading ? 1 : 0;
+        whiteSpace_[i] = IsSpaceClass(text[i]);
+        order_[i] = static_cast<int16_t>(i + 1);
+        clusters_[i] = static_cast<uint16_t>(i);
+    }
+    PlaceInRow();
 }
 
 void tUnicodeFontEngine::SetAnsiText(std::string_view text)
 {
     SetText(Cp1252ToUtf16(text));
+}
+
+void tUnicodeFontEngine::PlaceInRow()
+{
+    // Placed glyphs stand in the arrays in visual order; characters stand in
+    // reading order and are drawn turned round when they read right to left.
+    for (int32_t k = 1; k <= glyphCount_; ++k) {
+        const int32_t a = order_[k - 1];
+        const int32_t v = GlyphsPlaced || !(levels_[a - 1] & 1) ? a : glyphCount_ - a + 1;
+        readAt_[v - 1] = static_cast<int16_t>(k);
+    }
 }
 
 bool tUnicodeFontEngine::NormaliseRun(int32_t &first, int32_t &count) const
@@ -71,13 +107,7 @@ bool tUnicodeFontEngine::NormaliseRun(int32_t &first, int32_t &count) const
         first = 1;
     if (int64_t{first} + count - 1 > glyphCount_)
         count = glyphCount_ - first + 1;
-    if (count <= 0)
-        return false;
-    // Placed glyphs of a right-to-left text are in visual order: the run read
-    // first lies at the right end. Unplaced characters stay in reading order.
-    if (Mirrors())
-        first = glyphCount_ - count - first + 2;
-    return true;
+    return count > 0;
 }
 
 int32_t tUnicodeFontEngine::RangeWidth(int32_t first, int32_t count) const
@@ -85,8 +115,8 @@ int32_t tUnicodeFontEngine::RangeWidth(int32_t first, int32_t count) const
     if (!NormaliseRun(first, count))
         return 0;
     int32_t width = 0;
-    for (int32_t i = first; i < first + count; ++i)
-        width += advances_[i - 1];
+    for (int32_t k = first; k < first + count; ++k)
+        width += AdvanceRead(k);
     return width;
 }
 
@@ -94,8 +124,8 @@ bool tUnicodeFontEngine::IsBreakAt(int32_t index, bool mirrored, bool includeExt
 {
     if (index <= 0 || index > glyphCount_)
         return true;
-    if (mirrored && Mirrors())
-        index = glyphCount_ - index + 1;
+    if (mirrored)
+        index = order_[index - 1];
     if (GlyphsPlaced) {
         const uint16_t g = glyphs_[index - 1];
         if (!includeExtra)
@@ -125,19 +155,56 @@ void tUnicodeFontEngine::CopyRange(tUnicodeFontEngine &source, int32_t first, bo
     Text.clear();
     advances_.fill(0);
     glyphs_.fill(0);
+    levels_.fill(0);
+    whiteSpace_.fill(0);
+    clusters_.fill(0);
     if (count == 0)
         return;
     const int32_t last = first + count - 1;
     if (trimBreaks) {
-        for (int32_t i = first; i <= last && source.IsBreakAt(i, false, true); ++i)
-            source.advances_[i - 1] = 0;
-        for (int32_t i = last; i >= first && source.IsBreakAt(i, false, true); --i)
-            source.advances_[i - 1] = 0;
+        for (int32_t k = first; k <= last && source.IsBreakAt(k, true, true); ++k)
+            source.advances_[source.order_[k - 1] - 1] = 0;
+        for (int32_t k = last; k >= first && source.IsBreakAt(k, true, true); --k)
+            source.advances_[source.order_[k - 1] - 1] = 0;
     }
-    std::copy_n(source.advances_.begin() + (first - 1), count, advances_.begin());
-    std::copy_n(source.glyphs_.begin() + (first - 1), count, glyphs_.begin());
-    if (static_cast<size_t>(first - 1) < source.Text.size())
-        Text = source.Text.substr(first - 1, count);
+    if (!GlyphsPlaced) {
+        // Characters: array order is reading order.
+        std::copy_n(source.advances_.begin() + (first - 1), count, advances_.begin());
+        std::copy_n(source.levels_.begin() + (first - 1), count, levels_.begin());
+        std::copy_n(source.whiteSpace_.begin() + (first - 1), count, whiteSpace_.begin());
+        for (int32_t k = 1; k <= count; ++k) {
+            order_[k - 1] = static_cast<int16_t>(k);
+            clusters_[k - 1] = static_cast<uint16_t>(k - 1);
+        }
+        if (static_cast<size_t>(first - 1) < source.Text.size())
+            Text = source.Text.substr(first - 1, count);
+        PlaceInRow();
+        return;
+    }
+    // The characters of the run: from the first glyph read up to the glyph
+    // read after the run.
+    const size_t from = std::min<size_t>(source.clusters_[source.order_[first - 1] - 1], source.Text.size());
+    const size_t to = last < source.glyphCount_ ? source.clusters_[source.order_[last] - 1] : source.Text.size();
+    Text = source.Text.substr(from, std::max(to, from) - from);
+    // The glyphs read in the run are set out again as a line of their own.
+    std::vector<uint8_t> levels(static_cast<size_t>(count)), white(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t a = source.order_[first - 1 + i] - 1;
+        levels[i] = source.levels_[a];
+        white[i] = source.whiteSpace_[a];
+    }
+    const std::vector<int32_t> visual = VisualOrder(levels, white, RightToLeft);
+    for (int32_t v = 0; v < count; ++v) {
+        const int32_t i = visual[v];
+        const int32_t a = source.order_[first - 1 + i] - 1;
+        glyphs_[v] = source.glyphs_[a];
+        advances_[v] = source.advances_[a];
+        levels_[v] = source.levels_[a];
+        whiteSpace_[v] = source.whiteSpace_[a];
+        clusters_[v] = static_cast<uint16_t>(source.clusters_[a] - std::min<size_t>(source.clusters_[a], from));
+        order_[i] = static_cast<int16_t>(v + 1);
+    }
+    PlaceInRow();
 }
 
 void tUnicodeFontEngine::DrawRange(tCanvas &canvas, int32_t x, int32_t y, const tMyRect *clip, int32_t count,
@@ -145,14 +212,81 @@ void tUnicodeFontEngine::DrawRange(tCanvas &canvas, int32_t x, int32_t y, const 
 {
     if (!NormaliseRun(first, count))
         return;
-    if (GlyphsPlaced) {
-        canvas.DrawGlyphs(x, y, glyphs_.data() + first - 1, advances_.data() + first - 1, count, clip);
+    const int32_t last = first + count - 1;
+    if (!GlyphsPlaced) {
+        if (static_cast<size_t>(first - 1) >= Text.size())
+            return;
+        const auto chars = static_cast<int32_t>(std::min<size_t>(count, Text.size() - (first - 1)));
+        // Turned round, the characters read after the run stand left of it.
+        const int32_t offset =
+            (levels_[0] & 1) ? RangeWidth(first + chars, -1) : RangeWidth(1, first - 1);
+        canvas.DrawChars(x + offset, y, Text.data() + first - 1, advances_.data() + first - 1, chars, clip);
         return;
     }
-    if (static_cast<size_t>(first - 1) >= Text.size())
-        return;
-    const auto chars = static_cast<int32_t>(std::min<size_t>(count, Text.size() - (first - 1)));
-    canvas.DrawChars(x, y, Text.data() + first - 1, advances_.data() + first - 1, chars, clip);
+    // Each stretch of the row whose glyphs are all in the run is drawn where it stands.
+    int32_t pen = 0;
+    for (int32_t v = 1; v <= glyphCount_;) {
+        if (ReadAt(v) < first || ReadAt(v) > last) {
+            pen += advances_[v - 1];
+            ++v;
+            continue;
+        }
+        const int32_t from = v, left = pen;
+        while (v <= glyphCount_ && ReadAt(v) >= first && ReadAt(v) <= last)
+            pen += advances_[v++ - 1];
+        canvas.DrawGlyphs(x + left, y, glyphs_.data() + from - 1, advances_.data() + from - 1, v - from, clip);
+    }
+}
+
+std::vector<tReadingSpan> tUnicodeFontEngine::ReadingSpans(int32_t from, int32_t to) const
+{
+    std::vector<tReadingSpan> spans;
+    if (from >= to)
+        return spans;
+    std::array<int32_t, kMaxGlyphs + 1> start{};
+    for (int32_t k = 1; k <= glyphCount_; ++k)
+        start[k] = start[k - 1] + AdvanceRead(k);
+    int32_t x = 0;
+    for (int32_t v = 1; v <= glyphCount_; ++v) {
+        const int32_t k = ReadAt(v), a = AdvanceRead(k), s = start[k - 1];
+        const int32_t lo = std::max(from, s), hi = std::min(to, s + a);
+        if (lo < hi) {
+            const tReadingSpan piece = (levels_[order_[k - 1] - 1] & 1)
+                                           ? tReadingSpan{x + a - (hi - s), x + a - (lo - s), hi, lo}
+                                           : tReadingSpan{x + (lo - s), x + (hi - s), lo, hi};
+            if (!spans.empty() && spans.back().Right == piece.Left) {
+                spans.back().Right = piece.Right;
+                spans.back().RightRead = piece.RightRead;
+            } else {
+                spans.push_back(piece);
+            }
+        }
+        x += a;
+    }
+    return spans;
+}
+
+int32_t tUnicodeFontEngine::ReadingX(int32_t p) const
+{
+    std::array<int32_t, kMaxGlyphs> left{}; // per glyph read
+    int32_t x = 0;
+    for (int32_t v = 1; v <= glyphCount_; ++v) {
+        left[ReadAt(v) - 1] = x;
+        x += AdvanceRead(ReadAt(v));
+    }
+    int32_t s = 0, lastInk = 0;
+    for (int32_t k = 1; k <= glyphCount_; ++k) {
+        const int32_t a = AdvanceRead(k);
+        if (a <= 0)
+            continue;
+        const bool rtl = levels_[order_[k - 1] - 1] & 1;
+        if (p < s + a)
+            return rtl ? left[k - 1] + a - (p - s) : left[k - 1] + (p - s);
+        lastInk = rtl ? left[k - 1] : left[k - 1] + a;
+        s += a;
+    }
+    // At or past the end: where the glyph read last ends.
+    return s > 0 ? lastInk : (RightToLeft ? -p : p);
 }
 
 bool tUnicodeFontEngine::IsSpaceClass(char16_t ch)

@@ -80,6 +80,11 @@ TEST(Font, MixedDirectionsFollowTheBidirectionalOrder)
     EXPECT_EQ(shaped.Glyphs[1], alef);
     EXPECT_EQ(shaped.Glyphs[3], a);
     EXPECT_EQ(shaped.Glyphs[4], b);
+    // Each glyph knows the character it comes from and its level (odd: read
+    // right to left); the space between the two words sides with the paragraph.
+    EXPECT_EQ(shaped.Clusters, (std::vector<uint32_t>{4, 3, 2, 0, 1}));
+    EXPECT_EQ(shaped.Levels, (std::vector<uint8_t>{1, 1, 1, 2, 2}));
+    EXPECT_EQ(shaped.WhiteSpace, (std::vector<uint8_t>{0, 0, 1, 0, 0}));
     // Left-to-right paragraph: the same text starts with "ab" on the left.
     ASSERT_TRUE(font.Shape(u"ab \u05D0\u05D1", false, 300, shaped));
     EXPECT_EQ(shaped.Glyphs[0], a);

@@ -141,8 +141,12 @@ TEST(LyricsModes, WordsAndTimingsHighlightTheirSpan)
 TEST(LyricsModes, RightToLeftWipeAndBallStartAtTheRight)
 {
     tRendered r;
-    SetUpSong(r.Song, kTextHighlightLine, {{"abcdefgh", 0, {{8, 2000}}}});
+    SetUpSong(r.Song, kTextHighlightLine, {{"", 0, {{8, 2000}}}});
     r.Song.RightToLeft = 1;
+    r.Song.Multibyte = true;
+    r.Song.GetPart(0)->LyricsFont.Name.Set("DejaVu Sans");
+    r.Song.GetPart(0)->LyricsCharset = kHebrewCharset;
+    r.Song.GetPart(0)->GetLine(0)->SetWideText(u"\u05D0\u05D1\u05D2\u05D3\u05D4\u05D5\u05D6\u05D7");
     r.Song.GetPart(0)->BallKind = 2;
     r.Song.GetPart(0)->BallIndex = 0;
     r.Prepare();

@@ -88,10 +88,9 @@ TEST(TextSnapshot, WrappedLinesOfBothDirectionsStayInTheirBoxes)
             canvas.FontColour = kUnsung;
             line.DrawRange(canvas, line.LineLeft, line.LineTop, nullptr, -1, 0);
             const int32_t sungHere = std::clamp(sungTo - line.TextOffset, 0, line.LineWidth);
-            if (sungHere > 0) {
-                const tMyRect clip = block.RightToLeft
-                                         ? tMyRect{box.Right - sungHere, box.Top, box.Right, box.Bottom}
-                                         : tMyRect{box.Left, box.Top, box.Left + sungHere, box.Bottom};
+            // The sung part shows in one stretch per run of reading direction.
+            for (const tReadingSpan &span : line.ReadingSpans(0, sungHere)) {
+                const tMyRect clip{box.Left + span.Left, box.Top, box.Left + span.Right, box.Bottom};
                 canvas.FontColour = kSung;
                 line.DrawRange(canvas, line.LineLeft, line.LineTop, &clip, -1, 0);
             }
