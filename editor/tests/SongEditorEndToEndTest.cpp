@@ -522,6 +522,8 @@ TEST(SongEditorEndToEnd, DemoSongWithSlidesTitleEffectTextModeAndCustomBall)
     form.ShowPage(kPageSlideShow);
     TSlideShowPage &slides = *form.SlideShow;
     slides.SSMode->setCurrentIndex(2);
+    // What a choice in the list (its activated signal) runs.
+    slides.SSModeChange();
     for (const char *name : {"Red", "Green"})
         EXPECT_TRUE(test::AnswerDialog<TPictureEditor>(
             [&](TPictureEditor &editor) {
@@ -598,7 +600,7 @@ TEST(SongEditorEndToEnd, DemoSongWithSlidesTitleEffectTextModeAndCustomBall)
     EXPECT_TRUE(ball["Enabled"].toBool());
     EXPECT_TRUE(ball["Embedded"].toBool());
     EXPECT_EQ(ball["FrameCount"].toInt(), 4);
-    EXPECT_GT(part["BallStreamSize"].toInt(), 0);
+    EXPECT_GT(ball["EmbeddedSize"].toInt(), 0) << "the strip is in the song";
 
     // Each slide fills the screen's corner at its time, the transition over.
     const struct {
