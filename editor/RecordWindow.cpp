@@ -71,28 +71,35 @@ private:
     const std::vector<std::unique_ptr<tUnicodeFontEngine>> &engines_;
 };
 
-TRecordList::TRecordList(TRecAll *form) : QWidget(form), form_(form)
+TRecordingArea::TRecordingArea(QWidget *parent) : QWidget(parent)
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setCursor(Qt::CrossCursor);
 }
 
-void TRecordList::paintEvent(QPaintEvent *)
+void TRecordingArea::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    form_->PaintList(painter, size());
+    if (Paint)
+        Paint(painter, size());
 }
 
-void TRecordList::mouseMoveEvent(QMouseEvent *event) { form_->ListMouse(event); }
+void TRecordingArea::mouseMoveEvent(QMouseEvent *event)
+{
+    if (Mouse)
+        Mouse(event);
+}
 
-void TRecordList::mousePressEvent(QMouseEvent *event)
+void TRecordingArea::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
         setCursor(Qt::PointingHandCursor);
-    form_->ListMouse(event);
+    if (Mouse)
+        Mouse(event);
 }
 
-void TRecordList::mouseReleaseEvent(QMouseEvent *event)
+void TRecordingArea::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
         setCursor(Qt::CrossCursor);
@@ -123,8 +130,9 @@ void TRecAll::FormCreate()
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    List = new TRecordList(this);
-    List->setCursor(Qt::CrossCursor);
+    List = new TRecordingArea(this);
+    List->Paint = [this](QPainter &painter, QSize size) { PaintList(painter, size); };
+    List->Mouse = [this](QMouseEvent *event) { ListMouse(event); };
     row->addWidget(List, 1);
     Position = new QScrollBar(Qt::Vertical, this);
     row->addWidget(Position);

@@ -24,7 +24,7 @@ class QTimer;
 namespace vocora {
 
 class TVideoParent;
-class TRecordList;
+class TRecordingArea;
 
 // A colour with each of red, green and blue halved: the recorders' dimmed
 // look (paused music, a line not reached yet).
@@ -100,7 +100,7 @@ public:
     QLabel *T2 = nullptr;
     QPushButton *FinishedButton = nullptr;
     QScrollBar *Position = nullptr;
-    TRecordList *List = nullptr;
+    TRecordingArea *List = nullptr;
     QTimer *ClockTimer = nullptr;
 
     // Makes the form's media player when Record is pressed: by default the
@@ -154,19 +154,21 @@ private:
 };
 
 // The list the lines are drawn on; hands its events to the form.
-class TRecordList : public QWidget {
+// The surface the recorders draw their lines on: painted by `Paint`, every
+// pointer event handed to `Mouse`; the cursor is the pointing hand while the
+// left button is held, the cross otherwise.
+class TRecordingArea : public QWidget {
     Q_OBJECT
 public:
-    explicit TRecordList(TRecAll *form);
+    explicit TRecordingArea(QWidget *parent);
+    std::function<void(QPainter &, QSize)> Paint;
+    std::function<void(QMouseEvent *)> Mouse;
 
 protected:
     void paintEvent(QPaintEvent *) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-
-private:
-    TRecAll *form_;
 };
 
 // Shows the recorder modally for one part of the song.

@@ -46,33 +46,6 @@ private:
     const tUnicodeFontEngine &engine_;
 };
 
-TRecLineArea::TRecLineArea(TRecLine *form) : QWidget(form), form_(form)
-{
-    setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void TRecLineArea::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    form_->PaintArea(painter, size());
-}
-
-void TRecLineArea::mouseMoveEvent(QMouseEvent *event) { form_->AreaMouse(event); }
-
-void TRecLineArea::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        setCursor(Qt::PointingHandCursor);
-    form_->AreaMouse(event);
-}
-
-void TRecLineArea::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        setCursor(Qt::CrossCursor);
-}
-
 TRecLine::TRecLine(QWidget *parent) : QDialog(parent)
 {
     MakePlayer = [this] {
@@ -98,8 +71,9 @@ void TRecLine::FormCreate()
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    Area = new TRecLineArea(this);
-    Area->setCursor(Qt::CrossCursor);
+    Area = new TRecordingArea(this);
+    Area->Paint = [this](QPainter &painter, QSize size) { PaintArea(painter, size); };
+    Area->Mouse = [this](QMouseEvent *event) { AreaMouse(event); };
     row->addWidget(Area, 1);
 
     Ctrls = new QFrame(this);

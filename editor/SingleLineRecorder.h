@@ -25,7 +25,6 @@ namespace vocora {
 
 class TVideoParent;
 class TTapKeyRow;
-class TRecLineArea;
 
 class TRecLine : public QDialog {
     Q_OBJECT
@@ -53,7 +52,7 @@ public:
     QWidget *Video = nullptr;
     QLabel *T1 = nullptr;
     QLabel *T2 = nullptr;
-    TRecLineArea *Area = nullptr;
+    TRecordingArea *Area = nullptr;
     QTimer *Timer1 = nullptr;
 
     // Makes the media player when Record is pressed: by default the chooser
@@ -101,19 +100,4 @@ private:
 };
 
 // The area the line is drawn on; hands its events to the form.
-class TRecLineArea : public QWidget {
-    Q_OBJECT
-public:
-    explicit TRecLineArea(TRecLine *form);
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
-private:
-    TRecLine *form_;
-};
-
 } // namespace vocora
