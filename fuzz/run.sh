@@ -61,7 +61,7 @@ export build root runs seconds
 export SEEDS_DECL="$(declare -p seeds)"
 printf '%s\n' "${targets[@]}" | xargs -P "$parallel" -I{} bash -c 'eval "$SEEDS_DECL"; run_one {}'
 
-printf '\n%-22s %14s %8s %10s %8s %9s\n' target executions edges features corpus findings
+printf '\n%-22s %14s %8s %10s %8s %9s %6s\n' target executions edges features corpus findings slow
 for t in "${targets[@]}"; do
     log="$build/logs/$t.log"
     execs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | awk '{print $2}' | tail -1)
@@ -69,6 +69,9 @@ for t in "${targets[@]}"; do
     edges=$(grep -o 'cov: [0-9]*' <<<"$last" | awk '{print $2}')
     features=$(grep -o 'ft: [0-9]*' <<<"$last" | awk '{print $2}')
     corpus=$(ls "$build/corpus/$t" | wc -l)
-    findings=$(ls "$build/findings/$t" | wc -l)
-    printf '%-22s %14s %8s %10s %8s %9s\n' "$t" "${execs:-?}" "${edges:-?}" "${features:-?}" "$corpus" "$findings"
+    # Crashes, leaks, time-outs and memory blow-ups; inputs that were only
+    # slow (often a machine busy with other work) are counted apart.
+    findings=$(find "$build/findings/$t" -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' | wc -l)
+    slow=$(find "$build/findings/$t" -name 'slow-unit-*' | wc -l)
+    printf '%-22s %14s %8s %10s %8s %9s %6s\n' "$t" "${execs:-?}" "${edges:-?}" "${features:-?}" "$corpus" "$findings" "$slow"
 done
