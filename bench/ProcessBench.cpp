@@ -74,6 +74,11 @@ struct tMenuRun {
 tMenuRun StartToMainMenu(xcb_connection_t *x, const fs::path &config)
 {
     tMenuRun run;
+    // Windows of the run before (the tip of the day comes after the menu)
+    // must not count for this one.
+    xcb_flush(x);
+    while (xcb_generic_event_t *stale = xcb_poll_for_event(x))
+        std::free(stale);
     const auto start = tClock::now();
     const pid_t pid = Start({kBin + "/vocora"}, {"XDG_CONFIG_HOME=" + config.string(), "QT_QPA_PLATFORM=xcb",
                                                   "SDL_AUDIODRIVER=dummy"});
