@@ -64,8 +64,8 @@ printf '%s\n' "${targets[@]}" | xargs -P "$parallel" -I{} bash -c 'eval "$SEEDS_
 printf '\n%-22s %14s %8s %10s %8s %9s %6s\n' target executions edges features corpus findings slow
 for t in "${targets[@]}"; do
     log="$build/logs/$t.log"
-    execs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | awk '{print $2}' | tail -1)
-    last=$(grep -E '^#[0-9]+' "$log" | tail -1)
+    execs=$(grep -ao 'stat::number_of_executed_units: [0-9]*' "$log" | awk '{print $2}' | tail -1)
+    last=$(grep -aE '^#[0-9]+' "$log" | tail -1)
     edges=$(grep -o 'cov: [0-9]*' <<<"$last" | awk '{print $2}')
     features=$(grep -o 'ft: [0-9]*' <<<"$last" | awk '{print $2}')
     corpus=$(ls "$build/corpus/$t" | wc -l)
