@@ -36,10 +36,7 @@ int32_t PreviewPlayFrom(const tLyricsData &part, int line)
 
 TLinePreview::TLinePreview(QWidget *parent) : QDialog(parent), options_(CurrentRenderOptions())
 {
-    MakePlayer = [this] {
-        settings_ = CurrentPlayerSettings();
-        return std::make_unique<tMyMediaPlayer>(tPlayerEnvironment{&settings_, Translate, QtVideoPanelFactory()});
-    };
+    MakePlayer = [this] { return MakeWindowPlayer(settings_); };
     RunLineEditor = [](int part, int line, tVocoraData &song, QWidget *owner) {
         return EditLineTimings(part, line, song, owner);
     };

@@ -107,10 +107,7 @@ void TRecordingArea::mouseReleaseEvent(QMouseEvent *event)
 
 TRecAll::TRecAll(QWidget *parent) : QDialog(parent)
 {
-    MakePlayer = [this] {
-        settings_ = CurrentPlayerSettings();
-        return std::make_unique<tMyMediaPlayer>(tPlayerEnvironment{&settings_, Translate, QtVideoPanelFactory()});
-    };
+    MakePlayer = [this] { return MakeWindowPlayer(settings_); };
     FormCreate();
 }
 

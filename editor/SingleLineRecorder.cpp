@@ -48,10 +48,7 @@ private:
 
 TRecLine::TRecLine(QWidget *parent) : QDialog(parent)
 {
-    MakePlayer = [this] {
-        settings_ = CurrentPlayerSettings();
-        return std::make_unique<tMyMediaPlayer>(tPlayerEnvironment{&settings_, Translate, QtVideoPanelFactory()});
-    };
+    MakePlayer = [this] { return MakeWindowPlayer(settings_); };
     FormCreate();
 }
 

@@ -152,10 +152,7 @@ TSlideEditor::TSlideEditor(tVocoraData &song, tSlideType &slide, QWidget *parent
     Timer->setSingleShot(true);
     TranslateForm(this);
 
-    MakePlayer = [this] {
-        settings_ = CurrentPlayerSettings();
-        return std::make_unique<tMyMediaPlayer>(tPlayerEnvironment{&settings_, Translate, QtVideoPanelFactory()});
-    };
+    MakePlayer = [this] { return MakeWindowPlayer(settings_); };
     SelectTime = [this](const QString &caption, int32_t &time) {
         TTimeSelector selector(song_, this);
         return selector.Execute(caption, time);

@@ -141,8 +141,7 @@ QString TMediaTester::MediaDescription() const
 
 void TMediaTester::OpenMedia()
 {
-    settings_ = CurrentPlayerSettings();
-    player_ = std::make_unique<tMyMediaPlayer>(tPlayerEnvironment{&settings_, Translate, QtVideoPanelFactory()});
+    player_ = MakeWindowPlayer(settings_);
     videoParent_ = std::make_unique<TVideoParent>(MediaWindow);
     TimeUpdater->stop();
     if (!player_->OpenSong(&song_, videoParent_.get())) {

@@ -1,5 +1,7 @@
 #include "players/QtVideoPanel.h"
 
+#include "services/Translation.h"
+
 #include <QMetaObject>
 #include <QPainter>
 
@@ -114,6 +116,12 @@ void TVideoPanel::SetHiddenCursor()
 tVideoPanelFactory QtVideoPanelFactory()
 {
     return [] { return std::make_unique<TVideoPanel>(); };
+}
+
+std::unique_ptr<tMyMediaPlayer> MakeWindowPlayer(tPlayerSettings &settings)
+{
+    settings = CurrentPlayerSettings();
+    return std::make_unique<tMyMediaPlayer>(tPlayerEnvironment{&settings, Translate, QtVideoPanelFactory()});
 }
 
 } // namespace vocora

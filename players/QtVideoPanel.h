@@ -3,6 +3,7 @@
 // shows the frames a media device presents, scaled into their destination,
 // on the panel's background colour.
 
+#include "players/MyMediaPlayer.h"
 #include "players/VideoPanel.h"
 
 #include <QImage>
@@ -75,5 +76,10 @@ private:
 
 // For tPlayerEnvironment::PanelFactory.
 tVideoPanelFactory QtVideoPanelFactory();
+
+// The player chooser of one of the program's windows: the user's player
+// settings copied into `settings` (which outlives the chooser), texts
+// translated, video on Qt panels.
+std::unique_ptr<tMyMediaPlayer> MakeWindowPlayer(tPlayerSettings &settings);
 
 } // namespace vocora
