@@ -15,6 +15,8 @@ constexpr uint32_t kInfoHeaderSize = 40;
 constexpr uint32_t kV2HeaderSize = 52; // with red, green and blue masks
 constexpr uint32_t kV3HeaderSize = 56; // and the alpha mask
 
+constexpr int64_t kRlePixelsPerByte = 128;
+
 enum : uint32_t { kBiRgb = 0, kBiRle8 = 1, kBiRle4 = 2, kBiBitfields = 3, kBiAlphaBitfields = 6 };
 
 // Little-endian reads that fail outside the data.
@@ -154,8 +156,6 @@ size_t RowBytes(int64_t width, uint32_t bits)
 bool ReadRows(const tReader &r, const tDibInfo &dib, tBitmap &bitmap)
 {
     const size_t rowBytes = RowBytes(dib.Width, dib.Bits);
-    if (!r.Has(dib.BitsOffset, rowBytes * static_cast<size_t>(dib.Height)))
-        return false;
     const bool fields = dib.Compression == kBiBitfields || dib.Compression == kBiAlphaBitfields;
     const uint32_t defaultMasks16[3] = {0x7C00, 0x03E0, 0x001F};
     const uint32_t defaultMasks32[3] = {0xFF0000, 0x00FF00, 0x0000FF};
@@ -279,10 +279,18 @@ bool DecodeDib(const tReader &r, size_t header, std::optional<size_t> bitsOffset
         return false;
     if (iconMask)
         dib.Height /= 2;
-    tBitmap bitmap;
-    if (dib.Height <= 0 || !bitmap.SetSize(static_cast<int32_t>(dib.Width), static_cast<int32_t>(dib.Height)))
+    if (dib.Height <= 0)
         return false;
+    // The data must be able to fill the picture before it is allocated:
+    // plain rows all stand in the file, and a run of two bytes paints at
+    // most 255 pixels.
     const bool rle = dib.Compression == kBiRle8 || dib.Compression == kBiRle4;
+    if (rle ? !DataCanFill(dib.Width, dib.Height, r.Size() - dib.BitsOffset, kRlePixelsPerByte)
+            : !r.Has(dib.BitsOffset, RowBytes(dib.Width, dib.Bits) * static_cast<size_t>(dib.Height)))
+        return false;
+    tBitmap bitmap;
+    if (!bitmap.SetSize(static_cast<int32_t>(dib.Width), static_cast<int32_t>(dib.Height)))
+        return false;
     if (!(rle ? ReadRle(r, dib, bitmap) : ReadRows(r, dib, bitmap)))
         return false;
     if (iconMask && !rle)

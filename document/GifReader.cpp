@@ -13,6 +13,10 @@ namespace vocora {
 
 namespace {
 
+// The most pixels one byte of compressed data can stand for: a 12-bit code
+// brings out at most 4096 of them.
+constexpr int64_t kLzwPixelsPerByte = 4096 * 8 / 12 + 1;
+
 struct tGifInput {
     tBytes Data;
     size_t Position = 0;
@@ -128,10 +132,14 @@ bool ReadFrames(GifFileType *gif, std::vector<tFrame> &frames)
         if (hasPending)
             frame.Control = pending;
         hasPending = false;
-        // Frames and strip are checked before their pixels are read.
+        // Frames and strip are checked before their pixels are read: the
+        // frame against the compressed data left, the strip against the file.
+        const auto *in = static_cast<const tGifInput *>(gif->UserData);
         pixels += int64_t{frame.Width} * frame.Height;
         const int64_t stripWidth = int64_t{gif->SWidth} * static_cast<int64_t>(frames.size() + 1);
-        if (pixels > kMaxBitmapPixels || !IsAcceptableSize(stripWidth, gif->SHeight))
+        if (pixels > kMaxBitmapPixels ||
+            !DataCanFill(frame.Width, frame.Height, in->Data.size() - in->Position, kLzwPixelsPerByte) ||
+            !DataCanFill(stripWidth, gif->SHeight, in->Data.size(), kLzwPixelsPerByte))
             return false;
         if (frame.Width > 0 && frame.Height > 0) {
             if (!ReadRaster(gif, frame, gif->Image.Interlace))

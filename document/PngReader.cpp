@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace vocora {
@@ -27,6 +28,8 @@ void IgnorePngWarning(png_structp, png_const_charp) {}
 {
     png_longjmp(png, 1);
 }
+
+constexpr int64_t kDeflateRatio = 1032;
 
 // Largest single chunk (ancillary text, ICC profiles, ...) libpng may hold.
 constexpr png_alloc_size_t kPngChunkLimit = 16 << 20;
@@ -54,7 +57,10 @@ bool ReadPng(tBytes data, tBitmap &out)
     png_set_chunk_malloc_max(png, kPngChunkLimit);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
-    if (!IsAcceptableSize(width, height) ||
+    // Deflate packs at most 1032 bytes into one: a picture larger than the
+    // compressed data can hold is not worth allocating.
+    const int64_t bitsPerPixel = std::max(1, png_get_bit_depth(png, info) * png_get_channels(png, info));
+    if (!DataCanFill(width, height, data.size(), kDeflateRatio * 8 / bitsPerPixel) ||
         !bitmap.SetSize(static_cast<int32_t>(width), static_cast<int32_t>(height))) {
         png_destroy_read_struct(&png, &info, nullptr);
         return false;

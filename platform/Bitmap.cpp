@@ -14,6 +14,14 @@ bool IsAcceptableSize(int64_t width, int64_t height)
            width * height <= kMaxBitmapPixels;
 }
 
+bool DataCanFill(int64_t width, int64_t height, size_t dataBytes, int64_t pixelsPerByte)
+{
+    if (!IsAcceptableSize(width, height))
+        return false;
+    const int64_t pixels = width * height;
+    return pixels <= kFreeCanvasPixels || pixels / pixelsPerByte <= static_cast<int64_t>(dataBytes);
+}
+
 namespace {
 
 size_t StrideFor(int32_t width, tPixelFormat format)

@@ -45,6 +45,14 @@ inline constexpr int64_t kMaxBitmapPixels = int64_t{1} << 26;
 inline constexpr int32_t kMaxBitmapSide = 1 << 15;
 bool IsAcceptableSize(int64_t width, int64_t height);
 
+// Pictures up to this many pixels are worth holding whatever the file's size.
+inline constexpr int64_t kFreeCanvasPixels = int64_t{1} << 22;
+// Whether a file of dataBytes bytes, in a format that fills at most
+// pixelsPerByte pixels with each byte it holds, can really describe a
+// width x height picture. A few header bytes must not make a reader allocate
+// hundreds of megabytes for a canvas no data will ever fill.
+bool DataCanFill(int64_t width, int64_t height, size_t dataBytes, int64_t pixelsPerByte);
+
 class tBitmap {
 public:
     tBitmap() = default;
