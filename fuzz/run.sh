@@ -10,6 +10,9 @@
 # Each target stops at --runs executions (10 million by default) or after
 # --time seconds (7200 by default), whichever comes first; --parallel runs
 # that many targets at once. Without TARGET names every target runs.
+# Executions add up over runs on the kept corpus (fuzz-build/ledger.tsv): a
+# target that has reached --runs in all is passed over, and one that has not
+# runs only for what it still lacks.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -48,20 +51,35 @@ if [[ ! -f "$build/build.ninja" ]]; then
 fi
 ninja -C "$build" "${targets[@]}"
 
+ledger="$build/ledger.tsv"
+# Executions of a target over every run so far.
+executed() {
+    awk -v t="$1" '$1 == t { n += $2 } END { print n + 0 }' "$ledger" 2>/dev/null || echo 0
+}
+
 run_one() {
     local target="$1" kept="$build/corpus/$1" found="$build/findings/$1" log="$build/logs/$1.log"
     mkdir -p "$kept" "$found" "$build/logs"
+    local left=$((runs - $(executed "$target")))
+    if ((left <= 0)); then
+        : >"$log"
+        return
+    fi
     cp -n "$root/fuzz/corpus/${seeds[$target]}"/* "$kept"/ 2>/dev/null || true
     # A finding ends the run; the table says so and the input is in $found.
-    "$build/bin/$target" "$kept" -runs="$runs" -max_total_time="$seconds" -print_final_stats=1 \
+    "$build/bin/$target" "$kept" -runs="$left" -max_total_time="$seconds" -print_final_stats=1 \
         -artifact_prefix="$found/" -close_fd_mask=3 >"$log" 2>&1 || true
+    local done
+    done=$(grep -ao 'stat::number_of_executed_units: [0-9]*' "$log" | awk '{print $2}' | tail -1)
+    printf '%s\t%s\t%s\n' "$target" "${done:-0}" "$(date -u +%FT%TZ)" >>"$ledger"
 }
-export -f run_one
+export -f run_one executed
+export ledger
 export build root runs seconds
 export SEEDS_DECL="$(declare -p seeds)"
 printf '%s\n' "${targets[@]}" | xargs -P "$parallel" -I{} bash -c 'eval "$SEEDS_DECL"; run_one {}'
 
-printf '\n%-22s %14s %8s %10s %8s %9s %6s\n' target executions edges features corpus findings slow
+printf '\n%-22s %12s %12s %8s %10s %8s %9s %6s\n' target 'this run' 'all runs' edges features corpus findings slow
 for t in "${targets[@]}"; do
     log="$build/logs/$t.log"
     execs=$(grep -ao 'stat::number_of_executed_units: [0-9]*' "$log" | awk '{print $2}' | tail -1)
@@ -73,5 +91,6 @@ for t in "${targets[@]}"; do
     # slow (often a machine busy with other work) are counted apart.
     findings=$(find "$build/findings/$t" -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' | wc -l)
     slow=$(find "$build/findings/$t" -name 'slow-unit-*' | wc -l)
-    printf '%-22s %14s %8s %10s %8s %9s %6s\n' "$t" "${execs:-?}" "${edges:-?}" "${features:-?}" "$corpus" "$findings" "$slow"
+    printf '%-22s %12s %12s %8s %10s %8s %9s %6s\n' "$t" "${execs:-0}" "$(executed "$t")" "${edges:-?}" "${features:-?}" \
+        "$corpus" "$findings" "$slow"
 done
