@@ -205,6 +205,8 @@ void tWMPPlayer::DrainEvents()
         mpv_event *event = mpv_wait_event(Mpv_, 0);
         if (event->event_id == MPV_EVENT_NONE)
             return;
+        if (event->event_id == MPV_EVENT_PLAYBACK_RESTART || event->event_id == MPV_EVENT_END_FILE)
+            SeekTarget_.reset();
         if (event->event_id == MPV_EVENT_VIDEO_RECONFIG) {
             int64_t w = 0, h = 0;
             if (mpv_get_property(Mpv_, "dwidth", MPV_FORMAT_INT64, &w) >= 0 &&
@@ -300,6 +302,7 @@ void tWMPPlayer::Close()
     mpv_command(Mpv_, command);
     Open_ = false;
     Ended_ = false;
+    SeekTarget_.reset();
     DrainEvents();
     Panel_->SetParent(nullptr);
 }
@@ -325,9 +328,17 @@ void tWMPPlayer::Stop()
     if (!Open_)
         return;
     SetFlag("pause", true);
-    const char *command[] = {"seek", "0", "absolute+exact", nullptr};
-    mpv_command(Mpv_, command);
+    Seek(0);
     Ended_ = true;
+}
+
+void tWMPPlayer::Seek(double seconds)
+{
+    DrainEvents(); // a restart still queued belongs to an earlier seek
+    const std::string target = std::to_string(seconds);
+    const char *command[] = {"seek", target.c_str(), "absolute+exact", nullptr};
+    if (mpv_command(Mpv_, command) >= 0)
+        SeekTarget_ = seconds;
 }
 
 int32_t tWMPPlayer::GetPosition()
@@ -335,7 +346,7 @@ int32_t tWMPPlayer::GetPosition()
     if (!Open_)
         return 0;
     DrainEvents();
-    return WMPSongTime(DoubleProperty("time-pos"), *Env_.Timing);
+    return WMPSongTime(SeekTarget_ ? *SeekTarget_ : DoubleProperty("time-pos"), *Env_.Timing);
 }
 
 int32_t tWMPPlayer::GetLength()
@@ -349,9 +360,7 @@ void tWMPPlayer::SetPosition(int32_t position)
 {
     if (!Open_)
         return;
-    const std::string seconds = std::to_string(WMPControlSeconds(position, *Env_.Timing));
-    const char *command[] = {"seek", seconds.c_str(), "absolute+exact", nullptr};
-    mpv_command(Mpv_, command);
+    Seek(WMPControlSeconds(position, *Env_.Timing));
     if (IsPlaying() && !IsPaused())
         Pause();
 }

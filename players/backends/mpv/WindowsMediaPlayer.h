@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -83,6 +84,9 @@ private:
     mpv_render_context *Render_ = nullptr;
     bool Open_ = false;
     bool Ended_ = false;
+    // mpv seeks in its own time: until it has, the position is the one asked for.
+    std::optional<double> SeekTarget_;
+    void Seek(double seconds);
     int VideoWidth_ = 0, VideoHeight_ = 0;
 
     // The render thread draws a frame whenever mpv says one is due.
