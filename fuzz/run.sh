@@ -73,6 +73,11 @@ run_one() {
     done=$(grep -ao 'stat::number_of_executed_units: [0-9]*' "$log" | awk '{print $2}' | tail -1)
     printf '%s\t%s\t%s\n' "$target" "${done:-0}" "$(date -u +%FT%TZ)" >>"$ledger"
 }
+# Readers that take a file name get each input through a file; on a disk
+# each rewrite costs a block discard, in memory it costs nothing.
+if [[ -d /dev/shm && -w /dev/shm ]]; then
+    export TMPDIR=/dev/shm
+fi
 export -f run_one executed
 export ledger
 export build root runs seconds

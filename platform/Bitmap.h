@@ -46,7 +46,7 @@ inline constexpr int32_t kMaxBitmapSide = 1 << 15;
 bool IsAcceptableSize(int64_t width, int64_t height);
 
 // Pictures up to this many pixels are worth holding whatever the file's size.
-inline constexpr int64_t kFreeCanvasPixels = int64_t{1} << 22;
+inline constexpr int64_t kFreeCanvasPixels = int64_t{1} << 20;
 // Whether a file of dataBytes bytes, in a format that fills at most
 // pixelsPerByte pixels with each byte it holds, can really describe a
 // width x height picture. A few header bytes must not make a reader allocate
