@@ -6,6 +6,7 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -31,6 +32,23 @@ void PutBE(std::string &s, uint32_t v, int n)
         s.push_back(char((v >> (8 * i)) & 0xFF));
 }
 
+// The header of a stereo 16-bit wave file of `frames` frames.
+void PutWavHeader(std::ostream &o, uint32_t frames, int rate)
+{
+    o.write("RIFF", 4);
+    Put32(o, 36 + frames * 4);
+    o.write("WAVEfmt ", 8);
+    Put32(o, 16);
+    Put16(o, 1);
+    Put16(o, 2);
+    Put32(o, uint32_t(rate));
+    Put32(o, uint32_t(rate) * 4);
+    Put16(o, 4);
+    Put16(o, 16);
+    o.write("data", 4);
+    Put32(o, frames * 4);
+}
+
 int16_t Tone(int64_t i, int rate)
 {
     return int16_t(std::lround(8000.0 * std::sin(2 * kPi * 440.0 * double(i) / rate)));
@@ -48,23 +66,60 @@ void WriteWav(const std::filesystem::path &path, double seconds, int rate)
 {
     const uint32_t frames = uint32_t(seconds * rate);
     std::ofstream o(path, std::ios::binary);
-    o.write("RIFF", 4);
-    Put32(o, 36 + frames * 4);
-    o.write("WAVEfmt ", 8);
-    Put32(o, 16);
-    Put16(o, 1);
-    Put16(o, 2);
-    Put32(o, uint32_t(rate));
-    Put32(o, uint32_t(rate) * 4);
-    Put16(o, 4);
-    Put16(o, 16);
-    o.write("data", 4);
-    Put32(o, frames * 4);
+    PutWavHeader(o, frames, rate);
     for (uint32_t i = 0; i < frames; ++i) {
         const int16_t s = Tone(i, rate);
         Put16(o, uint16_t(s));
         Put16(o, uint16_t(s));
     }
+}
+
+std::vector<float> ToneBursts(const std::vector<double> &spans, int rate)
+{
+    std::vector<float> sound;
+    int64_t frame = 0;
+    for (size_t i = 0; i < spans.size(); ++i) {
+        const int64_t end = frame + int64_t(std::lround(spans[i] * rate));
+        for (; frame < end; ++frame) {
+            const float v = i % 2 ? float(Tone(frame, rate)) / 32768.0f : 0.0f;
+            sound.insert(sound.end(), {v, v});
+        }
+    }
+    return sound;
+}
+
+void WriteWav(const std::filesystem::path &path, const std::vector<float> &stereo, int rate)
+{
+    std::ofstream o(path, std::ios::binary);
+    PutWavHeader(o, uint32_t(stereo.size() / 2), rate);
+    for (float v : stereo)
+        Put16(o, uint16_t(int16_t(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f))));
+}
+
+double ToneFrequency(const std::vector<float> &stereo, size_t from, size_t to, int rate)
+{
+    to = std::min(to, stereo.size() / 2);
+    double first = -1, last = -1;
+    int crossings = 0;
+    for (size_t i = from + 1; i < to; ++i) {
+        const float a = stereo[(i - 1) * 2], b = stereo[i * 2];
+        if (a < 0 && b >= 0) {
+            const double at = double(i - 1) + double(-a) / double(b - a);
+            if (first < 0)
+                first = at;
+            last = at;
+            ++crossings;
+        }
+    }
+    return crossings < 2 ? 0.0 : (crossings - 1) * rate / (last - first);
+}
+
+size_t SoundOnset(const std::vector<float> &stereo, size_t from, float level)
+{
+    for (size_t i = from; i < stereo.size() / 2; ++i)
+        if (std::fabs(stereo[i * 2]) >= level)
+            return i;
+    return stereo.size() / 2;
 }
 
 void WriteMidi(const std::filesystem::path &path)

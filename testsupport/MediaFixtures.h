@@ -10,6 +10,19 @@ namespace vocora::mci::fixtures {
 // A stereo 16-bit tone.
 void WriteWav(const std::filesystem::path &path, double seconds, int rate = 44100);
 
+// Stereo float sound of the 440 Hz tone, silent and sounding by turns: the
+// spans in seconds, starting with silence.
+std::vector<float> ToneBursts(const std::vector<double> &spans, int rate = 44100);
+// Interleaved stereo floats as a 16-bit wave file.
+void WriteWav(const std::filesystem::path &path, const std::vector<float> &stereo, int rate = 44100);
+
+// Measures on interleaved stereo floats, in frames. The frequency of a tone
+// over frames [from, to) of the left channel, from the first to the last
+// rising zero crossing; and the first frame from `from` on whose level
+// reaches `level` (the middle of a sound's rise).
+double ToneFrequency(const std::vector<float> &stereo, size_t from, size_t to, int rate = 44100);
+size_t SoundOnset(const std::vector<float> &stereo, size_t from, float level);
+
 // A format-1 MIDI file of two tracks with a tempo change halfway: 120 beats a
 // minute for two beats, then 60 for two beats. Its last event is at 3000 ms.
 inline constexpr int kMidiLengthMs = 3000;

@@ -24,6 +24,13 @@ public:
         bytes_ += {char(0x90), char(key), char(100)};
         return *this;
     }
+    // A channel message of two data bytes (note on/off, controller, ...).
+    tMidiTrack &Message(uint32_t delta, uint8_t status, uint8_t data1, uint8_t data2)
+    {
+        Delta(delta);
+        bytes_ += {char(status), char(data1), char(data2)};
+        return *this;
+    }
     tMidiTrack &Meta(uint32_t delta, uint8_t type, const std::string &data)
     {
         Delta(delta);

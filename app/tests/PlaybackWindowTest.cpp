@@ -320,22 +320,24 @@ TEST_F(PlayWindow, MissingMediaShowsTheErrorAndClosesNormally)
 
 namespace {
 
-// The demo song paused with a line half sung: the screen shows the lyrics
-// exactly as vocora-tool renders them at the same media time.
-TEST_F(PlayWindow, TheScreenShowsWhatTheToolRendersAtTheSameTime)
+const QString kDemoSong = VOCORA_SOURCE_DIR "/samples/twinkle.vrd";
+
+// The demo song played in the karaoke window and paused once the media has
+// passed `from`: the screen after half a second paused, and in `time` the
+// media time it was paused at.
+QImage PausedScreen(int32_t from, int32_t &time)
 {
     tVocoraData song;
-    ASSERT_EQ(song.LoadFromFile(VOCORA_SOURCE_DIR "/samples/twinkle.vrd", true), 0);
+    EXPECT_EQ(song.LoadFromFile(kDemoSong.toStdString(), true), 0);
     TPlaybackWnd window;
     tWatch watch;
     watch.Attach(window);
     QImage shot;
-    int32_t time = -1;
+    time = -1;
     QTimer poll;
     watch.Actions["6"] = [&](TPlaybackWnd &w) {
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            // Halfway through the first line of the first singer.
-            if (w.Player()->GetPosition() < 7200 || time >= 0)
+            if (w.Player()->GetPosition() < from || time >= 0)
                 return;
             Key(w, Qt::Key_Return);
             time = w.Player()->GetPosition();
@@ -348,43 +350,89 @@ TEST_F(PlayWindow, TheScreenShowsWhatTheToolRendersAtTheSameTime)
         poll.start(10);
     };
     EXPECT_EQ(window.Run(song, 0, false, false), kPlayStopped);
-    ASSERT_FALSE(shot.isNull());
-    ASSERT_GE(time, 7200);
+    return shot;
+}
 
-    const fs::path rendered = Folder() / "tool.png";
-    const QString size = QString("%1x%2").arg(shot.width()).arg(shot.height());
-    ASSERT_EQ(QProcess::execute(VOCORA_TOOL_PATH, {"render", VOCORA_SOURCE_DIR "/samples/twinkle.vrd", "--time",
-                                                   QString::number(time), "--size", size, "-o",
-                                                   QString::fromStdString(rendered.string())}),
+// What vocora-tool renders of a song at a media time, at the size of `like`.
+QImage ToolFrame(const QString &song, int32_t time, const QImage &like, const char *name)
+{
+    const fs::path rendered = Folder() / name;
+    const QString size = QString("%1x%2").arg(like.width()).arg(like.height());
+    EXPECT_EQ(QProcess::execute(VOCORA_TOOL_PATH, {"render", song, "--time", QString::number(time), "--size", size,
+                                                   "-o", QString::fromStdString(rendered.string())}),
               0);
-    const QImage tool = QImage(QString::fromStdString(rendered.string())).convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(tool.size(), shot.size());
-    shot.save(QString::fromStdString((Folder() / "window.png").string()));
+    return QImage(QString::fromStdString(rendered.string())).convertToFormat(QImage::Format_RGB32);
+}
 
-    // The lyric pixels: wherever the tool's frame differs from the plain
-    // background, the screen shows the same colour (the spinning ball turns
-    // with the wall clock in the window, so a few of its pixels may differ).
+// The demo's background without its lyrics.
+QImage BareDemoFrame(const QImage &like)
+{
     tVocoraData plain;
-    ASSERT_EQ(plain.LoadFromFile(VOCORA_SOURCE_DIR "/samples/twinkle.vrd", true), 0);
+    EXPECT_EQ(plain.LoadFromFile(kDemoSong.toStdString(), true), 0);
     plain.GetPart(0)->Lines.clear();
     plain.GetPart(1)->Lines.clear();
-    const fs::path background = Folder() / "background.png";
-    ASSERT_EQ(plain.SaveToFile((Folder() / "plain.vrd").string()), 0);
-    ASSERT_EQ(QProcess::execute(VOCORA_TOOL_PATH, {"render", QString::fromStdString((Folder() / "plain.vrd").string()), "--time",
-                                                   "0", "--size", size, "-o",
-                                                   QString::fromStdString(background.string())}),
-              0);
-    const QImage bare = QImage(QString::fromStdString(background.string())).convertToFormat(QImage::Format_RGB32);
-    int lyricPixels = 0, different = 0;
+    const fs::path file = Folder() / "plain.vrd";
+    EXPECT_EQ(plain.SaveToFile(file.string()), 0);
+    return ToolFrame(QString::fromStdString(file.string()), 0, like, "background.png");
+}
+
+// The lyric pixels of a tool frame (wherever it differs from the bare
+// background), and how many of them the screen shows in another colour.
+struct tLyricMatch {
+    int LyricPixels = 0;
+    int Different = 0;
+};
+tLyricMatch MatchLyrics(const QImage &tool, const QImage &bare, const QImage &screen)
+{
+    tLyricMatch m;
     for (int y = 0; y < tool.height(); ++y)
         for (int x = 0; x < tool.width(); ++x) {
             if (tool.pixel(x, y) == bare.pixel(x, y))
                 continue;
-            ++lyricPixels;
-            different += tool.pixel(x, y) != shot.pixel(x, y);
+            ++m.LyricPixels;
+            m.Different += tool.pixel(x, y) != screen.pixel(x, y);
         }
-    EXPECT_GT(lyricPixels, 5000);
-    EXPECT_LT(different, lyricPixels / 50) << "of " << lyricPixels << " lyric pixels";
+    return m;
+}
+
+// The demo song paused with a line half sung: the screen shows the lyrics
+// exactly as vocora-tool renders them at the same media time (the spinning
+// ball turns with the wall clock in the window, so a few of its pixels may
+// differ).
+TEST_F(PlayWindow, TheScreenShowsWhatTheToolRendersAtTheSameTime)
+{
+    int32_t time = -1;
+    // Halfway through the first line of the first singer.
+    const QImage shot = PausedScreen(7200, time);
+    ASSERT_FALSE(shot.isNull());
+    ASSERT_GE(time, 7200);
+    const QImage tool = ToolFrame(kDemoSong, time, shot, "tool.png");
+    ASSERT_EQ(tool.size(), shot.size());
+    shot.save(QString::fromStdString((Folder() / "window.png").string()));
+
+    const tLyricMatch m = MatchLyrics(tool, BareDemoFrame(shot), shot);
+    EXPECT_GT(m.LyricPixels, 5000);
+    EXPECT_LT(m.Different, m.LyricPixels / 50) << "of " << m.LyricPixels << " lyric pixels";
+}
+
+// A sound that reaches the singer 200 ms after the media position
+// (Playback\AudioLatency): the screen paused at media time t shows the frame
+// of t - 200 without the latency, and not the frame of t.
+TEST_F(PlayWindow, TheAudioLatencyShowsTheFrameOfThatMuchEarlier)
+{
+    Settings().AudioLatency = 200;
+    ApplySettings(Settings());
+    int32_t time = -1;
+    const QImage shot = PausedScreen(7400, time);
+    ASSERT_FALSE(shot.isNull());
+    ASSERT_GE(time, 7400);
+    const QImage bare = BareDemoFrame(shot);
+
+    const tLyricMatch earlier = MatchLyrics(ToolFrame(kDemoSong, time - 200, shot, "earlier.png"), bare, shot);
+    EXPECT_GT(earlier.LyricPixels, 5000);
+    EXPECT_LT(earlier.Different, earlier.LyricPixels / 50) << "of " << earlier.LyricPixels << " lyric pixels";
+    const tLyricMatch same = MatchLyrics(ToolFrame(kDemoSong, time, shot, "same.png"), bare, shot);
+    EXPECT_GT(same.Different, 4 * earlier.Different + 200) << "the frame of t itself is not the one shown";
 }
 
 } // namespace

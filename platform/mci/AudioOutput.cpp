@@ -79,12 +79,15 @@ void tAudioOutput::Fill(float *out, size_t frames)
         CarryPos_ += n * kOutputChannels;
         done = n;
     }
+    const size_t carried = done;
     while (done < frames && !SourceDry_) {
         const size_t n = Source_.Read(out + done * kOutputChannels, frames - done);
         if (n == 0)
             SourceDry_ = true;
         done += n;
     }
+    if (Tap_ && done > carried)
+        Tap_(out + carried * kOutputChannels, done - carried);
     std::fill(out + done * kOutputChannels, out + frames * kOutputChannels, 0.0f);
     if (Last_.size() < frames * kOutputChannels)
         Last_.resize(frames * kOutputChannels);
@@ -154,6 +157,18 @@ bool tAudioOutput::Finished() const
 {
     tDeviceLock lock(Device_);
     return SourceDry_ && CarryPos_ >= Carry_.size() && PositionLocked(NowNs()) >= BaseFrames_ + LastFrames_;
+}
+
+void tAudioOutput::WithSource(const std::function<void(tPcmSource &)> &change)
+{
+    tDeviceLock lock(Device_);
+    change(Source_);
+}
+
+void tAudioOutput::SetTap(tTap tap)
+{
+    tDeviceLock lock(Device_);
+    Tap_ = std::move(tap);
 }
 
 int64_t tAudioOutput::ConsumedFrames() const

@@ -6,7 +6,9 @@
 
 #include "platform/mci/PcmSource.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace vocora::mci {
@@ -40,6 +42,14 @@ public:
 
     int SampleRate() const { return Rate_; }
 
+    // Runs `change` on the source with the audio thread held off it.
+    void WithSource(const std::function<void(tPcmSource &)> &change);
+    // Called on the audio thread with every stretch of sound the device takes
+    // from the source, in order (frame k of it is position k from the last
+    // seek); for measurements. Empty: none.
+    using tTap = std::function<void(const float *frames, size_t count)>;
+    void SetTap(tTap tap);
+
 private:
     static void Callback(void *self, uint8_t *stream, int bytes);
     void Fill(float *out, size_t frames);
@@ -59,6 +69,7 @@ private:
     std::vector<float> Last_;  // the last buffer, to keep its unplayed tail
     std::vector<float> Carry_; // unplayed sound kept over a halt
     size_t CarryPos_ = 0;
+    tTap Tap_;
 };
 
 } // namespace vocora::mci

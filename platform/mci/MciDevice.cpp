@@ -6,6 +6,9 @@
 #include "platform/mci/FileSource.h"
 #include "platform/mci/MidiSource.h"
 #include "platform/mci/VideoStream.h"
+#ifdef VOCORA_HAVE_RUBBERBAND
+#include "platform/mci/PitchShifter.h"
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -20,6 +23,16 @@ bool IsSequencerFile(const std::string &element)
     return ext == ".mid" || ext == ".midi" || ext == ".rmi" || ext == ".kar";
 }
 
+// Sampled sound changes key through the pitch shifter where it is built in.
+std::unique_ptr<tPcmSource> InAnyKey(std::unique_ptr<tPcmSource> source)
+{
+#ifdef VOCORA_HAVE_RUBBERBAND
+    return std::make_unique<tPitchShifter>(std::move(source));
+#else
+    return source;
+#endif
+}
+
 } // namespace
 
 tMciDevice::tMciDevice(const std::string &element, const tMciOptions &options)
@@ -28,7 +41,7 @@ tMciDevice::tMciDevice(const std::string &element, const tMciOptions &options)
     int track = 0;
     if (ParseCDTrackName(element, letter, track)) {
         Type_ = "cdaudio";
-        Source_ = std::make_unique<tCdSource>(letter);
+        Source_ = InAnyKey(std::make_unique<tCdSource>(letter));
     } else if (IsSequencerFile(element)) {
         Type_ = "sequencer";
         Source_ = std::make_unique<tMidiSource>(element, options.SoundFont);
@@ -36,7 +49,7 @@ tMciDevice::tMciDevice(const std::string &element, const tMciOptions &options)
         Type_ = "mpegvideo";
         auto file = std::make_unique<tFileSource>(element);
         const bool hasVideo = file->HasVideo();
-        Source_ = std::move(file);
+        Source_ = InAnyKey(std::move(file));
         Output_ = std::make_unique<tAudioOutput>(*Source_);
         if (hasVideo)
             Video_ = std::make_unique<tVideoStream>(
@@ -153,6 +166,14 @@ void tMciDevice::Stop()
 {
     Halt();
     Playing_ = Paused_ = false;
+}
+
+void tMciDevice::SetKey(int semitones)
+{
+    if (!CanChangeKey() || semitones == Key_)
+        return;
+    Output_->WithSource([semitones](tPcmSource &source) { source.SetKey(semitones); });
+    Key_ = semitones;
 }
 
 void tMciDevice::Window(tDisplaySurface *surface)

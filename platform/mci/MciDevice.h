@@ -51,6 +51,13 @@ public:
     void Resume();
     void Stop();
 
+    // Plays in another key at the same tempo (semitones from the medium's
+    // own); the position and length stay those of the medium. A sound file
+    // or CD can where the pitch shifter is built in; MIDI always can.
+    bool CanChangeKey() const { return Source_->CanChangeKey(); }
+    void SetKey(int semitones);
+    int Key() const { return Key_; }
+
     // Attaches the window that shows the picture (null detaches).
     void Window(tDisplaySurface *surface);
     // The destination rectangle in the window; an empty one means the natural size.
@@ -60,6 +67,7 @@ public:
 
     // The output and the picture, for measurements.
     const tAudioOutput &Output() const { return *Output_; }
+    tAudioOutput &Output() { return *Output_; }
     const tVideoStream *Video() const { return Video_.get(); }
 
 private:
@@ -76,6 +84,7 @@ private:
     int64_t LengthMs_ = 0;
     bool Playing_ = false;
     bool Paused_ = false;
+    int Key_ = 0;
 };
 
 } // namespace vocora::mci

@@ -165,6 +165,8 @@ tMidiSource::tMidiSource(const std::string &path, const std::string &soundFont)
     Loaded_ = TakeSynth(font);
     Synth_ = Loaded_->Synth;
     EndFrame_ = Song_.LastEventUs * kRate / 1000000;
+    for (auto &channel : Sounding_)
+        channel.fill(-1);
 }
 
 tMidiSource::~tMidiSource()
@@ -172,13 +174,62 @@ tMidiSource::~tMidiSource()
     GiveBackSynth(std::move(Loaded_));
 }
 
+void tMidiSource::NoteOn(int channel, int key, int velocity)
+{
+    if (velocity == 0) {
+        NoteOff(channel, key);
+        return;
+    }
+    const int sounding = channel == kDrumChannel ? key : key + Key_;
+    int8_t &was = Sounding_[size_t(channel)][size_t(key)];
+    // Struck again in another key: the old pitch ends, as it would have.
+    if (was >= 0 && was != sounding)
+        fluid_synth_noteoff(Synth_, channel, was);
+    if (sounding < 0 || sounding > 127) {
+        was = -1; // transposed out of the MIDI range: not played
+        return;
+    }
+    was = int8_t(sounding);
+    fluid_synth_noteon(Synth_, channel, sounding, velocity);
+}
+
+void tMidiSource::NoteOff(int channel, int key)
+{
+    int8_t &was = Sounding_[size_t(channel)][size_t(key)];
+    if (was >= 0)
+        fluid_synth_noteoff(Synth_, channel, was);
+    was = -1;
+}
+
+std::vector<std::pair<int, int>> tMidiSource::SoundingNotes() const
+{
+    std::vector<std::pair<int, int>> notes;
+    std::array<fluid_voice_t *, 256> voices{};
+    fluid_synth_get_voicelist(Synth_, voices.data(), int(voices.size()), -1);
+    for (fluid_voice_t *v : voices) {
+        if (!v)
+            break;
+        if (!fluid_voice_is_on(v))
+            continue;
+        const std::pair note{fluid_voice_get_channel(v), fluid_voice_get_key(v)};
+        if (std::find(notes.begin(), notes.end(), note) == notes.end())
+            notes.push_back(note);
+    }
+    return notes;
+}
+
 void tMidiSource::Send(const tTimedMidiMessage &e)
 {
     const int ch = e.Status & 0x0F;
     switch (e.Status & 0xF0) {
-    case 0x80: fluid_synth_noteoff(Synth_, ch, e.Data1); break;
-    case 0x90: fluid_synth_noteon(Synth_, ch, e.Data1, e.Data2); break;
-    case 0xA0: fluid_synth_key_pressure(Synth_, ch, e.Data1, e.Data2); break;
+    case 0x80: NoteOff(ch, e.Data1); break;
+    case 0x90: NoteOn(ch, e.Data1, e.Data2); break;
+    case 0xA0: {
+        const int8_t sounding = Sounding_[size_t(ch)][e.Data1];
+        if (sounding >= 0)
+            fluid_synth_key_pressure(Synth_, ch, sounding, e.Data2);
+        break;
+    }
     case 0xB0: fluid_synth_cc(Synth_, ch, e.Data1, e.Data2); break;
     case 0xC0: fluid_synth_program_change(Synth_, ch, e.Data1); break;
     case 0xD0: fluid_synth_channel_pressure(Synth_, ch, e.Data1); break;
@@ -215,6 +266,8 @@ void tMidiSource::Seek(int64_t ms)
 {
     const int64_t target = std::clamp<int64_t>(ms * kRate / 1000, 0, EndFrame_);
     fluid_synth_system_reset(Synth_);
+    for (auto &channel : Sounding_)
+        channel.fill(-1);
     // Replay the settings (programs, controllers, bends) in force at the target.
     Next_ = 0;
     for (; Next_ < Song_.Events.size() && FrameOf(Song_.Events[Next_]) < target; ++Next_) {

@@ -5,8 +5,10 @@
 
 #include "platform/mci/PcmSource.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <span>
 #include <string>
 #include <vector>
@@ -51,8 +53,20 @@ public:
     size_t Read(float *out, size_t frames) override;
     void Seek(int64_t ms) override;
 
+    // Transposes the notes of every channel but the drums (channel 10) from
+    // the next note on; a note already sounding keeps its pitch and ends at
+    // its own note off.
+    bool CanChangeKey() const override { return true; }
+    void SetKey(int semitones) override { Key_ = semitones; }
+    // The notes the synthesizer sounds now: (channel 0-15, key).
+    std::vector<std::pair<int, int>> SoundingNotes() const;
+
+    static constexpr int kDrumChannel = 9;
+
 private:
     void Send(const tTimedMidiMessage &e);
+    void NoteOn(int channel, int key, int velocity);
+    void NoteOff(int channel, int key);
     int64_t FrameOf(const tTimedMidiMessage &e) const { return e.TimeUs * kRate / 1000000; }
 
     tMidiSong Song_;
@@ -61,6 +75,9 @@ private:
     size_t Next_ = 0;      // next event to send
     int64_t Cursor_ = 0;   // frames rendered
     int64_t EndFrame_ = 0;
+    int Key_ = 0;
+    // The key each note of the file sounds at while it is on; -1 when off.
+    std::array<std::array<int8_t, 128>, 16> Sounding_;
 };
 
 } // namespace vocora::mci

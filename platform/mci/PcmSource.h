@@ -29,6 +29,10 @@ public:
     virtual size_t Read(float *out, size_t frames) = 0;
     // Goes to a place in milliseconds; throws tMciError when it cannot.
     virtual void Seek(int64_t ms) = 0;
+    // Plays in another key at the same tempo, `semitones` from its own; only
+    // sources that answer CanChangeKey do.
+    virtual bool CanChangeKey() const { return false; }
+    virtual void SetKey(int /*semitones*/) {}
 };
 
 } // namespace vocora::mci

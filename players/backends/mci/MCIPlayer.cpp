@@ -2,6 +2,8 @@
 
 #include "platform/SystemInfo.h"
 
+#include <algorithm>
+
 namespace vocora {
 namespace {
 
@@ -86,6 +88,22 @@ void tMCIPlayer::RefreshVideo()
 void tMCIPlayer::HideCursor()
 {
     Panel_->SetHiddenCursor();
+}
+
+bool tMCIPlayer::CanChangeKey()
+{
+    return IsOpen_ && Device_->CanChangeKey();
+}
+
+void tMCIPlayer::SetKey(int semitones)
+{
+    if (CanChangeKey())
+        Device_->SetKey(std::clamp(semitones, kMinKey, kMaxKey));
+}
+
+int tMCIPlayer::GetKey()
+{
+    return IsOpen_ ? Device_->Key() : 0;
 }
 
 int tMCIPlayer::TrackCount()

@@ -30,8 +30,10 @@ private:
     int Holds_ = 0;
 };
 
-// Plays at its own speed only: no rate part.
-class tMCIPlayer : public tPlayer, public tPlayerVideo, public tPlayerCDTracks {
+// Plays at its own speed only: no rate part. The key part changes the key of
+// MIDI songs always, of sound files and CDs where the device has its pitch
+// shifter.
+class tMCIPlayer : public tPlayer, public tPlayerVideo, public tPlayerCDTracks, public tPlayerKey {
 public:
     explicit tMCIPlayer(const tPlayerEnvironment &env);
     ~tMCIPlayer() override;
@@ -49,6 +51,7 @@ public:
     bool IsPaused() override;
     tPlayerVideo *Video() override { return this; }
     tPlayerCDTracks *CDTracks() override { return this; }
+    tPlayerKey *Key() override { return this; }
 
     void ActivateVideo() override;
     void SetVideoRect(const tMyRect &rect) override;
@@ -56,6 +59,11 @@ public:
     void HideCursor() override;
     int VideoWidth() override { return VideoWidth_; }
     int VideoHeight() override { return VideoHeight_; }
+
+    bool CanChangeKey() override;
+    // Clamped to kMinKey..kMaxKey; a new medium plays in its own key.
+    void SetKey(int semitones) override;
+    int GetKey() override;
 
     int TrackCount() override;
     bool OpenCDTrack(int track, char driveLetter, tVideoParent *parent, tColour background) override;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <thread>
 
 #include <stdlib.h>
@@ -122,6 +123,70 @@ TEST_F(MCIPlayerTest, AudioOnlyFilesHaveNoPictureSize)
     EXPECT_FALSE(Chooser->CanChangeRate());
     Chooser->SetRate(2.0);
     EXPECT_EQ(Chooser->GetRate(), 1.0);
+}
+
+// Two semitones up from the start, three down from the silence between the
+// bursts: the 440 Hz tone the device plays sounds at 493.9 Hz, then at 370 Hz,
+// each burst is heard where it lies in the file (frame k the device takes is
+// position k, and the position reported is that of the frames played), and
+// the file keeps its length. MIDI changes key too; a new medium plays in its own key.
+TEST_F(MCIPlayerTest, KeyChangesThePitchAndKeepsTheSoundInPlace)
+{
+    namespace fx = mci::fixtures;
+    constexpr int kRate = 44100;
+    auto frame = [](double seconds) { return size_t(seconds * kRate); };
+    const auto source = fx::ToneBursts({0.5, 1.0, 0.5, 1.0});
+    fx::WriteWav(Dir / "bursts.wav", source);
+    ASSERT_TRUE(Chooser->OpenFile(Path("bursts.wav"), nullptr, 0));
+#ifndef VOCORA_HAVE_RUBBERBAND
+    EXPECT_FALSE(Chooser->CanChangeKey()) << "built without the pitch shifter";
+    GTEST_SKIP() << "the MCI device is built without its pitch shifter";
+#endif
+    ASSERT_TRUE(Chooser->CanChangeKey());
+    EXPECT_EQ(Chooser->GetKey(), 0);
+
+    std::mutex lock;
+    std::vector<float> heard;
+    Mci->Device()->Output().SetTap([&](const float *frames, size_t count) {
+        std::lock_guard guard(lock);
+        heard.insert(heard.end(), frames, frames + count * 2);
+    });
+    auto heardFrames = [&] {
+        std::lock_guard guard(lock);
+        return heard.size() / 2;
+    };
+    Chooser->SetKey(2);
+    EXPECT_EQ(Chooser->GetKey(), 2);
+    Chooser->Play();
+    while (heardFrames() < frame(1.75)) // into the silence after the first burst
+        std::this_thread::sleep_for(5ms);
+    // The position is that of the sound the device plays: at most the buffer
+    // it took last behind the frames taken.
+    const int32_t position = Chooser->GetPosition();
+    const auto taken = int32_t(heardFrames() * 1000 / kRate);
+    EXPECT_LE(position, taken);
+    EXPECT_GE(position, taken - 50);
+    Chooser->SetKey(-3);
+    for (int i = 0; i < 300 && Chooser->IsPlaying(); ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_FALSE(Chooser->IsPlaying());
+    EXPECT_EQ(Chooser->GetPosition(), Chooser->GetLength());
+
+    std::lock_guard guard(lock);
+    EXPECT_EQ(heard.size(), source.size()) << "the length stays";
+    EXPECT_NEAR(fx::ToneFrequency(heard, frame(0.6), frame(1.4)), 493.88, 1.0);
+    EXPECT_NEAR(fx::ToneFrequency(heard, frame(2.1), frame(2.9)), 369.99, 1.0);
+    EXPECT_NEAR(double(fx::SoundOnset(heard, 0, 0.12f)) / kRate, 0.5, 0.005);
+    EXPECT_NEAR(double(fx::SoundOnset(heard, frame(1.7), 0.12f)) / kRate, 2.0, 0.005);
+
+    Chooser->SetKey(9);
+    EXPECT_EQ(Chooser->GetKey(), kMaxKey) << "clamped to its range";
+    mci::fixtures::WriteMidi(Dir / "song.mid");
+    ASSERT_TRUE(Chooser->OpenFile(Path("song.mid"), nullptr, 0));
+    EXPECT_EQ(Chooser->GetKey(), 0);
+    ASSERT_TRUE(Chooser->CanChangeKey());
+    Chooser->SetKey(-9);
+    EXPECT_EQ(Chooser->GetKey(), kMinKey);
 }
 
 TEST_F(MCIPlayerTest, AdjustmentFlagScalesSeeksAndReports)
