@@ -19,6 +19,7 @@
 #include "services/SettingsStore.h"
 #include "services/Translation.h"
 #include "ui/DesktopServices.h"
+#include "ui/HelpDisplay.h"
 #include "ui/MessageBox.h"
 #include "ui/ScreenMonitors.h"
 #include "ui/TranslateForm.h"
@@ -336,7 +337,7 @@ TPrefsFm::TPrefsFm(tSettingsStore &store, tSettingsClass &settings, QWidget *par
     connect(Button5, &QPushButton::clicked, this, &TPrefsFm::ResetClick);
     connect(Button2, &QPushButton::clicked, this, &TPrefsFm::SaveClick);
     connect(Button14, &QPushButton::clicked, this, &TPrefsFm::CancelClick);
-    connect(HELP, &QPushButton::clicked, this, [this] { OpenHelpPage(helpTopic_); });
+    connect(HELP, &QPushButton::clicked, this, [this] { ShowHelpTopic(this, {}, helpTopic_); });
 
     BuildPages();
 
