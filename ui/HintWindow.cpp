@@ -1,8 +1,7 @@
 #include "ui/HintWindow.h"
 
 #include "platform/DesktopWindows.h"
-#include "resources/Artwork.h"
-#include "ui/BitmapImage.h"
+#include "ui/SkinImages.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -30,10 +29,7 @@ constexpr int kLayeredHintPauseMs = 300;
 
 QImage LoadPiece(const char *name)
 {
-    const tBitmap bitmap = PaintBuiltInArtwork(name);
-    if (bitmap.Width() <= 0 || bitmap.Height() <= 0)
-        return {};
-    return BitmapImage(bitmap).copy();
+    return SkinImage(name);
 }
 
 } // namespace

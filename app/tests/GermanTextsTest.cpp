@@ -32,6 +32,7 @@
 #include "services/SettingsStore.h"
 #include "services/Translation.h"
 #include "ui/AboutBox.h"
+#include "ui/ImageButton.h"
 #include "voicesuppressor/VoiceSuppressorDialog.h"
 
 #include <QAbstractButton>
@@ -69,6 +70,8 @@ QStringList TranslatableTexts(QWidget *form)
             texts << label->text();
         else if (auto *button = qobject_cast<QAbstractButton *>(w))
             texts << button->text();
+        else if (auto *image = qobject_cast<tImageButton *>(w))
+            texts << image->Caption();
         else if (auto *group = qobject_cast<QGroupBox *>(w))
             texts << group->title();
         else if (auto *tabs = qobject_cast<QTabBar *>(w))

@@ -1,6 +1,7 @@
 // The help display, links and the hint window.
 #include "services/Translation.h"
 #include "testsupport/BoxAnswerer.h"
+#include "ui/HelpButton.h"
 #include "ui/HelpDisplay.h"
 #include "ui/HintWindow.h"
 #include "ui/Link.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -223,4 +225,27 @@ TEST(HintWindow, ControlsHintsShowInTheHintWindowAndHideOnLeave)
     QHelpEvent none(QEvent::ToolTip, QPoint(1, 1), QPoint(1, 1));
     QApplication::sendEvent(&plain, &none);
     EXPECT_FALSE(hint->isVisible()) << "a control without a hint shows none";
+}
+
+TEST_F(HelpFolderFixture, HelpButtonOpensItsTopicBeforeItsClickIsHeard)
+{
+    tHHImageButton button;
+    button.SetResourceName("BUTTON");
+    button.SetHTMLHelpFile(Folder());
+    button.SetPageSection("two.html#end");
+    EXPECT_EQ(button.FrameCount(), 3);
+    QString seenTitle;
+    QObject::connect(&button, &tImageButton::Clicked,
+                     [&] { seenTitle = THelpViewer::Instance().isVisible() ? THelpViewer::Instance().windowTitle() : ""; });
+    button.show();
+    button.setFocus();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ");
+    QApplication::sendEvent(&button, &press);
+    QApplication::sendEvent(&button, &release);
+    EXPECT_EQ(seenTitle, "Page Two - Vocora Help") << "the topic was open when the click was heard";
+
+    // A help folder that is not there: the program's own help.
+    button.SetHTMLHelpFile(Folder() + "/gone");
+    EXPECT_EQ(button.HelpSet(), HelpFolder());
 }
