@@ -249,3 +249,31 @@ TEST_F(HelpFolderFixture, HelpButtonOpensItsTopicBeforeItsClickIsHeard)
     button.SetHTMLHelpFile(Folder() + "/gone");
     EXPECT_EQ(button.HelpSet(), HelpFolder());
 }
+
+// The hint window and a help page in the viewer, English and German, for a
+// person to look at: VOCORA_SCREENSHOTS names the folder.
+TEST(HelpScreenshots, HintAndViewer)
+{
+    const QByteArray folder = qgetenv("VOCORA_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set VOCORA_SCREENSHOTS to a folder to write them";
+    QDir().mkpath(folder);
+    SetHelpDisplay(tHelpDisplay::Viewer);
+    for (const char *language : {"default", "deutsch"}) {
+        SetProgramLanguage(language);
+        LoadLanguage();
+        const QString prefix = QString(folder) + "/" + language + "-";
+        TCustomHintWindow hint;
+        hint.ActivateHint(QPoint(20, 20), Translate("Click here for On-Line Help").c_str());
+        hint.grab().save(prefix + "hint.png");
+        ASSERT_TRUE(ShowHelpTopic(nullptr, {}, "songedit4b.html"));
+        THelpViewer &viewer = THelpViewer::Instance();
+        viewer.resize(800, 500);
+        QApplication::processEvents();
+        viewer.grab().save(prefix + "helpviewer.png");
+        viewer.hide();
+    }
+    SetHelpDisplay(tHelpDisplay::Automatic);
+    SetProgramLanguage("default");
+    LoadLanguage();
+}

@@ -98,7 +98,8 @@ TEST(HelpPages, EveryLinkLeadsToAPageAndAnchorThatExist)
     }
     for (const auto &entry : fs::directory_iterator(kSource / "help")) {
         const std::string name = entry.path().filename().string();
-        if (entry.path().extension() == ".html" && name != "index.html")
+        if (entry.path().extension() == ".html" && name != "index.html") {
             EXPECT_TRUE(linkedFromIndex.contains(name)) << name << " is not in the contents";
+        }
     }
 }
