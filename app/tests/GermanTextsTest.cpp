@@ -5,6 +5,7 @@
 #include "app/PreferencesDialog.h"
 #include "app/SettingsFile.h"
 #include "app/TipOfTheDay.h"
+#include "app/tests/SettingsHome.h"
 #include "document/ApplyTemplateDialog.h"
 #include "document/SaveTemplateDialog.h"
 #include "document/VocoraData.h"
@@ -119,22 +120,18 @@ bool SameInGerman(const QString &text)
     return kept.match(core).hasMatch();
 }
 
-class GermanTexts : public testing::Test {
+class GermanTexts : public tSettingsHome {
 protected:
     void SetUp() override
     {
-        qputenv("XDG_CONFIG_HOME", (home_.path() + "/config").toUtf8());
-        qputenv("XDG_DATA_HOME", (home_.path() + "/data").toUtf8());
-        store_ = std::make_unique<tSettingsStore>((home_.path() + "/Vocora.ini").toStdString());
-        LoadSettings(*store_, settings_);
+        tSettingsHome::SetUp();
         song_.Lyrics.resize(1);
     }
     void TearDown() override
     {
         SetProgramLanguage("default");
         LoadLanguage();
-        qunsetenv("XDG_CONFIG_HOME");
-        qunsetenv("XDG_DATA_HOME");
+        tSettingsHome::TearDown();
     }
     QStringList Build(const std::function<std::unique_ptr<QWidget>()> &make, const char *language)
     {
@@ -143,9 +140,6 @@ protected:
         std::unique_ptr<QWidget> form = make();
         return TranslatableTexts(form.get());
     }
-    QTemporaryDir home_;
-    std::unique_ptr<tSettingsStore> store_;
-    tSettingsClass settings_;
     tVocoraData song_;
     tPictureType picture_;
     tSlideType slide_{};
