@@ -3,6 +3,7 @@
 #include "document/VocoraData.h"
 #include "platform/SystemInfo.h"
 #include "ui/BitmapImage.h"
+#include "ui/DesktopServices.h"
 #include "ui/HelpDisplay.h"
 #include "ui/TranslateForm.h"
 
