@@ -125,7 +125,7 @@ protected:
     void SetUp() override
     {
         tSettingsHome::SetUp();
-        song_.Lyrics.resize(1);
+        song_.AddPart();
     }
     void TearDown() override
     {
