@@ -78,7 +78,7 @@ struct TMainCTRL::tButtonSpec {
 TMainCTRL::TMainCTRL(QWidget *parent) : QWidget(parent)
 {
     setObjectName("MainCTRL");
-    setWindowTitle("Vocora - Main Menu");
+    setWindowTitle(Tr("Vocora - Main Menu"));
     setFixedSize(kClientWidth, kClientHeight);
     setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);

@@ -7,6 +7,7 @@
 #include "app/TipOfTheDay.h"
 #include "app/tests/SettingsHome.h"
 #include "document/ApplyTemplateDialog.h"
+#include "document/FormServices.h"
 #include "document/SaveTemplateDialog.h"
 #include "document/VocoraData.h"
 #include "editor/BallSelector.h"
@@ -33,12 +34,14 @@
 #include "services/SettingsStore.h"
 #include "services/Translation.h"
 #include "ui/AboutBox.h"
+#include "ui/TranslateForm.h"
 #include "ui/ImageButton.h"
 #include "voicesuppressor/VoiceSuppressorDialog.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -66,6 +69,15 @@ QStringList TranslatableTexts(QWidget *form)
 {
     QStringList texts{form->windowTitle()};
     for (QWidget *w : form->findChildren<QWidget *>()) {
+        // Names of libraries and languages, and the file dialog's own texts,
+        // are not the program's texts.
+        bool inFileDialog = false;
+        for (QWidget *p = w; p && p != form; p = p->parentWidget())
+            inFileDialog = inFileDialog || qobject_cast<QFileDialog *>(p);
+        if (w->objectName() == "Libraries" || w->objectName() == "Language" || inFileDialog) {
+            texts << QString() << QString();
+            continue;
+        }
         texts << w->toolTip();
         if (auto *label = qobject_cast<QLabel *>(w))
             texts << label->text();
@@ -106,7 +118,10 @@ bool SameInGerman(const QString &text)
                                        "Winamp", "DirectShow", "Windows Media Player", "Nullsoft Winamp",
                                        "Apple Quicktime", "Quicktime", "MCI", "Info", "Animation", "Position:",
                                        "Position", "Text", "Tempo", "Pause", "Play", "Edit", "Details", "Karaoke",
-                                       "Layout", "Intro", "Font", "Gamma", "Offset", "BETA"};
+                                       "Layout", "Intro", "Font", "Gamma", "Offset", "BETA", "Album",
+                                       "Player", "Escape", "Start!",
+                                       // names the song, the test or the user gave, not texts
+                                       "Main Part", "Imported", "Apply Template", "Vocora Default Template"};
     const QString core = text.trimmed().remove('&');
     // A language file's entry is one line: a text of several lines cannot have one.
     if (core.contains('\n'))
@@ -115,7 +130,10 @@ bool SameInGerman(const QString &text)
         return true;
     if (std::none_of(core.begin(), core.end(), [](QChar c) { return c.isLetter(); }))
         return true; // numbers, times, symbols
-    static const QRegularExpression kept(R"(^(https?://|www\.|v\d|\d|[A-Z]:\\|/|\.)|\.(vrd|html|ini|txt|png|jpg)$)",
+    // Single letters (tap keys), ports, screens, the version, link addresses.
+    if (core.size() == 1)
+        return true;
+    static const QRegularExpression kept(R"(^(https?://|www\.|<a |v\d|\d|[A-Z]:\\|/|\.|Version \d|(COM|LPT)\d$|Display\d+$)|\.(vrd|html|ini|txt|png|jpg)$)",
                                          QRegularExpression::CaseInsensitiveOption);
     return kept.match(core).hasMatch();
 }
@@ -137,6 +155,9 @@ protected:
     {
         SetProgramLanguage(language);
         LoadLanguage();
+        // As the program starts: the forms below the windows' layer translate through Tr.
+        SetFormServices({[](const char *text) { return Tr(text); },
+                         [](const QString &, const QString &, unsigned, QWidget *) { return 1; }});
         std::unique_ptr<QWidget> form = make();
         return TranslatableTexts(form.get());
     }
