@@ -121,7 +121,7 @@ bool SameInGerman(const QString &text)
                                        "Layout", "Intro", "Font", "Gamma", "Offset", "BETA", "Album",
                                        "Player", "Escape", "Start!",
                                        // names the song, the test or the user gave, not texts
-                                       "Main Part", "Imported", "Apply Template", "Vocora Default Template"};
+                                       "Main Part", "Imported", "Apply Template", "Vocora Default Template", "Select a Folder"};
     const QString core = text.trimmed().remove('&');
     // A language file's entry is one line: a text of several lines cannot have one.
     if (core.contains('\n'))
