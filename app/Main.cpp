@@ -13,6 +13,8 @@
 #include "app/TipOfTheDay.h"
 #include "ui/AboutBox.h"
 #include "ui/DesktopServices.h"
+#include "ui/HelpDisplay.h"
+#include "ui/HintWindow.h"
 #include "app/Settings.h"
 #include "app/SettingsFile.h"
 #include "services/SettingsStore.h"
@@ -76,7 +78,7 @@ struct TMainCTRL::tButtonSpec {
 TMainCTRL::TMainCTRL(QWidget *parent) : QWidget(parent)
 {
     setObjectName("MainCTRL");
-    setWindowTitle("Vocora - Main Menu");
+    setWindowTitle(Tr("Vocora - Main Menu"));
     setFixedSize(kClientWidth, kClientHeight);
     setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -344,7 +346,7 @@ void TMainCTRL::EditFileButtonClicked()
 
 void TMainCTRL::HELPClicked()
 {
-    OpenHelpPage("mainmenu.html");
+    ShowHelpTopic(this, {}, "mainmenu.html");
 }
 
 void TMainCTRL::dragEnterEvent(QDragEnterEvent *event)
@@ -456,6 +458,8 @@ void InitialiseApplication()
                                  if (!CentreOnControlMonitorWhilePlaying(form))
                                      CentreOnScreen(form);
                              });
+    // The application's hints come last, as the program's own hint window.
+    InstallHintWindow();
 }
 
 int PlayPlaylistFromCommandLine(const QString &file)

@@ -19,6 +19,8 @@
 #include "services/SettingsStore.h"
 #include "services/Translation.h"
 #include "ui/DesktopServices.h"
+#include "ui/HelpButton.h"
+#include "ui/HelpDisplay.h"
 #include "ui/MessageBox.h"
 #include "ui/ScreenMonitors.h"
 #include "ui/TranslateForm.h"
@@ -319,8 +321,12 @@ TPrefsFm::TPrefsFm(tSettingsStore &store, tSettingsClass &settings, QWidget *par
     auto *buttons = new QHBoxLayout(bottom);
     buttons->setContentsMargins(0, 0, 0, 4);
     Button5 = Button(bottom, "Button5", "Reset to Defaults");
-    HELP = Button(bottom, "HELP", "Help");
-    HELP->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    HELP = new tHHImageButton(bottom);
+    HELP->setObjectName("HELP");
+    HELP->SetResourceName("BUTTON");
+    HELP->SetAutoSize(true);
+    HELP->SetTransparent(true);
+    HELP->SetCaption("Help");
     Button2 = Button(bottom, "Button2", "&Save Preferences");
     Button2->setDefault(true);
     Button2->setToolTip("Save changes and return to the main menu");
@@ -336,7 +342,6 @@ TPrefsFm::TPrefsFm(tSettingsStore &store, tSettingsClass &settings, QWidget *par
     connect(Button5, &QPushButton::clicked, this, &TPrefsFm::ResetClick);
     connect(Button2, &QPushButton::clicked, this, &TPrefsFm::SaveClick);
     connect(Button14, &QPushButton::clicked, this, &TPrefsFm::CancelClick);
-    connect(HELP, &QPushButton::clicked, this, [this] { OpenHelpPage(helpTopic_); });
 
     BuildPages();
 
@@ -420,6 +425,7 @@ void TPrefsFm::SelectPage(int page)
             const size_t bar = name.find('|');
             helpTopic_ = bar == std::string_view::npos ? QString() : QtText(std::string(name.substr(bar + 1)));
         }
+    HELP->SetPageSection(helpTopic_);
     HELP->setVisible(!helpTopic_.isEmpty());
     // A help page not written yet is not offered.
     const bool written = !helpTopic_.isEmpty() && HelpPageExists(helpTopic_);

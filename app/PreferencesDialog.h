@@ -32,6 +32,8 @@ class QTreeWidget;
 
 namespace vocora {
 
+class tHHImageButton;
+
 class tSettingsStore;
 class tMonWindowList;
 class TTimeSpinEdit;
@@ -81,7 +83,7 @@ public:
     QTreeWidget *PrefSelect = nullptr;
     QStackedWidget *Pages = nullptr;
     QPushButton *Button5 = nullptr;  // Reset to Defaults
-    QPushButton *HELP = nullptr;
+    tHHImageButton *HELP = nullptr;
     QPushButton *Button2 = nullptr;  // Save Preferences
     QPushButton *Button14 = nullptr; // Cancel
 

@@ -3,6 +3,7 @@
 #include "app/Settings.h"
 #include "app/SettingsFile.h"
 #include "services/ProgramInfo.h"
+#include "ui/Link.h"
 #include "ui/TranslateForm.h"
 
 #include <QCheckBox>
@@ -123,9 +124,8 @@ Ttip::Ttip(tSettingsStore &store, tSettingsClass &settings, QWidget *parent)
     TipTxt->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     TipTxt->setGeometry(8, 32, 324, 74);
 
-    auto *link = new QLabel(QString("<a href=\"%1\">www.morvanesoftware.com</a>").arg(kMakerWebSite), this);
+    auto *link = new tLink(kMakerWebSite, "www.morvanesoftware.com", this);
     link->setObjectName("Link");
-    link->setOpenExternalLinks(true);
     link->setGeometry(204, 66, 250, 20);
 
     te = new QCheckBox("Show tips on startup", this);

@@ -9,6 +9,7 @@
 #include "services/Translation.h"
 #include "ui/BitmapImage.h"
 #include "ui/DesktopServices.h"
+#include "ui/HelpDisplay.h"
 #include "ui/MessageBox.h"
 #include "ui/TranslateForm.h"
 
@@ -307,7 +308,7 @@ TAnimWizard::TAnimWizard(tStream &stream, tLyricsData *ballOptions, tAnimationSl
 
     // F1: the window's help page.
     connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
-            [] { OpenHelpPage("animwiz.html"); });
+            [this] { ShowHelpTopic(this, {}, "animwiz.html"); });
     TranslateForm(this);
     initialising_ = false;
     ShowPage(kFormatPage);

@@ -4,6 +4,7 @@
 #include "platform/SystemInfo.h"
 #include "ui/BitmapImage.h"
 #include "ui/DesktopServices.h"
+#include "ui/HelpDisplay.h"
 #include "ui/TranslateForm.h"
 
 #include <QApplication>
@@ -108,7 +109,7 @@ TSelectBB::TSelectBB(tVocoraData &song, int partIndex, QWidget *parent)
     DisplayTimer->start();
     // F1: the window's help page.
     connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
-            [] { OpenHelpPage("bbsel.html"); });
+            [this] { ShowHelpTopic(this, {}, "bbsel.html"); });
     TranslateForm(this);
 }
 

@@ -34,6 +34,7 @@
 #include "ui/DamagedSongQuestion.h"
 #include "ui/BitmapImage.h"
 #include "ui/DesktopServices.h"
+#include "ui/HelpDisplay.h"
 #include "ui/MessageBox.h"
 #include "ui/TranslateForm.h"
 
@@ -441,11 +442,11 @@ void TSongEdit::BuildMenu()
     help->setObjectName("HelpMenu");
     help->setToolTipsVisible(true);
     HelpContentsItem = addItem(help, "HelpContentsItem", "&Contents...", {}, nullptr);
-    connect(HelpContentsItem, &QAction::triggered, this, [] { OpenHelpPage("index.html"); });
+    connect(HelpContentsItem, &QAction::triggered, this, [this] { ShowHelpTopic(this, {}, "index.html"); });
     HelpOnDialogItem = addItem(help, "HelpOnDialogItem", "&Help on This Dialog...", QKeySequence(Qt::Key_F1), nullptr);
     connect(HelpOnDialogItem, &QAction::triggered, this, [this] {
         if (const tPageEntry *entry = PageEntry(CurrentPage()))
-            OpenHelpPage(entry->HelpTopic);
+            ShowHelpTopic(this, {}, entry->HelpTopic);
     });
     AboutItem = addItem(help, "AboutItem", "&About...", {}, nullptr);
     connect(AboutItem, &QAction::triggered, this, [this] { TAboutfm(this).exec(); });

@@ -1,7 +1,7 @@
 #include "finder/CodeGeneratorForm.h"
 
 #include "services/Translation.h"
-#include "ui/DesktopServices.h"
+#include "ui/HelpDisplay.h"
 #include "ui/MessageBox.h"
 #include "ui/TranslateForm.h"
 
@@ -110,7 +110,7 @@ TFG::TFG(QWidget *parent) : QDialog(parent)
     connect(Button2, &QPushButton::clicked, this, &TFG::Button2Clicked);
     connect(Button3, &QPushButton::clicked, this, &QDialog::reject);
     connect(OutBrowse, &QPushButton::clicked, this, &TFG::OutBrowseClicked);
-    connect(HelpButton, &QPushButton::clicked, this, [] { OpenHelpPage("codegenerator.html"); });
+    connect(HelpButton, &QPushButton::clicked, this, [this] { ShowHelpTopic(this, {}, "codegenerator.html"); });
     connect(InputBrowse, &QPushButton::clicked, this, &TFG::InputBrowseClicked);
     TranslateForm(this);
 }

@@ -2,7 +2,7 @@
 
 #include "finder/FindForm.h"
 #include "services/Translation.h"
-#include "ui/DesktopServices.h"
+#include "ui/HelpDisplay.h"
 #include "ui/ScreenMonitors.h"
 #include "ui/TranslateForm.h"
 
@@ -191,7 +191,7 @@ TFileSelector::TFileSelector(const std::string &folder, int sortMethod, QWidget 
     connect(ExitButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(SortNameButton, &QPushButton::clicked, this, [this] { SetSortMethod(kSortByName); });
     connect(SortArtistButton, &QPushButton::clicked, this, [this] { SetSortMethod(kSortByArtist); });
-    connect(HelpButton, &QPushButton::clicked, this, [] { OpenHelpPage("fileselector.html"); });
+    connect(HelpButton, &QPushButton::clicked, this, [this] { ShowHelpTopic(this, {}, "fileselector.html"); });
     connect(List, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) { OpenEntry(List->row(item)); });
     connect(List, &QListWidget::itemEntered, this, [this](QListWidgetItem *item) {
         if (const TFile *f = Files.Get(item->data(Qt::UserRole).toInt()))

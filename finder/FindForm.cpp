@@ -3,7 +3,7 @@
 #include "finder/FolderSelect.h"
 #include "services/ProgramInfo.h"
 #include "services/SettingsStore.h"
-#include "ui/DesktopServices.h"
+#include "ui/HelpDisplay.h"
 #include "ui/ScreenMonitors.h"
 #include "ui/TranslateForm.h"
 
@@ -122,7 +122,7 @@ TFindform::TFindform(QWidget *parent) : QDialog(parent), VocoraProgram(GetProgra
     connect(Stop, &QPushButton::clicked, this, &TFindform::StopClicked);
     connect(Cancel, &QPushButton::clicked, this, &TFindform::CancelClicked);
     connect(Browse, &QPushButton::clicked, this, &TFindform::BrowseClicked);
-    connect(HelpButton, &QPushButton::clicked, this, [] { OpenHelpPage("findsongs.html"); });
+    connect(HelpButton, &QPushButton::clicked, this, [this] { ShowHelpTopic(this, {}, "findsongs.html"); });
     connect(FilesFound, &QTreeWidget::itemDoubleClicked, this, [this] { OkClicked(); });
     connect(FilesFound->header(), &QHeaderView::sectionClicked, this, &TFindform::SortBy);
 

@@ -105,4 +105,26 @@ std::vector<tDesktopWindow> ListProcessWindows(long processId)
     return found;
 }
 
+bool CompositingManagerRunning()
+{
+    if (!std::getenv("DISPLAY"))
+        return false;
+    int screen = 0;
+    xcb_connection_t *c = xcb_connect(nullptr, &screen);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return false;
+    }
+    const std::string name = "_NET_WM_CM_S" + std::to_string(screen);
+    bool running = false;
+    if (const xcb_atom_t selection = Atom(c, name.c_str()); selection != XCB_ATOM_NONE)
+        if (xcb_get_selection_owner_reply_t *owner =
+                xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr)) {
+            running = owner->owner != XCB_WINDOW_NONE;
+            std::free(owner);
+        }
+    xcb_disconnect(c);
+    return running;
+}
+
 } // namespace vocora

@@ -1,7 +1,7 @@
 #include "playback/PlaybackControls.h"
 
 #include "ui/ScreenMonitors.h"
-#include "ui/DesktopServices.h"
+#include "ui/HelpDisplay.h"
 #include "playback/PlaybackOptions.h"
 #include "services/MonitorList.h"
 #include "services/SettingsStore.h"
@@ -350,7 +350,7 @@ void TPlaybackControls::FormCreate()
         Send(kCommandStop);
     });
     connect(Shrink, &QToolButton::clicked, this, &TPlaybackControls::ShrinkClicked);
-    connect(HelpButton, &QToolButton::clicked, this, [] { OpenHelpPage(kHelpPage); });
+    connect(HelpButton, &QToolButton::clicked, this, [this] { ShowHelpTopic(this, {}, kHelpPage); });
     connect(CloseButton, &QToolButton::clicked, this, &QWidget::close);
 
     // State 0 (the screen appearing) shows neither the start nor the rewind button.

@@ -1,5 +1,8 @@
 #include "resources/Artwork.h"
 
+#include "resources/ArtworkShapes.h"
+#include "resources/SkinArtwork.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -187,14 +190,6 @@ void PaintFrame(tBitmap &b, int frame, double angle, const std::vector<tShape> &
     b.SetPixel(left, 0, kStripKey); // the key stays where the loader reads it
 }
 
-double SegmentDistance(double x, double y, double ax, double ay, double bx, double by)
-{
-    const double vx = bx - ax, vy = by - ay, len2 = vx * vx + vy * vy;
-    const double t = len2 > 0 ? std::clamp(((x - ax) * vx + (y - ay) * vy) / len2, 0.0, 1.0) : 0.0;
-    const double px = ax + t * vx - x, py = ay + t * vy - y;
-    return std::sqrt(px * px + py * py);
-}
-
 tShape Capsule(double ax, double ay, double bx, double by, double radius, tColour colour)
 {
     return [=](double x, double y) -> std::optional<tColour> {
@@ -366,7 +361,7 @@ tBitmap PaintBuiltInArtwork(std::string_view name)
         return PaintSaxophone();
     if (name == "INSTR4")
         return PaintTrumpet();
-    return {};
+    return PaintSkinArtwork(name);
 }
 
 } // namespace vocora

@@ -2,8 +2,11 @@
 // look at them or to hand them to an artist.
 #include "document/GraphicsImporter.h"
 #include "resources/Artwork.h"
+#include "resources/SkinArtwork.h"
 
 #include <iostream>
+#include <string>
+#include <vector>
 
 int main(int argc, char **argv)
 {
@@ -13,9 +16,14 @@ int main(int argc, char **argv)
     }
     const std::filesystem::path dir = argv[1];
     std::filesystem::create_directories(dir);
-    for (const char *name : {"BALLS1", "BALLS2", "BALLS3", "INSTR1", "INSTR2", "INSTR3", "INSTR4"}) {
+    std::vector<std::string> names = {"BALLS1", "BALLS2", "BALLS3", "INSTR1", "INSTR2", "INSTR3", "INSTR4"};
+    for (std::string_view name : vocora::kSkinArtworkNames)
+        names.emplace_back(name);
+    for (const vocora::tSkinPiece &piece : vocora::kBigPieces)
+        names.emplace_back(piece.Name);
+    for (const std::string &name : names) {
         std::string error;
-        if (!vocora::SaveBitmapAsPng(vocora::PaintBuiltInArtwork(name), dir / (std::string(name) + ".png"), &error)) {
+        if (!vocora::SaveBitmapAsPng(vocora::PaintBuiltInArtwork(name), dir / (name + ".png"), &error)) {
             std::cerr << "make-artwork: " << name << ": " << error << "\n";
             return 1;
         }

@@ -3,6 +3,7 @@
 #include "services/ProgramInfo.h"
 #include "services/Translation.h"
 #include "ui/DesktopServices.h"
+#include "ui/Link.h"
 #include "ui/TranslateForm.h"
 
 #include <QFrame>
@@ -52,14 +53,6 @@ const std::vector<tCreditGroup> &CreditGroups()
 QString QtText(const std::string &utf8)
 {
     return QString::fromStdString(utf8);
-}
-
-QLabel *Link(QWidget *parent, const char *address, const char *caption)
-{
-    auto *label = new QLabel(QString("<a href=\"%1\">%1</a>").arg(address), parent);
-    label->setOpenExternalLinks(true);
-    label->setToolTip(caption);
-    return label;
 }
 
 } // namespace
@@ -248,7 +241,9 @@ TAboutfm::TAboutfm(QWidget *parent) : QDialog(parent)
                    {"https://www.microsoft.com/", "Everyone knows this link!"},
                    {"https://www.apple.com/", "Apples Website (get quicktime from here)"}};
     for (const auto &e : entries) {
-        linksLayout->addWidget(Link(links, e.Address, e.Caption));
+        auto *link = new tLink(e.Address, e.Address, links);
+        link->setToolTip(e.Caption);
+        linksLayout->addWidget(link);
         auto *caption = new QLabel(e.Caption, links);
         caption->setContentsMargins(16, 0, 0, 6);
         linksLayout->addWidget(caption);

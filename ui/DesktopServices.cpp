@@ -47,21 +47,6 @@ void OpenMakerWebSite()
     QDesktopServices::openUrl(QUrl(kMakerWebSite));
 }
 
-QString HelpPagePath(const QString &page)
-{
-    return QFileInfo(QDir(QCoreApplication::applicationDirPath()).filePath("../help/" + page)).absoluteFilePath();
-}
-
-bool HelpPageExists(const QString &page)
-{
-    return QFileInfo(HelpPagePath(page)).isFile();
-}
-
-void OpenHelpPage(const QString &page)
-{
-    QDesktopServices::openUrl(QUrl::fromLocalFile(HelpPagePath(page)));
-}
-
 namespace {
 
 // Windows colours are 0x00BBGGRR.

@@ -35,13 +35,6 @@ int ChooseScreenPixelFormat();
 
 void OpenMakerWebSite();
 
-// The program's help pages sit in "help" beside the program's folder. The
-// path of a page ("mainmenu.html"), whether it is there, and opening it in
-// the desktop's browser.
-QString HelpPagePath(const QString &page);
-bool HelpPageExists(const QString &page);
-void OpenHelpPage(const QString &page);
-
 // The colour dialog's custom colours <-> the settings' list ("ColorA=BBGGRR",
 // one entry per custom colour slot, as the store keeps them).
 void LoadCustomColours(const std::vector<std::string> &list);

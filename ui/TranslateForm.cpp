@@ -1,6 +1,7 @@
 #include "ui/TranslateForm.h"
 
 #include "services/Translation.h"
+#include "ui/ImageButton.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -101,6 +102,9 @@ void TranslateComponent(QObject *component)
             fontFollows = true;
         } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
             button->setText(Tr(button->text()));
+            fontFollows = true;
+        } else if (auto *image = qobject_cast<tImageButton *>(w)) {
+            image->SetCaption(Tr(image->Caption()));
             fontFollows = true;
         } else if (auto *group = qobject_cast<QGroupBox *>(w)) {
             group->setTitle(Tr(group->title()));

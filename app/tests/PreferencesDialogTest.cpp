@@ -7,6 +7,7 @@
 #include "services/SettingsStore.h"
 #include "services/Translation.h"
 #include "testsupport/BoxAnswerer.h"
+#include "ui/HelpButton.h"
 
 #include <QApplication>
 #include <QCheckBox>

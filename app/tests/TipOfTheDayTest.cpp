@@ -2,10 +2,12 @@
 #include "app/PreferencesDialog.h"
 #include "app/SettingsFile.h"
 #include "app/TipOfTheDay.h"
+#include "app/tests/SettingsHome.h"
 #include "editor/SongEditor.h"
 #include "services/SettingsStore.h"
 #include "services/Translation.h"
 #include "ui/AboutBox.h"
+#include "ui/Link.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -29,24 +31,7 @@ using namespace vocora;
 
 namespace {
 
-class TipOfTheDay : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        qputenv("XDG_CONFIG_HOME", (home_.path() + "/config").toUtf8());
-        qputenv("XDG_DATA_HOME", (home_.path() + "/data").toUtf8());
-        store_ = std::make_unique<tSettingsStore>((home_.path() + "/Vocora.ini").toStdString());
-        LoadSettings(*store_, settings_);
-    }
-    void TearDown() override
-    {
-        qunsetenv("XDG_CONFIG_HOME");
-        qunsetenv("XDG_DATA_HOME");
-    }
-    QTemporaryDir home_;
-    std::unique_ptr<tSettingsStore> store_;
-    tSettingsClass settings_;
-};
+class TipOfTheDay : public tSettingsHome {};
 
 } // namespace
 
@@ -106,8 +91,8 @@ QStringList ShownTexts(QWidget *form)
         texts << w->toolTip();
         if (auto *b = qobject_cast<QAbstractButton *>(w))
             texts << b->text();
-        else if (auto *l = qobject_cast<QLabel *>(w);
-                 l && !l->text().startsWith("<a") && w->objectName() != "PriNum") // PriNum: built from two texts
+        else if (auto *l = qobject_cast<QLabel *>(w); l && !qobject_cast<tLink *>(w) && !l->text().startsWith("<a") &&
+                                                       w->objectName() != "PriNum") // PriNum: built from two texts; links show addresses
             texts << l->text();
         else if (auto *g = qobject_cast<QGroupBox *>(w))
             texts << g->title();
