@@ -12,16 +12,6 @@
 #include <filesystem>
 
 namespace vocora::mci {
-namespace {
-
-bool IsSequencerFile(const std::string &element)
-{
-    const std::string ext = LowerCase(std::filesystem::path(element).extension().string());
-    return ext == ".mid" || ext == ".midi" || ext == ".rmi" || ext == ".kar";
-}
-
-} // namespace
-
 tMciDevice::tMciDevice(const std::string &element, const tMciOptions &options)
 {
     char letter = 0;
