@@ -131,8 +131,10 @@ public:
             if (!avfilter_get_by_name("rubberband"))
                 throw tExportError("The key and tempo cannot be changed on this system",
                                    "FFmpeg has no rubberband filter");
-            char rubberband[128];
-            std::snprintf(rubberband, sizeof rubberband, "rubberband=tempo=%.6f:pitch=%.9f,", settings.Rate,
+            // Transients kept crisp only in the highs: a held note stays one
+            // clean tone instead of warbling around its pitch.
+            char rubberband[160];
+            std::snprintf(rubberband, sizeof rubberband, "rubberband=tempo=%.6f:pitch=%.9f:transients=mixed,", settings.Rate,
                           std::pow(2.0, settings.Key / 12.0));
             chain = rubberband;
         }

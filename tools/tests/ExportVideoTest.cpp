@@ -1,0 +1,271 @@
+// vocora-tool export-video, run as a script would, its files read back with
+// FFmpeg's own programs.
+#include "tools/tests/ToolRun.h"
+#include "testsupport/MediaFixtures.h"
+#include "testsupport/SongFileBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <sstream>
+
+using namespace vocora;
+using namespace vocora::test;
+namespace fixtures = vocora::mci::fixtures;
+
+namespace {
+
+constexpr int kRate = 44100;
+const std::string kDemo = VOCORA_SOURCE_DIR "/samples/twinkle.vrd";
+
+// A two-second 440 Hz tone under one line of lyrics.
+std::filesystem::path WriteToneSong(const tTempDir &dir, double seconds = 2)
+{
+    fixtures::WriteWav(dir / "tone.wav", seconds);
+    WriteSong(dir / "tone.vrd", {.Name = "Tone", .Parts = {{"La la la la"}}, .MediaFile = (dir / "tone.wav").string()});
+    return dir / "tone.vrd";
+}
+
+tRun Export(const std::filesystem::path &song, const std::filesystem::path &out, const std::string &options,
+            const std::string &environment = {})
+{
+    return RunTool("export-video " + Quote(song) + " -o " + Quote(out) + " " + options, environment);
+}
+
+struct tStream {
+    std::string Codec;
+    double Seconds = 0;
+};
+
+std::vector<tStream> Probe(const std::filesystem::path &file)
+{
+    const tRun run = RunProgram("ffprobe", "-v error -show_entries stream=codec_name,duration -of csv=p=0 " +
+                                               Quote(file));
+    std::vector<tStream> streams;
+    std::istringstream lines(run.Out);
+    for (std::string line; std::getline(lines, line);) {
+        const auto comma = line.find(',');
+        if (comma != std::string::npos)
+            streams.push_back({line.substr(0, comma), std::stod(line.substr(comma + 1))});
+    }
+    return streams;
+}
+
+template <typename T>
+std::vector<T> Decode(const std::string &arguments)
+{
+    const tRun run = RunProgram("ffmpeg", "-v quiet " + arguments + " -");
+    std::vector<T> values(run.Out.size() / sizeof(T));
+    std::memcpy(values.data(), run.Out.data(), values.size() * sizeof(T));
+    return values;
+}
+
+// The file's sound as mono samples.
+std::vector<float> DecodeSound(const std::filesystem::path &file)
+{
+    return Decode<float>("-i " + Quote(file) + " -vn -ac 1 -ar " + std::to_string(kRate) + " -f f32le");
+}
+
+// One picture as RGB bytes: frame `n` of a video, or a still picture.
+std::vector<uint8_t> DecodePicture(const std::filesystem::path &file, int n = 0)
+{
+    return Decode<uint8_t>("-i " + Quote(file) + " -vf 'select=eq(n\\," + std::to_string(n) +
+                           ")' -frames:v 1 -f rawvideo -pix_fmt rgb24");
+}
+
+// The tone's frequency: the strongest in the spectrum (Goertzel over a
+// Hann window), away from both ends; coarse over the audible tones, then fine.
+double Frequency(const std::vector<float> &sound)
+{
+    if (sound.size() < size_t(kRate))
+        return 0;
+    std::vector<double> x(sound.begin() + kRate / 4, sound.end() - kRate / 4);
+    const double n = double(x.size());
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] *= 0.5 - 0.5 * std::cos(2 * M_PI * double(i) / (n - 1));
+    auto power = [&x](double hz) {
+        const double c = 2 * std::cos(2 * M_PI * hz / kRate);
+        double s1 = 0, s2 = 0;
+        for (const double v : x) {
+            const double s0 = v + c * s1 - s2;
+            s2 = s1;
+            s1 = s0;
+        }
+        return s1 * s1 + s2 * s2 - c * s1 * s2;
+    };
+    auto strongest = [&power](double from, double to, double step) {
+        double best = from, most = -1;
+        for (double hz = from; hz <= to; hz += step)
+            if (const double p = power(hz); p > most) {
+                most = p;
+                best = hz;
+            }
+        return best;
+    };
+    const double coarse = strongest(100, 1000, 1);
+    return strongest(coarse - 1, coarse + 1, 0.02);
+}
+
+double Psnr(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b)
+{
+    double sum = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        sum += (double(a[i]) - b[i]) * (double(a[i]) - b[i]);
+    const double mse = sum / double(a.size());
+    return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+std::vector<std::string> FolderNames(const std::filesystem::path &dir)
+{
+    std::vector<std::string> names;
+    for (const auto &e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+TEST(ExportVideo, DemoSongIsH264AndAacOfTheSongsLength)
+{
+    tTempDir dir;
+    const tRun run = Export(kDemo, dir / "demo.mp4", "--no-title --size 160x120 --fps 10");
+    ASSERT_EQ(run.Exit, 0) << run.Out;
+    const std::vector<tStream> streams = Probe(dir / "demo.mp4");
+    ASSERT_EQ(streams.size(), 2u);
+    EXPECT_EQ(streams[0].Codec, "h264");
+    EXPECT_EQ(streams[1].Codec, "aac");
+    // The length of the music: the MIDI file's last event.
+    const tRun info = RunTool("media --song " + Quote(kDemo), "SDL_AUDIODRIVER=dummy ");
+    const auto at = info.Out.find("length ");
+    ASSERT_NE(at, std::string::npos) << info.Out;
+    const double songSeconds = std::stod(info.Out.substr(at + 7)) / 1000.0;
+    for (const tStream &s : streams)
+        EXPECT_NEAR(s.Seconds, songSeconds, 0.05) << s.Codec;
+
+    // The title screen comes before the song: the sound waits under it.
+    ASSERT_EQ(Export(kDemo, dir / "titled.mp4", "--size 160x120 --fps 10").Exit, 0);
+    const std::vector<tStream> titled = Probe(dir / "titled.mp4");
+    ASSERT_EQ(titled.size(), 2u);
+    EXPECT_GT(titled[0].Seconds, songSeconds + 1);
+    EXPECT_NEAR(titled[0].Seconds, titled[1].Seconds, 0.05);
+}
+
+TEST(ExportVideo, FrameEqualsTheRenderedScreenAtTheSameTime)
+{
+    tTempDir dir;
+    ASSERT_EQ(Export(kDemo, dir / "demo.mp4", "--no-title --size 320x240 --fps 10").Exit, 0);
+    // Mid-line, the colour wipe and the ball under way; frame 100 is at 10 s.
+    for (const int ms : {10000, 23400}) {
+        const tRun render = RunTool("render " + Quote(kDemo) + " --time " + std::to_string(ms) +
+                                    " --size 320x240 -o " + Quote(dir / "frame.png"));
+        ASSERT_EQ(render.Exit, 0) << render.Out;
+        const std::vector<uint8_t> exported = DecodePicture(dir / "demo.mp4", ms / 100);
+        const std::vector<uint8_t> rendered = DecodePicture(dir / "frame.png");
+        ASSERT_EQ(exported.size(), size_t(320 * 240 * 3));
+        ASSERT_EQ(rendered.size(), exported.size());
+        EXPECT_GE(Psnr(exported, rendered), 35.0) << ms;
+    }
+}
+
+TEST(ExportVideo, KeyAndTempoChangeTheSoundAsAsked)
+{
+    struct tCase {
+        const char *Options;
+        double Hz;
+        double Seconds;
+    } cases[] = {
+        {"", 440.0, 2},
+        {"--key +2", 493.9, 2},
+        {"--key -3", 370.0, 2},
+        {"--tempo 50", 440.0, 4},
+        {"--tempo 200% --key 1", 466.2, 1},
+    };
+    tTempDir dir;
+    const auto song = WriteToneSong(dir);
+    for (const tCase &c : cases) {
+        const tRun run = Export(song, dir / "out.mp4", std::string("--no-title --size 64x48 --fps 5 ") + c.Options);
+        ASSERT_EQ(run.Exit, 0) << c.Options << run.Out;
+        const std::vector<float> sound = DecodeSound(dir / "out.mp4");
+        EXPECT_NEAR(Frequency(sound), c.Hz, 1.0) << c.Options;
+        EXPECT_NEAR(double(sound.size()) / kRate, c.Seconds, 0.05) << c.Options;
+        for (const tStream &s : Probe(dir / "out.mp4"))
+            EXPECT_NEAR(s.Seconds, c.Seconds, 0.05) << c.Options << " " << s.Codec;
+    }
+}
+
+TEST(ExportVideo, ReducedVocalsCancelWhatBothChannelsShare)
+{
+    tTempDir dir;
+    const auto song = WriteToneSong(dir);
+    ASSERT_EQ(Export(song, dir / "plain.mp4", "--no-title --size 64x48 --fps 5").Exit, 0);
+    const tRun run = Export(song, dir / "reduced.mp4", "--no-title --size 64x48 --fps 5 --reduce-vocals");
+    ASSERT_EQ(run.Exit, 0) << run.Out;
+    auto level = [](const std::vector<float> &s) {
+        double sum = 0;
+        for (float v : s)
+            sum += double(v) * v;
+        return std::sqrt(sum / double(std::max<size_t>(1, s.size())));
+    };
+    const std::vector<float> plain = DecodeSound(dir / "plain.mp4"), reduced = DecodeSound(dir / "reduced.mp4");
+    EXPECT_NEAR(double(reduced.size()) / kRate, 2.0, 0.05);
+    // The tone is the same in both channels: the reduction takes most of it away.
+    EXPECT_LT(level(reduced), level(plain) * 0.3);
+}
+
+TEST(ExportVideo, UsageErrorsExit64)
+{
+    tTempDir dir;
+    const auto song = WriteToneSong(dir);
+    struct tCase {
+        const char *Options;
+        const char *Says;
+    } cases[] = {
+        {"--key 7", "--key takes semitones from -6 to +6"},
+        {"--key -7", "--key takes semitones from -6 to +6"},
+        {"--key two", "--key takes"},
+        {"--tempo 39", "--tempo takes a percentage"},
+        {"--tempo 451", "--tempo takes a percentage"},
+        {"--fps 0", "--fps takes"},
+        {"--size 321x240", "must be even"},
+        {"--loud", "unknown option"},
+    };
+    for (const tCase &c : cases) {
+        const tRun run = Export(song, dir / "out.mp4", c.Options);
+        EXPECT_EQ(run.Exit, 64) << c.Options;
+        EXPECT_NE(run.Out.find(c.Says), std::string::npos) << c.Options << ": " << run.Out;
+    }
+    EXPECT_EQ(RunTool("export-video " + Quote(song)).Exit, 64);
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.mp4"));
+}
+
+TEST(ExportVideo, FailuresSaySoAndLeaveNothingUnderTheTargetName)
+{
+    tTempDir dir;
+    const auto song = WriteToneSong(dir, 4);
+    WriteSong(dir / "missing.vrd", {.MediaFile = (dir / "gone.wav").string()});
+    std::ofstream(dir / "junk.mp3") << "not a sound file at all";
+    WriteSong(dir / "junk.vrd", {.MediaFile = (dir / "junk.mp3").string()});
+    std::ofstream(dir / "old.mp4") << "the user's old video";
+    const std::vector<std::string> before = FolderNames(dir.Path);
+
+    struct tCase {
+        std::filesystem::path Song, Target;
+        const char *Says;
+        std::string Environment;
+    } cases[] = {
+        {dir / "missing.vrd", dir / "old.mp4", "The song's media file could not be found", ""},
+        {dir / "junk.vrd", dir / "old.mp4", "The song's media could not be read", ""},
+        {song, dir / "tone.wav" / "out.mp4", "The video file could not be written", ""},
+        // A full disk: writes past a few kilobytes fail.
+        {song, dir / "old.mp4", "The video file could not be written", "ulimit -f 16; "},
+    };
+    for (const tCase &c : cases) {
+        const tRun run = Export(c.Song, c.Target, "--no-title --size 320x240 --fps 25", c.Environment);
+        EXPECT_EQ(run.Exit, 1) << c.Says;
+        EXPECT_NE(run.Out.find(c.Says), std::string::npos) << run.Out;
+        EXPECT_EQ(ReadFileBytes(dir / "old.mp4"), "the user's old video") << c.Says;
+        EXPECT_EQ(FolderNames(dir.Path), before) << c.Says;
+    }
+}
