@@ -1,14 +1,15 @@
 // vocora-tool export-video, run as a script would, its files read back with
 // FFmpeg's own programs.
-#include "tools/tests/ToolRun.h"
+#include "testsupport/ToolRun.h"
 #include "testsupport/MediaFixtures.h"
+#include "testsupport/MediaReadBack.h"
 #include "testsupport/SongFileBuilder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <sstream>
+#include <fstream>
 
 using namespace vocora;
 using namespace vocora::test;
@@ -16,7 +17,6 @@ namespace fixtures = vocora::mci::fixtures;
 
 namespace {
 
-constexpr int kRate = 44100;
 const std::string kDemo = VOCORA_SOURCE_DIR "/samples/twinkle.vrd";
 
 // A two-second 440 Hz tone under one line of lyrics.
@@ -31,89 +31,6 @@ tRun Export(const std::filesystem::path &song, const std::filesystem::path &out,
             const std::string &environment = {})
 {
     return RunTool("export-video " + Quote(song) + " -o " + Quote(out) + " " + options, environment);
-}
-
-struct tStream {
-    std::string Codec;
-    double Seconds = 0;
-};
-
-std::vector<tStream> Probe(const std::filesystem::path &file)
-{
-    const tRun run = RunProgram("ffprobe", "-v error -show_entries stream=codec_name,duration -of csv=p=0 " +
-                                               Quote(file));
-    std::vector<tStream> streams;
-    std::istringstream lines(run.Out);
-    for (std::string line; std::getline(lines, line);) {
-        const auto comma = line.find(',');
-        if (comma != std::string::npos)
-            streams.push_back({line.substr(0, comma), std::stod(line.substr(comma + 1))});
-    }
-    return streams;
-}
-
-template <typename T>
-std::vector<T> Decode(const std::string &arguments)
-{
-    const tRun run = RunProgram("ffmpeg", "-v quiet " + arguments + " -");
-    std::vector<T> values(run.Out.size() / sizeof(T));
-    std::memcpy(values.data(), run.Out.data(), values.size() * sizeof(T));
-    return values;
-}
-
-// The file's sound as mono samples.
-std::vector<float> DecodeSound(const std::filesystem::path &file)
-{
-    return Decode<float>("-i " + Quote(file) + " -vn -ac 1 -ar " + std::to_string(kRate) + " -f f32le");
-}
-
-// One picture as RGB bytes: frame `n` of a video, or a still picture.
-std::vector<uint8_t> DecodePicture(const std::filesystem::path &file, int n = 0)
-{
-    return Decode<uint8_t>("-i " + Quote(file) + " -vf 'select=eq(n\\," + std::to_string(n) +
-                           ")' -frames:v 1 -f rawvideo -pix_fmt rgb24");
-}
-
-// The tone's frequency: the strongest in the spectrum (Goertzel over a
-// Hann window), away from both ends; coarse over the audible tones, then fine.
-double Frequency(const std::vector<float> &sound)
-{
-    if (sound.size() < size_t(kRate))
-        return 0;
-    std::vector<double> x(sound.begin() + kRate / 4, sound.end() - kRate / 4);
-    const double n = double(x.size());
-    for (size_t i = 0; i < x.size(); ++i)
-        x[i] *= 0.5 - 0.5 * std::cos(2 * M_PI * double(i) / (n - 1));
-    auto power = [&x](double hz) {
-        const double c = 2 * std::cos(2 * M_PI * hz / kRate);
-        double s1 = 0, s2 = 0;
-        for (const double v : x) {
-            const double s0 = v + c * s1 - s2;
-            s2 = s1;
-            s1 = s0;
-        }
-        return s1 * s1 + s2 * s2 - c * s1 * s2;
-    };
-    auto strongest = [&power](double from, double to, double step) {
-        double best = from, most = -1;
-        for (double hz = from; hz <= to; hz += step)
-            if (const double p = power(hz); p > most) {
-                most = p;
-                best = hz;
-            }
-        return best;
-    };
-    const double coarse = strongest(100, 1000, 1);
-    return strongest(coarse - 1, coarse + 1, 0.02);
-}
-
-double Psnr(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b)
-{
-    double sum = 0;
-    for (size_t i = 0; i < a.size(); ++i)
-        sum += (double(a[i]) - b[i]) * (double(a[i]) - b[i]);
-    const double mse = sum / double(a.size());
-    return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
 }
 
 std::vector<std::string> FolderNames(const std::filesystem::path &dir)
@@ -132,7 +49,7 @@ TEST(ExportVideo, DemoSongIsH264AndAacOfTheSongsLength)
     tTempDir dir;
     const tRun run = Export(kDemo, dir / "demo.mp4", "--no-title --size 160x120 --fps 10");
     ASSERT_EQ(run.Exit, 0) << run.Out;
-    const std::vector<tStream> streams = Probe(dir / "demo.mp4");
+    const std::vector<tProbedStream> streams = Probe(dir / "demo.mp4");
     ASSERT_EQ(streams.size(), 2u);
     EXPECT_EQ(streams[0].Codec, "h264");
     EXPECT_EQ(streams[1].Codec, "aac");
@@ -141,12 +58,12 @@ TEST(ExportVideo, DemoSongIsH264AndAacOfTheSongsLength)
     const auto at = info.Out.find("length ");
     ASSERT_NE(at, std::string::npos) << info.Out;
     const double songSeconds = std::stod(info.Out.substr(at + 7)) / 1000.0;
-    for (const tStream &s : streams)
+    for (const tProbedStream &s : streams)
         EXPECT_NEAR(s.Seconds, songSeconds, 0.05) << s.Codec;
 
     // The title screen comes before the song: the sound waits under it.
     ASSERT_EQ(Export(kDemo, dir / "titled.mp4", "--size 160x120 --fps 10").Exit, 0);
-    const std::vector<tStream> titled = Probe(dir / "titled.mp4");
+    const std::vector<tProbedStream> titled = Probe(dir / "titled.mp4");
     ASSERT_EQ(titled.size(), 2u);
     EXPECT_GT(titled[0].Seconds, songSeconds + 1);
     EXPECT_NEAR(titled[0].Seconds, titled[1].Seconds, 0.05);
@@ -189,8 +106,8 @@ TEST(ExportVideo, KeyAndTempoChangeTheSoundAsAsked)
         ASSERT_EQ(run.Exit, 0) << c.Options << run.Out;
         const std::vector<float> sound = DecodeSound(dir / "out.mp4");
         EXPECT_NEAR(Frequency(sound), c.Hz, 1.0) << c.Options;
-        EXPECT_NEAR(double(sound.size()) / kRate, c.Seconds, 0.05) << c.Options;
-        for (const tStream &s : Probe(dir / "out.mp4"))
+        EXPECT_NEAR(double(sound.size()) / kReadBackRate, c.Seconds, 0.05) << c.Options;
+        for (const tProbedStream &s : Probe(dir / "out.mp4"))
             EXPECT_NEAR(s.Seconds, c.Seconds, 0.05) << c.Options << " " << s.Codec;
     }
 }
@@ -209,7 +126,7 @@ TEST(ExportVideo, ReducedVocalsCancelWhatBothChannelsShare)
         return std::sqrt(sum / double(std::max<size_t>(1, s.size())));
     };
     const std::vector<float> plain = DecodeSound(dir / "plain.mp4"), reduced = DecodeSound(dir / "reduced.mp4");
-    EXPECT_NEAR(double(reduced.size()) / kRate, 2.0, 0.05);
+    EXPECT_NEAR(double(reduced.size()) / kReadBackRate, 2.0, 0.05);
     // The tone is the same in both channels: the reduction takes most of it away.
     EXPECT_LT(level(reduced), level(plain) * 0.3);
 }
