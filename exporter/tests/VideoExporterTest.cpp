@@ -12,15 +12,6 @@ namespace fixtures = vocora::mci::fixtures;
 
 namespace {
 
-std::vector<std::string> FolderNames(const std::filesystem::path &dir)
-{
-    std::vector<std::string> names;
-    for (const auto &e : std::filesystem::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 tExportOptions SmallExport(const std::filesystem::path &output)
 {
     tExportOptions options;

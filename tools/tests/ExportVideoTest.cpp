@@ -33,15 +33,6 @@ tRun Export(const std::filesystem::path &song, const std::filesystem::path &out,
     return RunTool("export-video " + Quote(song) + " -o " + Quote(out) + " " + options, environment);
 }
 
-std::vector<std::string> FolderNames(const std::filesystem::path &dir)
-{
-    std::vector<std::string> names;
-    for (const auto &e : std::filesystem::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 } // namespace
 
 TEST(ExportVideo, DemoSongIsH264AndAacOfTheSongsLength)
