@@ -8,6 +8,7 @@
 #include "editor/PlaybackEffectsPage.h"
 #include "editor/PreviewPanel.h"
 #include "editor/TitleEffectsPage.h"
+#include "editor/VideoExportDialog.h"
 #include "editor/PlayFromSelector.h"
 
 #include "document/ApplyTemplateDialog.h"
@@ -424,6 +425,7 @@ void TSongEdit::BuildMenu()
     exportMenu->setObjectName("ExportMenu");
     ExportLrcMenu = exportMenu->addMenu(".LRC file...");
     ExportLrcMenu->setObjectName("ExportLrcMenu");
+    ExportVideoItem = addItem(file, "ExportVideoItem", "Export Video...", {}, &TSongEdit::ExportVideo);
     file->addSeparator();
     BackToMainItem = addItem(file, "BackToMainItem", "&Back to Main Menu...", QKeySequence(Qt::CTRL | Qt::Key_F4),
                              nullptr);
@@ -1269,6 +1271,13 @@ void TSongEdit::ExportLrc(int part)
     ShowProgressPanel(false);
     if (result != 0)
         ShowMessageBox(QtText(SaveFailureText(result, TrText)), Tr("Error"), MB_ICONWARNING, this);
+}
+
+void TSongEdit::ExportVideo()
+{
+    StoreToSong();
+    TVideoExportDialog dialog(*song_, fileName_, this);
+    dialog.exec();
 }
 
 void TSongEdit::ApplyTemplateClicked()

@@ -104,6 +104,8 @@ public:
     void ImportFrom(tImportCommand command);
     void ImportFile(tImportCommand command, const std::filesystem::path &file);
     void ExportLrc(int part);
+    // File > Export Video...: the karaoke video of the song as it stands.
+    void ExportVideo();
     void ApplyTemplateClicked();
     void FilesDropped(const QStringList &files);
     void FullPreview();
@@ -151,6 +153,7 @@ public:
     QMenuBar *MainMenu = nullptr;
     QMenu *LoadMenu = nullptr;
     QMenu *ExportLrcMenu = nullptr;
+    QAction *ExportVideoItem = nullptr;
     QAction *NewFileItem = nullptr;
     QAction *OtherFileItem = nullptr;
     QAction *NoFileHistory = nullptr;

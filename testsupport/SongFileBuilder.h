@@ -4,6 +4,7 @@
 
 #include "document/Records.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -103,6 +104,16 @@ struct tTempDir {
     ~tTempDir();
     std::filesystem::path operator/(const std::string &name) const { return Path / name; }
 };
+
+// The names in a folder, sorted: what a command left behind.
+inline std::vector<std::string> FolderNames(const std::filesystem::path &folder)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 } // namespace vocora::test
 

@@ -5,10 +5,20 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <iostream>
 
 namespace vocora::tool {
+
+bool ParseInt(const std::string &text, int32_t &value)
+{
+    const char *begin = text.data(), *end = text.data() + text.size();
+    if (begin != end && *begin == '+' && end - begin > 1 && begin[1] != '-')
+        ++begin;
+    const auto [stop, ec] = std::from_chars(begin, end, value);
+    return ec == std::errc() && stop == end;
+}
 
 int DispatchCommand(int argc, char **argv, const std::vector<tCommand> &commands, void (*usage)(std::ostream &))
 {

@@ -2,6 +2,7 @@
 // The subcommands of vocora-tool. Each takes the arguments after its name and
 // answers the process exit code; each lives in a file of its own.
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -37,6 +38,12 @@ int RunPicture(const tArgs &args);
 int RunRender(const tArgs &args);
 int RunFind(const tArgs &args);
 int RunCodes(const tArgs &args);
+int RunExportVideo(const tArgs &args);
+
+// A whole decimal number (a leading '+' allowed).
+bool ParseInt(const std::string &text, int32_t &value);
+// A size as WxH within the bitmap limits (in the drawing programs only).
+bool ParseSize(const std::string &text, int32_t &width, int32_t &height);
 
 // Exit codes shared by the subcommands.
 inline constexpr int kExitOk = 0;

@@ -11,7 +11,6 @@
 #include "render/KaraokeTitle.h"
 #include "render/KaraokeScreen.h"
 
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -28,19 +27,6 @@ constexpr const char *kRenderUsage =
 // to the asked time goes through the song at that pace.
 constexpr int32_t kPlayStepMs = 40;
 constexpr int32_t kMaxFrames = 100000;
-
-bool ParseInt(const std::string &text, int32_t &value)
-{
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size();
-}
-
-bool ParseSize(const std::string &text, int32_t &width, int32_t &height)
-{
-    const auto x = text.find('x');
-    return x != std::string::npos && ParseInt(text.substr(0, x), width) && ParseInt(text.substr(x + 1), height) &&
-           width > 0 && height > 0 && IsAcceptableSize(width, height);
-}
 
 int SaveFrame(const tBitmap &frame, const std::filesystem::path &path)
 {

@@ -32,6 +32,10 @@ const std::vector<tCommand> kCommands = {
                "                                    the lyrics screen at a media time (--from MS --to MS\n"
                "                                    --step MS -o DIR for a numbered series)",
      nullptr, "vocora-tool-render"},
+    {"export-video", "export-video SONG.vrd -o OUT.mp4 [--size WxH] [--fps N] [--no-title]\n"
+                     "          [--key -6..+6] [--tempo 40..450] [--reduce-vocals]\n"
+                     "                                    the song as a karaoke video (H.264 and AAC in MP4)",
+     nullptr, "vocora-tool-export"},
     {"find", "find DIR TEXT [--album] [--song-name] [--file-name] [--artist] [--lyrics]\n"
              "          [--mode contain|start|end|not]\n"
              "                                    the songs below DIR that match, one path a line\n"

@@ -7,6 +7,7 @@
 #include "document/VocoraData.h"
 #include "editor/LineEditDialog.h"
 #include "editor/LyricsTimingsPage.h"
+#include "editor/VideoExportDialog.h"
 #include "services/Translation.h"
 #include "testsupport/AnswerDialog.h"
 #include "testsupport/BoxAnswerer.h"
@@ -340,6 +341,28 @@ TEST_F(SongEditor, DroppedKarFileIsImportedAsANewSong)
     form.FilesDropped({QString::fromStdString((dir / "notes.wav").string())});
     ASSERT_FALSE(boxes.Seen.empty());
     EXPECT_EQ(boxes.Seen.back().Text, "Error loading specified file");
+}
+
+TEST_F(SongEditor, ExportVideoOpensTheExportDialogForTheOpenSong)
+{
+    tTempDir dir;
+    const auto file = SavedSong(dir, {"One line"});
+    TSongEdit form;
+    form.OpenFile(file, false);
+    form.show();
+    auto *item = form.findChild<QAction *>("ExportVideoItem");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), "Export Video...");
+    EXPECT_TRUE(item->isEnabled());
+    QString target;
+    QTimer::singleShot(0, [&target] {
+        if (auto *dialog = qobject_cast<TVideoExportDialog *>(QApplication::activeModalWidget())) {
+            target = dialog->Target->text();
+            dialog->CloseButton->click();
+        }
+    });
+    item->trigger();
+    EXPECT_EQ(target.toStdString(), (dir / "SONG.mp4").string());
 }
 
 // Screenshots of every page and dialog, English and German, for a person to

@@ -17,12 +17,6 @@
 namespace vocora::mci {
 namespace {
 
-bool IsSequencerFile(const std::string &element)
-{
-    const std::string ext = LowerCase(std::filesystem::path(element).extension().string());
-    return ext == ".mid" || ext == ".midi" || ext == ".rmi" || ext == ".kar";
-}
-
 // Sampled sound changes key through the pitch shifter where it is built in.
 std::unique_ptr<tPcmSource> InAnyKey(std::unique_ptr<tPcmSource> source)
 {

@@ -1,6 +1,7 @@
 #include "platform/mci/MidiSource.h"
 
 #include "platform/MidiFile.h"
+#include "platform/Text.h"
 #include "platform/mci/MciTypes.h"
 #include "platform/mci/FFmpegInput.h"
 
@@ -148,6 +149,12 @@ std::string FindSoundFont(const std::string &preferred)
         }
     }
     return best;
+}
+
+bool IsSequencerFile(const std::string &path)
+{
+    const std::string ext = LowerCase(std::filesystem::path(path).extension().string());
+    return ext == ".mid" || ext == ".midi" || ext == ".rmi" || ext == ".kar";
 }
 
 tMidiSource::tMidiSource(const std::string &path, const std::string &soundFont)

@@ -39,6 +39,9 @@ tMidiSong ParseMidiFile(std::span<const uint8_t> bytes);
 // Empty when there is none.
 std::string FindSoundFont(const std::string &preferred);
 
+// Whether a file is for the sequencer (by its extension: .mid, .midi, .rmi, .kar).
+bool IsSequencerFile(const std::string &path);
+
 struct tLoadedSynth;
 
 class tMidiSource : public tPcmSource {

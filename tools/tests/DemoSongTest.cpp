@@ -5,7 +5,7 @@
 #include "document/VocoraData.h"
 #include "testsupport/SongFileBuilder.h"
 #include "platform/mci/MidiSource.h"
-#include "tools/tests/ToolRun.h"
+#include "testsupport/ToolRun.h"
 
 #include <gtest/gtest.h>
 

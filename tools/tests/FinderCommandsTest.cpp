@@ -1,6 +1,6 @@
 // vocora-tool find and codes, run as a script runs them.
 
-#include "tools/tests/ToolRun.h"
+#include "testsupport/ToolRun.h"
 #include "testsupport/SongFileBuilder.h"
 
 #include <gtest/gtest.h>

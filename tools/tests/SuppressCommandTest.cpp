@@ -1,4 +1,4 @@
-#include "tools/tests/ToolRun.h"
+#include "testsupport/ToolRun.h"
 #include "testsupport/WaveFixture.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "document/GraphicsImporter.h"
 #include "testsupport/PictureFixtures.h"
 #include "testsupport/SongFileBuilder.h"
-#include "tools/tests/ToolRun.h"
+#include "testsupport/ToolRun.h"
 #include "testsupport/MediaFixtures.h"
 #include "testsupport/MidiBuilder.h"
 #include "document/TemplateManager.h"

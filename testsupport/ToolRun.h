@@ -32,10 +32,12 @@ inline tRun RunProgram(const std::string &program, const std::string &arguments,
     return run;
 }
 
+#ifdef VOCORA_TOOL
 inline tRun RunTool(const std::string &arguments, const std::string &environment = {})
 {
     return RunProgram(VOCORA_TOOL, arguments, environment);
 }
+#endif
 
 inline std::string Quote(const std::filesystem::path &p)
 {
