@@ -2,6 +2,7 @@
 
 #include "services/Translation.h"
 
+#include <QGuiApplication>
 #include <QMetaObject>
 #include <QPainter>
 
@@ -111,6 +112,16 @@ void TVideoPanel::SetHiddenCursor()
 {
     if (Widget_)
         Widget_->setCursor(Qt::BlankCursor);
+}
+
+int64_t TVideoPanel::NativeWindow()
+{
+    if (!Widget_ || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return 0;
+    // A window of its own, which the engine's window goes into.
+    Widget_->setAttribute(Qt::WA_DontCreateNativeAncestors);
+    Widget_->setAttribute(Qt::WA_NativeWindow);
+    return int64_t(Widget_->winId());
 }
 
 tVideoPanelFactory QtVideoPanelFactory()

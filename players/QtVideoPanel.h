@@ -66,6 +66,7 @@ public:
     tMyRect ClientRect() const override;
     void Repaint() override;
     void SetHiddenCursor() override;
+    int64_t NativeWindow() override;
 
     QWidget *Widget() const { return Widget_; }
 

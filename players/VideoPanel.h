@@ -6,6 +6,7 @@
 #include "document/Records.h"
 #include "platform/mci/MciTypes.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -30,6 +31,9 @@ public:
     virtual tMyRect ClientRect() const = 0;
     virtual void Repaint() = 0;
     virtual void SetHiddenCursor() = 0;
+    // The panel's own X11 window, for an engine that draws into it itself;
+    // 0 where there is none (no window system, or another one than X11).
+    virtual int64_t NativeWindow() { return 0; }
     // Called after the panel's size changed.
     std::function<void()> OnResize;
 };
