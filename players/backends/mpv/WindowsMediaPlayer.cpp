@@ -338,6 +338,7 @@ bool tWMPPlayer::OpenFile(const std::string &fileName, tVideoParent *parent, tCo
         VideoWidth_ = int(w);
         VideoHeight_ = int(h);
     }
+    Refit();
     Open_ = true;
     DrainEvents();
     return true;
@@ -442,10 +443,14 @@ void tWMPPlayer::SetVideoRect(const tMyRect &rect)
     Refit();
 }
 
-// The picture letter-boxed in the panel.
+// The picture letter-boxed in the panel: drawn there by us for the newer
+// control; for the older one, mpv's window is fitted to the picture, so that
+// the panel's colour shows around it (mpv's own borders are black).
 void tWMPPlayer::Refit()
 {
     const tMyRect fitted = FitRect({0, 0, VideoWidth_, VideoHeight_}, Panel_->ClientRect());
+    if (!Newer_)
+        Panel_->SetNativeBounds(VideoWidth_ > 0 ? fitted : Panel_->ClientRect());
     std::lock_guard lock(RenderLock_);
     Destination_ = VideoWidth_ > 0 ? fitted : tMyRect{};
 }
