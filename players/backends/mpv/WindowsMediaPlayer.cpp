@@ -310,7 +310,7 @@ bool tWMPPlayer::OpenFile(const std::string &fileName, tVideoParent *parent, tCo
     // the older one is made afresh in the panel's window as it is now.
     const bool newer = Env_.Settings->WMPForce == kWMPForceNewer;
     if ((!newer || !Newer_ || !Mpv_) && !CreateEngine(newer, newer ? 0 : Panel_->NativeWindow())) {
-        LastError = "Unable to start the media player";
+        LastError = Env_.Translate("Error playing media") + ": libmpv could not be started";
         Panel_->SetParent(nullptr);
         return false;
     }
@@ -326,7 +326,7 @@ bool tWMPPlayer::OpenFile(const std::string &fileName, tVideoParent *parent, tCo
     const char *command[] = {"loadfile", target.c_str(), "replace", nullptr};
     std::string error;
     if (mpv_command(Mpv_, command) < 0 || !WaitForLoad(error)) {
-        LastError = error.empty() ? "Unable to open the file" : error;
+        LastError = Env_.Translate("Error playing media") + ": " + (error.empty() ? "mpv could not open it" : error);
         if (!Newer_)
             DestroyEngine();
         Panel_->SetParent(nullptr);
