@@ -82,6 +82,7 @@ tPlayerSettings PlayerSettingsFromSettings(const tSettingsClass &s)
     p.BackEnds = s.BackEnds;
     p.CDReject = s.CDReject;
     p.WinampEXE = s.WinampEXE;
+    p.WMPForce = s.WMPForce;
     p.SoundFont = s.SoundFont;
     p.MediaFileFilter = BuildMediaFileFilter(s);
     return p;

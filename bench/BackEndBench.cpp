@@ -9,8 +9,10 @@
 // the output's clock, so the reference is a straight line through the
 // readings at the rate asked for. Winamp needs mpv and a session bus: run the
 // bench under dbus-run-session.
-// Usage: bench_backends [--seconds N] [--player ID] [--avi]
-//   N seconds each (60 by default); only back end ID; only the AVI figure
+// The Windows Media Player back end has a row for each of its controls.
+// Usage: bench_backends [--quick] [--seconds N] [--player ID] [--avi]
+//   --quick: 10 seconds each, a few minutes in all; N seconds each (60 by
+//   default); only back end ID; only the AVI figure
 #include "players/MyMediaPlayer.h"
 #include "players/backends/directshow/DirectShowPlayer.h"
 #include "players/backends/mpris/MprisClient.h"
@@ -45,14 +47,28 @@ double Percentile(std::vector<double> v, double p)
     return v.empty() ? 0 : v[std::min(v.size() - 1, size_t(p * double(v.size())))];
 }
 
-// The back ends in the order of the table.
-constexpr uint8_t kBackEnds[] = {kPlayerMCI, kPlayerDirectShow, kPlayerWMP, kPlayerQuickTime, kPlayerWinamp};
+// One row of the table: a back end, and for Windows Media Player its control.
+struct tRow {
+    uint8_t Id;
+    int WMPForce = 0;
+};
+constexpr tRow kRows[] = {{kPlayerMCI},         {kPlayerDirectShow}, {kPlayerWMP, 0},
+                          {kPlayerWMP, 9},      {kPlayerQuickTime},  {kPlayerWinamp}};
+
+std::string RowName(const tRow &row)
+{
+    if (row.Id == kPlayerWMP)
+        return PlayerName(row.Id) + (row.WMPForce == 9 ? " 9/10" : " 6");
+    return PlayerName(row.Id);
+}
 
 struct tBench {
-    explicit tBench(uint8_t id)
+    explicit tBench(const tRow &row)
     {
+        const uint8_t id = row.Id;
         Settings.PlayerOrder = {id, 0, 0, 0, 0};
         Settings.BackEnd(id) = {".wav|.mp3|.avi", true, true};
+        Settings.WMPForce = row.WMPForce;
         Settings.WinampEXE = "/usr/bin/mpv";
         PlayerTimingFlags() = {true, false};
         Chooser = std::make_unique<tMyMediaPlayer>(tPlayerEnvironment{&Settings, NoTranslation, {}});
@@ -68,7 +84,7 @@ struct tClockFigures {
 
 // Readings every 2 ms once the position moves; a straight line at the rate
 // through them (least squares on the offset) is the output's clock.
-tClockFigures ClockAccuracy(uint8_t id, const fs::path &wav, double rate, double seconds)
+tClockFigures ClockAccuracy(const tRow &id, const fs::path &wav, double rate, double seconds)
 {
     tBench b(id);
     if (!b.Chooser->OpenFile(wav.string(), nullptr, 0))
@@ -123,7 +139,7 @@ tClockFigures ClockAccuracy(uint8_t id, const fs::path &wav, double rate, double
 
 // From the call to OpenFile until the position first moves after Play (the
 // first audio leaves the engine). Median of three.
-double OpenToFirstAudio(uint8_t id, const fs::path &file)
+double OpenToFirstAudio(const tRow &id, const fs::path &file)
 {
     std::vector<double> runs;
     for (int i = 0; i < 3; ++i) {
@@ -190,6 +206,8 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc)
             seconds = std::max(1.0, std::atof(argv[++i]));
+        else if (std::strcmp(argv[i], "--quick") == 0)
+            seconds = 10;
         else if (std::strcmp(argv[i], "--avi") == 0)
             aviOnly = true;
         else if (std::strcmp(argv[i], "--player") == 0 && i + 1 < argc)
@@ -212,6 +230,10 @@ int main(int argc, char **argv)
     fx::EncodeMedia(dir / "tone.mp3", {.Seconds = 5, .AudioCodec = "libmp3lame"});
     fx::EncodeMedia(dir / "hd.avi", {.Seconds = 5, .AudioCodec = "pcm_s16le", .Width = 1280, .Height = 720});
 
+    // The figures move with the machine's load: the table says what it was.
+    double load[3] = {};
+    if (getloadavg(load, 3) == 3)
+        std::printf("\nload average at the start: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
     std::printf("\n%-22s | %-27s | %-27s | %-28s\n", "back end", "position at 1.0", "position at 1.5",
                 "open to first audio (ms)");
     std::printf("%-22s | %12s %14s | %12s %14s | %8s %8s %10s\n", "", "p99 (ms)", "drift (ms/min)", "p99 (ms)",
@@ -232,23 +254,25 @@ int main(int argc, char **argv)
             std::snprintf(text, sizeof text, "%.0f", v);
         return std::string(text);
     };
-    for (uint8_t id : kBackEnds) {
-        if (only != 0 && id != only)
+    for (const tRow &row : kRows) {
+        if (only != 0 && row.Id != only)
             continue;
         {
-            tBench probe(id);
-            if (!probe.Chooser->IsPlayerAvailable(id)) {
-                std::printf("%-22s | not available here\n", PlayerName(id).c_str());
+            tBench probe(row);
+            if (!probe.Chooser->IsPlayerAvailable(row.Id)) {
+                std::printf("%-22s | not available here\n", RowName(row).c_str());
                 continue;
             }
         }
-        const auto normal = ClockAccuracy(id, dir / "long.wav", 1.0, seconds);
-        const auto faster = ClockAccuracy(id, dir / "long.wav", 1.5, seconds);
-        std::printf("%-22s | %s | %s | %8s %8s %10s\n", PlayerName(id).c_str(), cell(normal).c_str(),
-                    cell(faster).c_str(), ms(OpenToFirstAudio(id, dir / "short.wav")).c_str(),
-                    ms(OpenToFirstAudio(id, dir / "tone.mp3")).c_str(), ms(OpenToFirstAudio(id, dir / "hd.avi")).c_str());
+        const auto normal = ClockAccuracy(row, dir / "long.wav", 1.0, seconds);
+        const auto faster = ClockAccuracy(row, dir / "long.wav", 1.5, seconds);
+        std::printf("%-22s | %s | %s | %8s %8s %10s\n", RowName(row).c_str(), cell(normal).c_str(),
+                    cell(faster).c_str(), ms(OpenToFirstAudio(row, dir / "short.wav")).c_str(),
+                    ms(OpenToFirstAudio(row, dir / "tone.mp3")).c_str(),
+                    ms(OpenToFirstAudio(row, dir / "hd.avi")).c_str());
         std::fflush(stdout);
     }
+    std::printf("targets: p99 within 10 ms, drift within 1 ms a minute; %.0f s a figure\n", seconds);
     EndStartedPlayers();
     fs::remove_all(dir);
     return 0;

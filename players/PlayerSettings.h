@@ -47,6 +47,9 @@ struct tPlayerSettings {
     char DefaultCDROM = 0;
     // Extensions, on/off and CD flag of each back end.
     tBackEndSettingsList BackEnds = DefaultBackEndSettings();
+    // MiscSettings\WMPForce: 9 has the Windows Media Player back end use its
+    // newer control (windowless video), anything else the older one.
+    int WMPForce = 0;
     // MiscSettings\WinampEXE: the player the Winamp back end remote-controls
     // over MPRIS, started when it is not running.
     std::string WinampEXE;

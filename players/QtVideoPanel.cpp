@@ -2,6 +2,7 @@
 
 #include "services/Translation.h"
 
+#include <QGuiApplication>
 #include <QMetaObject>
 #include <QPainter>
 
@@ -111,6 +112,31 @@ void TVideoPanel::SetHiddenCursor()
 {
     if (Widget_)
         Widget_->setCursor(Qt::BlankCursor);
+    if (Native_)
+        Native_->setCursor(Qt::BlankCursor);
+}
+
+int64_t TVideoPanel::NativeWindow()
+{
+    if (!Widget_ || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return 0;
+    if (!Native_) {
+        // A window of its own, which the engine's window goes into; the
+        // panel itself stays an ordinary widget.
+        Native_ = new QWidget(Widget_);
+        Native_->setAttribute(Qt::WA_DontCreateNativeAncestors);
+        Native_->setAttribute(Qt::WA_NativeWindow);
+        Native_->setGeometry(Widget_->rect());
+        Native_->setCursor(Widget_->cursor());
+        Native_->show();
+    }
+    return int64_t(Native_->winId());
+}
+
+void TVideoPanel::SetNativeBounds(const tMyRect &bounds)
+{
+    if (Native_)
+        Native_->setGeometry(bounds.Left, bounds.Top, std::max(1, bounds.Width()), std::max(1, bounds.Height()));
 }
 
 tVideoPanelFactory QtVideoPanelFactory()

@@ -66,12 +66,15 @@ public:
     tMyRect ClientRect() const override;
     void Repaint() override;
     void SetHiddenCursor() override;
+    int64_t NativeWindow() override;
+    void SetNativeBounds(const tMyRect &bounds) override;
 
     QWidget *Widget() const { return Widget_; }
 
 private:
     std::shared_ptr<tFrameBox> Box_;
     QPointer<TVideoPanelWidget> Widget_;
+    QPointer<QWidget> Native_; // the window an engine draws into, made on demand
 };
 
 // For tPlayerEnvironment::PanelFactory.

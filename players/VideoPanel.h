@@ -6,6 +6,7 @@
 #include "document/Records.h"
 #include "platform/mci/MciTypes.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -30,6 +31,12 @@ public:
     virtual tMyRect ClientRect() const = 0;
     virtual void Repaint() = 0;
     virtual void SetHiddenCursor() = 0;
+    // An X11 window inside the panel, for an engine that draws into it
+    // itself; 0 where there is none (no window system, or another one than
+    // X11). It takes the bounds given by SetNativeBounds (in pixels of the
+    // panel; the whole panel until then), the panel's colour around it.
+    virtual int64_t NativeWindow() { return 0; }
+    virtual void SetNativeBounds(const tMyRect &) {}
     // Called after the panel's size changed.
     std::function<void()> OnResize;
 };

@@ -440,19 +440,29 @@ TEST_F(PlayWindow, TheAudioLatencyShowsTheFrameOfThatMuchEarlier)
 namespace {
 
 // The demo's lyrics over full-screen video: through DirectShow drawn straight
-// onto the picture ("fast mode"); through MCI, libmpv (Windows Media Player)
-// and libVLC (QuickTime) in the overlay window above the video panel. The
+// onto the picture ("fast mode"); through MCI, libmpv (Windows Media Player,
+// both controls: mpv's own window, and frames drawn on the panel) and libVLC
+// (QuickTime) in the overlay window above the video panel. The
 // screen shows both the picture and the sung colour.
 TEST_F(PlayWindow, LyricsFloatOverFullScreenVideo)
 {
     const fs::path video = Folder() / "picture.avi";
     mci::fixtures::EncodeMedia(video, {.Seconds = 14, .AudioCodec = "pcm_s16le", .VideoCodec = "mpeg4",
                                        .Width = 640, .Height = 360, .Fps = 25});
-    const std::map<uint8_t, QString> labels = {{kPlayerDirectShow, "DirectShow (fast mode)"},
-                                               {kPlayerMCI, "MCI Player"},
-                                               {kPlayerWMP, "Windows Media Player 9/10"},
-                                               {kPlayerQuickTime, "Apple Quicktime"}};
-    for (const auto &[id, wantedLabel] : labels) {
+    struct tCase {
+        uint8_t Id;
+        int WMPForce; // the Windows Media Player control: 9 the newer one
+        QString Label;
+    };
+    const tCase cases[] = {{kPlayerDirectShow, 0, "DirectShow (fast mode)"},
+                           {kPlayerMCI, 0, "MCI Player"},
+                           {kPlayerWMP, 0, "Windows Media Player 6"},
+                           {kPlayerWMP, 9, "Windows Media Player 9/10"},
+                           {kPlayerQuickTime, 0, "Apple Quicktime"}};
+    const int wmpForce = CurrentPlayerSettings().WMPForce;
+    for (const auto &[id, force, wantedLabel] : cases) {
+        CurrentPlayerSettings().WMPForce = force;
+        const std::string shotName = "video-" + std::to_string(id) + (id == kPlayerWMP ? "-" + std::to_string(force) : "");
         tVocoraData song;
         ASSERT_EQ(song.LoadFromFile(VOCORA_SOURCE_DIR "/samples/twinkle.vrd", true), 0);
         song.EmbedMedia = false;
@@ -485,9 +495,9 @@ TEST_F(PlayWindow, LyricsFloatOverFullScreenVideo)
         };
         EXPECT_EQ(window.Run(song, 0, false, false), kPlayStopped);
         ASSERT_FALSE(shot.isNull());
-        shot.save(QString::fromStdString((Folder() / ("video-" + std::to_string(id) + ".png")).string()));
+        shot.save(QString::fromStdString((Folder() / (shotName + ".png")).string()));
         if (const char *out = std::getenv("VOCORA_SHOTS"))
-            shot.save(QString(out) + "/video-" + QString::number(id) + ".png");
+            shot.save(QString(out) + "/" + QString::fromStdString(shotName) + ".png");
         EXPECT_EQ(label, wantedLabel);
         EXPECT_EQ(tempo, id != kPlayerMCI) << "the tempo keys where the back end changes rates";
 
@@ -502,6 +512,7 @@ TEST_F(PlayWindow, LyricsFloatOverFullScreenVideo)
         EXPECT_GT(sungPixels, 50) << "the sung part of the line";
         EXPECT_GT(colours.size(), 200u) << "the moving picture";
     }
+    CurrentPlayerSettings().WMPForce = wmpForce;
 }
 
 } // namespace

@@ -59,7 +59,9 @@ TEST(PlayerSettings, TheRecordReachesThePlayers)
     s.SoundFont = "/fonts/Small.sf2";
     s.DefaultCDROM = "e";
     s.BackEnds[kPlayerDirectShow] = {".webm", false, true};
+    s.WMPForce = 9;
     const tPlayerSettings p = PlayerSettingsFromSettings(s);
+    EXPECT_EQ(p.WMPForce, 9) << "Windows Media Player's newer control";
     EXPECT_EQ(p.SoundFont, "/fonts/Small.sf2") << "the MCI sequencer's SoundFont";
     EXPECT_EQ(p.DefaultCDROM, 'E');
     EXPECT_EQ(p.BackEnd(kPlayerDirectShow), (tBackEndSettings{".webm", false, true}));

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -51,14 +52,16 @@ double WMPControlSeconds(int32_t songMs, const tPlayerTimingFlags &flags)
     return flags.AdjustOtherPlayers ? seconds * kWinampClockRatio : seconds;
 }
 
-tWMPPlayer::tWMPPlayer(const tPlayerEnvironment &env) : tPlayer(kPlayerWMP, env), Env_(env)
+tWMPPlayer::tWMPPlayer(const tPlayerEnvironment &env, tMpvOptions extra)
+    : tPlayer(kPlayerWMP, env), Env_(env), Extra_(std::move(extra))
 {
     Panel_ = Env_.PanelFactory ? Env_.PanelFactory() : std::make_unique<tOffscreenVideoPanel>();
     Panel_->SetColour(0);
     Panel_->SetBounds(kOffScreen);
     Panel_->OnResize = [this] { Refit(); };
-    if (!CreateEngine())
-        DestroyEngine();
+    // The older control gets its window at each open; this one tells whether
+    // the engine is there.
+    CreateEngine(Env_.Settings->WMPForce == kWMPForceNewer, 0);
 }
 
 tWMPPlayer::~tWMPPlayer()
@@ -67,46 +70,69 @@ tWMPPlayer::~tWMPPlayer()
     DestroyEngine();
 }
 
-bool tWMPPlayer::CreateEngine()
+bool tWMPPlayer::CreateEngine(bool newer, int64_t window)
 {
+    DestroyEngine();
+    Newer_ = newer;
+    Available_ = false;
     Mpv_ = mpv_create();
     if (!Mpv_)
         return false;
     // A player for a program, not for a terminal: no configuration files,
     // scripts, key bindings or on-screen controls of the user's own mpv.
-    const std::pair<const char *, const char *> options[] = {
+    std::vector<std::pair<std::string, std::string>> options = {
         {"config", "no"},        {"load-scripts", "no"},  {"terminal", "no"},  {"msg-level", "all=no"},
-        {"input-default-bindings", "no"}, {"input-vo-keyboard", "no"}, {"osc", "no"},
-        {"ytdl", "no"},          {"vo", "libmpv"},        {"ao", AudioOutputs()}, {"hwdec", "no"},
+        {"input-default-bindings", "no"}, {"input-vo-keyboard", "no"}, {"input-cursor", "no"}, {"osc", "no"},
+        {"ytdl", "no"},          {"ao", AudioOutputs()}, {"hwdec", "no"},
         {"audio-display", "no"}, {"idle", "yes"},         {"keep-open", "yes"}, {"pause", "yes"},
         {"hr-seek", "yes"},      {"audio-pitch-correction", "yes"},
         // The null output's simulated buffer (0.2 s) shows in the position
         // after every seek; a short one keeps it within milliseconds.
         {"ao-null-buffer", "0.02"},
     };
+    if (newer)
+        options.emplace_back("vo", "libmpv");
+    else if (window != 0) {
+        // Xv where the X server scales for us, else mpv's software scaler.
+        options.emplace_back("vo", "xv,x11");
+        options.emplace_back("wid", std::to_string(window));
+        options.emplace_back("force-window", "no");
+    } else
+        options.emplace_back("vo", "null");
+    options.insert(options.end(), Extra_.begin(), Extra_.end());
     for (const auto &[name, value] : options)
-        if (mpv_set_option_string(Mpv_, name, value) < 0)
+        if (mpv_set_option_string(Mpv_, name.c_str(), value.c_str()) < 0) {
+            DestroyEngine();
             return false;
-    if (mpv_initialize(Mpv_) < 0)
-        return false;
-    mpv_render_param params[] = {
-        {MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_SW)},
-        {MPV_RENDER_PARAM_INVALID, nullptr},
-    };
-    if (mpv_render_context_create(&Render_, Mpv_, params) < 0) {
-        Render_ = nullptr;
+        }
+    if (mpv_initialize(Mpv_) < 0) {
+        DestroyEngine();
         return false;
     }
-    mpv_render_context_set_update_callback(
-        Render_,
-        [](void *self) {
-            auto *player = static_cast<tWMPPlayer *>(self);
-            std::lock_guard lock(player->RenderLock_);
-            player->FrameDue_ = true;
-            player->RenderWake_.notify_one();
-        },
-        this);
-    RenderThread_ = std::thread([this] { RenderLoop(); });
+    if (newer) {
+        mpv_render_param params[] = {
+            {MPV_RENDER_PARAM_API_TYPE, const_cast<char *>(MPV_RENDER_API_TYPE_SW)},
+            {MPV_RENDER_PARAM_INVALID, nullptr},
+        };
+        if (mpv_render_context_create(&Render_, Mpv_, params) < 0) {
+            Render_ = nullptr;
+            DestroyEngine();
+            return false;
+        }
+        mpv_render_context_set_update_callback(
+            Render_,
+            [](void *self) {
+                auto *player = static_cast<tWMPPlayer *>(self);
+                std::lock_guard lock(player->RenderLock_);
+                player->FrameDue_ = true;
+                player->RenderWake_.notify_one();
+            },
+            this);
+        StopRendering_ = false;
+        FrameDue_ = false;
+        RenderThread_ = std::thread([this] { RenderLoop(); });
+    }
+    Available_ = true;
     return true;
 }
 
@@ -131,7 +157,7 @@ void tWMPPlayer::DestroyEngine()
 
 bool tWMPPlayer::IsAvailable()
 {
-    return Mpv_ != nullptr;
+    return Available_;
 }
 
 void tWMPPlayer::RenderLoop()
@@ -201,12 +227,22 @@ void tWMPPlayer::SetFlag(const char *name, bool value)
 // The size of the picture mpv decodes, once it knows it.
 void tWMPPlayer::DrainEvents()
 {
+    WaitForEvent(MPV_EVENT_NONE, 0);
+}
+
+// Handles mpv's events until `awaited` comes (true) or `seconds` pass.
+bool tWMPPlayer::WaitForEvent(int awaited, double seconds)
+{
+    const auto deadline = tClock::now() + std::chrono::duration<double>(seconds);
     while (Mpv_) {
-        mpv_event *event = mpv_wait_event(Mpv_, 0);
+        const double wait = std::max(0.0, std::chrono::duration<double>(deadline - tClock::now()).count());
+        mpv_event *event = mpv_wait_event(Mpv_, wait);
         if (event->event_id == MPV_EVENT_NONE)
-            return;
+            return false;
         if (event->event_id == MPV_EVENT_PLAYBACK_RESTART || event->event_id == MPV_EVENT_END_FILE)
             SeekTarget_.reset();
+        if (event->event_id == awaited)
+            return true;
         if (event->event_id == MPV_EVENT_VIDEO_RECONFIG) {
             int64_t w = 0, h = 0;
             if (mpv_get_property(Mpv_, "dwidth", MPV_FORMAT_INT64, &w) >= 0 &&
@@ -217,16 +253,22 @@ void tWMPPlayer::DrainEvents()
             }
         }
     }
+    return false;
 }
 
-// Until the file is loaded, or mpv gives up on it.
+// Until the file is loaded and its sound and picture are ready where they
+// stand (mpv says playback restarts, paused here), or mpv gives up on it. A
+// key or a seek given before then would race mpv's start-up.
 bool tWMPPlayer::WaitForLoad(std::string &error)
 {
     const auto deadline = tClock::now() + kOpenTimeout;
+    bool loaded = false;
     while (tClock::now() < deadline) {
         const double wait = std::chrono::duration<double>(deadline - tClock::now()).count();
         mpv_event *event = mpv_wait_event(Mpv_, std::max(0.0, wait));
         if (event->event_id == MPV_EVENT_FILE_LOADED)
+            loaded = true;
+        if (event->event_id == MPV_EVENT_PLAYBACK_RESTART && loaded)
             return true;
         if (event->event_id == MPV_EVENT_END_FILE) {
             const auto *end = static_cast<mpv_event_end_file *>(event->data);
@@ -236,6 +278,8 @@ bool tWMPPlayer::WaitForLoad(std::string &error)
             }
         }
     }
+    if (loaded)
+        return true;
     error = "timed out";
     return false;
 }
@@ -258,19 +302,35 @@ std::string tWMPPlayer::OpenTarget(const std::string &fileName) const
 bool tWMPPlayer::OpenFile(const std::string &fileName, tVideoParent *parent, tColour background)
 {
     Close();
-    if (!Mpv_)
-        return false;
     Panel_->SetParent(parent);
     Panel_->SetColour(background);
     SetVideoRect(kOffScreen);
     VideoWidth_ = VideoHeight_ = 0;
     Ended_ = false;
+    Key_ = 0;
+    // The control for this medium: the newer one is kept from file to file;
+    // the older one is made afresh in the panel's window as it is now.
+    const bool newer = Env_.Settings->WMPForce == kWMPForceNewer;
+    if ((!newer || !Newer_ || !Mpv_) && !CreateEngine(newer, newer ? 0 : Panel_->NativeWindow())) {
+        LastError = Env_.Translate("Error playing media") + ": libmpv could not be started";
+        Panel_->SetParent(nullptr);
+        return false;
+    }
+    ApplyKey();
+    if (!newer) {
+        char colour[16];
+        std::snprintf(colour, sizeof colour, "#%02X%02X%02X", unsigned(background & 0xFF),
+                      unsigned(background >> 8 & 0xFF), unsigned(background >> 16 & 0xFF));
+        mpv_set_property_string(Mpv_, "background", colour);
+    }
     SetFlag("pause", true);
     const std::string target = OpenTarget(fileName);
     const char *command[] = {"loadfile", target.c_str(), "replace", nullptr};
     std::string error;
     if (mpv_command(Mpv_, command) < 0 || !WaitForLoad(error)) {
-        LastError = error.empty() ? "Unable to open the file" : error;
+        LastError = Env_.Translate("Error playing media") + ": " + (error.empty() ? "mpv could not open it" : error);
+        if (!Newer_)
+            DestroyEngine();
         Panel_->SetParent(nullptr);
         return false;
     }
@@ -280,6 +340,7 @@ bool tWMPPlayer::OpenFile(const std::string &fileName, tVideoParent *parent, tCo
         VideoWidth_ = int(w);
         VideoHeight_ = int(h);
     }
+    Refit();
     Open_ = true;
     DrainEvents();
     return true;
@@ -298,12 +359,17 @@ void tWMPPlayer::Close()
 {
     if (!Mpv_ || !Open_)
         return;
-    const char *command[] = {"stop", nullptr};
-    mpv_command(Mpv_, command);
     Open_ = false;
     Ended_ = false;
     SeekTarget_.reset();
-    DrainEvents();
+    if (Newer_) {
+        const char *command[] = {"stop", nullptr};
+        mpv_command(Mpv_, command);
+        DrainEvents();
+    } else {
+        // The older control goes with its medium, before the window it draws in.
+        DestroyEngine();
+    }
     Panel_->SetParent(nullptr);
 }
 
@@ -386,10 +452,14 @@ void tWMPPlayer::SetVideoRect(const tMyRect &rect)
     Refit();
 }
 
-// The picture letter-boxed in the panel.
+// The picture letter-boxed in the panel: drawn there by us for the newer
+// control; for the older one, mpv's window is fitted to the picture, so that
+// the panel's colour shows around it (mpv's own borders are black).
 void tWMPPlayer::Refit()
 {
     const tMyRect fitted = FitRect({0, 0, VideoWidth_, VideoHeight_}, Panel_->ClientRect());
+    if (!Newer_)
+        Panel_->SetNativeBounds(VideoWidth_ > 0 ? fitted : Panel_->ClientRect());
     std::lock_guard lock(RenderLock_);
     Destination_ = VideoWidth_ > 0 ? fitted : tMyRect{};
 }
@@ -402,6 +472,9 @@ void tWMPPlayer::RefreshVideo()
 void tWMPPlayer::HideCursor()
 {
     Panel_->SetHiddenCursor();
+    // mpv's own window in the older control has a cursor of its own.
+    if (Mpv_ && !Newer_)
+        mpv_set_property_string(Mpv_, "cursor-autohide", "always");
 }
 
 int tWMPPlayer::VideoWidth()
@@ -428,6 +501,37 @@ void tWMPPlayer::SetRate(double rate)
 double tWMPPlayer::GetRate()
 {
     return DoubleProperty("speed", 1.0);
+}
+
+bool tWMPPlayer::CanChangeKey()
+{
+    return Mpv_ != nullptr;
+}
+
+void tWMPPlayer::SetKey(int semitones)
+{
+    if (!Mpv_)
+        return;
+    Key_ = std::clamp(semitones, kMinKey, kMaxKey);
+    ApplyKey();
+}
+
+// The rubberband filter shifts the pitch and keeps the tempo; mpv hands it the
+// rate changes too, so it stays the one stretcher in the chain.
+void tWMPPlayer::ApplyKey()
+{
+    if (!Mpv_)
+        return;
+    const std::string chain =
+        Key_ == 0 ? std::string() : "@key:rubberband=pitch-scale=" + std::to_string(KeyPitchFactor(Key_));
+    mpv_set_property_string(Mpv_, "af", chain.c_str());
+    // What mpv made at the old key would still play for a second or more:
+    // going back to the position now heard drops it.
+    if (Open_) {
+        Seek(DoubleProperty("time-pos"));
+        if (SeekTarget_)
+            WaitForEvent(MPV_EVENT_PLAYBACK_RESTART, 1.0);
+    }
 }
 
 } // namespace vocora

@@ -1,11 +1,14 @@
-// The Windows Media Player back end on libmpv: its time conversions, and a
-// generated video drawn onto its panel.
+// The Windows Media Player back end on libmpv: its time conversions, the
+// choice of its control, a generated video drawn onto its panel, and keys.
 #include "players/backends/mpv/WindowsMediaPlayer.h"
 #include "testsupport/MediaFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace vocora {
@@ -30,6 +33,23 @@ TEST(WMPTimes, ACDTrackIsAddressedByItsDrivesPlace)
     EXPECT_EQ(WMPCDAddress(1, 2), "wmpcd://1/2");
 }
 
+// The pitch of a tone from its upward zero crossings, the first and last
+// placed between their samples.
+double ToneHertz(const std::vector<int16_t> &samples, int rate)
+{
+    double first = -1, last = -1;
+    int crossings = 0;
+    for (size_t i = 1; i < samples.size(); ++i)
+        if (samples[i - 1] < 0 && samples[i] >= 0) {
+            const double at = double(i - 1) + double(-samples[i - 1]) / double(samples[i] - samples[i - 1]);
+            if (first < 0)
+                first = at;
+            last = at;
+            ++crossings;
+        }
+    return crossings > 1 ? (crossings - 1) * rate / (last - first) : 0;
+}
+
 class WindowsMediaPlayerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -38,28 +58,56 @@ protected:
         fs::create_directories(Dir);
         mci::fixtures::EncodeMedia(Dir / "clip.avi", {.Seconds = 2.0, .AudioCodec = "pcm_s16le",
                                                      .Width = 320, .Height = 160, .Fps = 25});
+        mci::fixtures::WriteWav(Dir / "tone.wav", 3.0);
         std::ofstream(Dir / "noise.wav") << "RIFF....WAVEthis is no wave file at all";
     }
     static void TearDownTestSuite() { fs::remove_all(Dir); }
-    void SetUp() override
+    // A player whose control follows `force` (the WMPForce setting).
+    std::unique_ptr<tWMPPlayer> Make(int force, tMpvOptions extra = {})
     {
-        if (!Player.IsAvailable())
-            GTEST_SKIP() << "libmpv cannot start here";
+        Settings.WMPForce = force;
+        auto player = std::make_unique<tWMPPlayer>(tPlayerEnvironment{&Settings, NoTranslation, {}}, std::move(extra));
+        if (!player->IsAvailable())
+            ADD_FAILURE() << "libmpv cannot start here";
+        return player;
     }
     static inline fs::path Dir;
-    tWMPPlayer Player{tPlayerEnvironment{}};
+    tPlayerSettings Settings;
 };
 
-TEST_F(WindowsMediaPlayerTest, DrawsTheVideoLetterBoxedOntoItsPanel)
+TEST_F(WindowsMediaPlayerTest, WMPForceNineAloneChoosesTheNewerControlAtEachOpen)
 {
-    ASSERT_TRUE(Player.OpenFile((Dir / "clip.avi").string(), nullptr, 0x00FF0000)) << Player.LastError;
-    EXPECT_TRUE(Player.UsesNewerControl());
-    EXPECT_EQ(Player.VideoWidth(), 320);
-    EXPECT_EQ(Player.VideoHeight(), 160);
-    EXPECT_TRUE(Player.IsPaused()) << "an open leaves the medium paused at its start";
-    Player.SetVideoRect({0, 0, 400, 400});
-    Player.Play();
-    auto &panel = static_cast<tOffscreenVideoPanel &>(Player.Panel());
+    for (const auto &[force, newer] : {std::pair{0, false}, {6, false}, {9, true}, {10, false}}) {
+        auto player = Make(force);
+        EXPECT_EQ(player->UsesNewerControl(), newer) << force;
+        ASSERT_TRUE(player->OpenFile((Dir / "clip.avi").string(), nullptr, 0)) << player->LastError;
+        EXPECT_EQ(player->UsesNewerControl(), newer) << force;
+    }
+    // The setting is read again when the next medium opens, and the older
+    // control, freed with each medium, leaves the back end available.
+    auto player = Make(0);
+    for (const int force : {9, 0, 9}) {
+        Settings.WMPForce = force;
+        player->Close();
+        EXPECT_TRUE(player->IsAvailable());
+        ASSERT_TRUE(player->OpenFile((Dir / "clip.avi").string(), nullptr, 0)) << player->LastError;
+        EXPECT_EQ(player->UsesNewerControl(), force == 9);
+        EXPECT_EQ(player->VideoWidth(), 320) << force;
+        EXPECT_EQ(player->VideoHeight(), 160) << force;
+    }
+}
+
+TEST_F(WindowsMediaPlayerTest, TheNewerControlDrawsTheVideoLetterBoxedOntoItsPanel)
+{
+    auto player = Make(kWMPForceNewer);
+    ASSERT_TRUE(player->OpenFile((Dir / "clip.avi").string(), nullptr, 0x00FF0000)) << player->LastError;
+    EXPECT_TRUE(player->UsesNewerControl());
+    EXPECT_EQ(player->VideoWidth(), 320);
+    EXPECT_EQ(player->VideoHeight(), 160);
+    EXPECT_TRUE(player->IsPaused()) << "an open leaves the medium paused at its start";
+    player->SetVideoRect({0, 0, 400, 400});
+    player->Play();
+    auto &panel = static_cast<tOffscreenVideoPanel &>(player->Panel());
     for (int i = 0; i < 100 && panel.FramesPresented() < 5; ++i)
         std::this_thread::sleep_for(20ms);
     EXPECT_GE(panel.FramesPresented(), 5);
@@ -73,11 +121,57 @@ TEST_F(WindowsMediaPlayerTest, DrawsTheVideoLetterBoxedOntoItsPanel)
 
 TEST_F(WindowsMediaPlayerTest, AFileItCannotDecodeFailsWithMpvsReason)
 {
-    EXPECT_FALSE(Player.OpenFile((Dir / "noise.wav").string(), nullptr, 0));
-    EXPECT_NE(Player.LastError, "");
-    EXPECT_FALSE(Player.IsPlaying());
-    EXPECT_EQ(Player.GetPosition(), 0);
-    ASSERT_TRUE(Player.OpenFile((Dir / "clip.avi").string(), nullptr, 0)) << "and the next file opens: " << Player.LastError;
+    for (const int force : {0, kWMPForceNewer}) {
+        auto player = Make(force);
+        EXPECT_FALSE(player->OpenFile((Dir / "noise.wav").string(), nullptr, 0));
+        EXPECT_NE(player->LastError, "");
+        EXPECT_FALSE(player->IsPlaying());
+        EXPECT_EQ(player->GetPosition(), 0);
+        EXPECT_TRUE(player->IsAvailable());
+        ASSERT_TRUE(player->OpenFile((Dir / "clip.avi").string(), nullptr, 0))
+            << "and the next file opens: " << player->LastError;
+    }
+}
+
+// The sound as mpv hands it to the output, written to a file as fast as mpv
+// makes it: two semitones up, the 440 Hz tone comes out at 493.9 Hz and as
+// long as it went in; a new file plays in its own key again.
+TEST_F(WindowsMediaPlayerTest, AKeyChangesThePitchAndKeepsTheLength)
+{
+    for (const int force : {0, kWMPForceNewer}) {
+        const fs::path pcm = Dir / ("heard" + std::to_string(force) + ".raw");
+        auto player = Make(force, {{"ao", "pcm"},
+                                   {"ao-pcm-file", pcm.string()},
+                                   {"ao-pcm-waveheader", "no"},
+                                   {"ao-pcm-append", "yes"}, // a second open adds nothing
+                                   {"audio-format", "s16"},
+                                   {"audio-samplerate", "44100"},
+                                   {"audio-channels", "mono"}});
+        ASSERT_TRUE(player->OpenFile((Dir / "tone.wav").string(), nullptr, 0)) << player->LastError;
+        ASSERT_TRUE(player->CanChangeKey());
+        player->SetKey(2);
+        EXPECT_EQ(player->GetKey(), 2);
+        player->Play();
+        for (int i = 0; i < 500 && player->IsPlaying(); ++i)
+            std::this_thread::sleep_for(20ms);
+        EXPECT_FALSE(player->IsPlaying()) << "played to its end";
+        ASSERT_TRUE(player->OpenFile((Dir / "tone.wav").string(), nullptr, 0));
+        EXPECT_EQ(player->GetKey(), 0);
+        player->SetKey(9);
+        EXPECT_EQ(player->GetKey(), kMaxKey) << "clamped to its range";
+        player.reset(); // mpv writes the last of the sound as it ends
+
+        std::ifstream in(pcm, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+
+        std::vector<int16_t> samples(bytes.size() / 2);
+        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+        EXPECT_NEAR(double(samples.size()) / 44100, 3.0, 0.1) << force << ": the length stays";
+        // The middle, away from the shifter's start and end.
+        const std::vector<int16_t> middle(samples.begin() + std::min<size_t>(samples.size(), 22050),
+                                          samples.begin() + std::min<size_t>(samples.size(), 3 * 44100 - 22050));
+        EXPECT_NEAR(ToneHertz(middle, 44100), 493.88, 1.0) << force;
+    }
 }
 
 } // namespace
