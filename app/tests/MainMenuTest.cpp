@@ -35,9 +35,9 @@ public:
     tBoxAnswerer()
     {
         QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                Seen.push_back({box->text(), box->windowTitle()});
-                box->done(box->standardButtons() & QMessageBox::Ok ? QMessageBox::Ok : QMessageBox::Cancel);
+            if (auto *box = qobject_cast<TMyMessageBox *>(QApplication::activeModalWidget())) {
+                Seen.push_back({box->Text(), box->windowTitle()});
+                box->EndBy(tBoxEnd::Enter);
             }
         });
         timer_.start(20);
