@@ -6,8 +6,6 @@
 #include "ui/SkinnedForm.h"
 
 #include "resources/SkinArtwork.h"
-#include "services/ProgramInfo.h"
-#include "ui/TranslateForm.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -22,7 +20,6 @@ constexpr int kGadgetFromRight = 25;
 constexpr int kGadgetStep = 14;
 constexpr int kCorner = 40;
 constexpr QPoint kLogoPlace(24, 20);
-constexpr int kLogoFps = 24;
 
 QRect Piece(int index, int left, int top, int width, int height)
 {
@@ -95,9 +92,9 @@ QRegion FullSkinnedShape(QSize client, bool maximised, bool rectangular)
     return RoundedWindowShape(0, 0, client.width() + 1, client.height() + 1, kCorner);
 }
 
-tFullSkinnedForm::tFullSkinnedForm(QWidget *parent) : QDialog(parent)
+tFullSkinnedForm::tFullSkinnedForm(QWidget *parent, Qt::WindowFlags flags)
+    : QDialog(parent, flags | Qt::FramelessWindowHint)
 {
-    setWindowFlag(Qt::FramelessWindowHint);
     const char *strips[] = {"CLOSE_GADGET", "MIN_GADGET", "MAX_GADGET"};
     for (int tag = 0; tag < 3; ++tag) {
         auto *button = new tImageButton(this);
@@ -165,19 +162,9 @@ void tFullSkinnedForm::BuildSkin()
     if (built_)
         return;
     built_ = true;
-    const int w = width(), h = height();
-    logo_ = new tBitmapAnimator(this);
+    int w = width(), h = height();
+    logo_ = AddVocoraLogo(this, kLogoPlace);
     logo_->setObjectName("SkinLogo");
-    logo_->SetAutoSize(true);
-    logo_->SetFrames(kLogoAnimFrames);
-    logo_->SetFrameRate(kLogoFps);
-    logo_->SetFrameRateMode(tFrameRateMode::frmVocora);
-    logo_->SetBitmapResourceName("VOCORA_ANIM");
-    logo_->setCursor(Qt::PointingHandCursor);
-    logo_->setToolTip(Tr("Click to visit the Vocora website") + "...");
-    logo_->SetClickUrl(kMakerWebSite);
-    logo_->move(kLogoPlace);
-    logo_->lower();
     logo_->show();
     if (resizable_) {
         for (const tGrip &grip : GripGeometry(w, h)) {
@@ -194,6 +181,9 @@ void tFullSkinnedForm::BuildSkin()
         const bool tallDesign = h >= kTallLayoutHeight;
         setContentsMargins(tallDesign ? QMargins(49, 157, 53, 51) : QMargins(172, 26, 14, 24));
     }
+    GrowFixedWindowByMargins(this);
+    w = width();
+    h = height();
     LayoutGadgets();
     FollowSize();
 }

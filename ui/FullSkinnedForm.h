@@ -49,7 +49,7 @@ QRegion FullSkinnedShape(QSize client, bool maximised, bool rectangular);
 class tFullSkinnedForm : public QDialog {
     Q_OBJECT
 public:
-    explicit tFullSkinnedForm(QWidget *parent = nullptr);
+    explicit tFullSkinnedForm(QWidget *parent = nullptr, Qt::WindowFlags flags = {});
 
     void SetGadgets(int flags);
     int Gadgets() const { return gadgets_; }

@@ -5,8 +5,6 @@
 #include "ui/SkinnedForm.h"
 #include "ui/TranslateForm.h"
 
-#include "resources/SkinArtwork.h"
-#include "services/ProgramInfo.h"
 #include "services/Translation.h"
 
 #include <QApplication>
@@ -73,7 +71,6 @@ constexpr QSize kDesignedClient(467, 264);
 const QColor kBoxColour(199, 222, 246);   // 16179399 as 0x00BBGGRR
 const QColor kPanelColour(167, 191, 214); // 14074023
 constexpr QPoint kLogoPlace(22, 20);
-constexpr int kLogoFps = 24;
 
 QFont Font(const char *family, int pixels, bool bold = false)
 {
@@ -190,18 +187,8 @@ void TMyMessageBox::BuildControls()
 
 void TMyMessageBox::ApplyBubbleSkin()
 {
-    Logo = new tBitmapAnimator(this);
+    Logo = AddVocoraLogo(this, kLogoPlace);
     Logo->setObjectName("Logo");
-    Logo->move(kLogoPlace);
-    Logo->SetAutoSize(true);
-    Logo->SetFrames(kLogoAnimFrames);
-    Logo->SetFrameRate(kLogoFps);
-    Logo->SetFrameRateMode(tFrameRateMode::frmVocora);
-    Logo->SetBitmapResourceName("VOCORA_ANIM");
-    Logo->setCursor(Qt::PointingHandCursor);
-    Logo->setToolTip(Tr("Click to visit the Vocora website") + "...");
-    Logo->SetClickUrl(kMakerWebSite);
-    Logo->lower();
     // The picture is the form's own background (paintEvent), behind everything.
     setFixedSize(kBubbleWindowSize);
     setMask(BubbleWindowShape());

@@ -195,9 +195,13 @@ QRegion SkinnedFormShape(QSize windowSize)
     return RoundedWindowShape(0, 0, w + 1, h + 1, kTopCorners) + QRegion(FromCorners(0, kSquareFrom, w + 1, h + 1));
 }
 
-tSkinnedForm::tSkinnedForm(QWidget *parent) : QDialog(parent)
+tSkinnedForm::tSkinnedForm(QWidget *parent, Qt::WindowFlags flags) : QDialog(parent, flags | Qt::FramelessWindowHint)
 {
-    setWindowFlag(Qt::FramelessWindowHint);
+    // A window asking for the maximise button is a sizeable one.
+    minimiseIcon_ = flags.testFlag(Qt::WindowMinimizeButtonHint);
+    maximiseIcon_ = flags.testFlag(Qt::WindowMaximizeButtonHint);
+    if (maximiseIcon_)
+        style_ = tBorderStyle::Sizeable;
     setMouseTracking(true);
     ApplyMetrics();
 }
@@ -330,6 +334,25 @@ void tSkinnedForm::resizeEvent(QResizeEvent *event)
     QDialog::resizeEvent(event);
     if (!isMinimized())
         setMask(SkinnedFormShape(size()));
+}
+
+// A window of a fixed designed size keeps its client area: the caption bar
+// and the border are added round it, as a window frame would be.
+void GrowFixedWindowByMargins(QWidget *window)
+{
+    if (window->minimumSize() != window->maximumSize())
+        return;
+    const QMargins m = window->contentsMargins();
+    window->setFixedSize(window->size() + QSize(m.left() + m.right(), m.top() + m.bottom()));
+}
+
+void tSkinnedForm::showEvent(QShowEvent *event)
+{
+    if (!shown_) {
+        shown_ = true;
+        GrowFixedWindowByMargins(this);
+    }
+    QDialog::showEvent(event);
 }
 
 void tSkinnedForm::mousePressEvent(QMouseEvent *event)

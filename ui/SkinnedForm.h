@@ -34,6 +34,10 @@ QRegion BubbleWindowShape();
 // The BUBBLE_WINDOW picture painted at (0, 0).
 void PaintBubbleWindow(QPainter &painter);
 
+// Grows a window of a fixed size by its contents margins, so that the
+// designed client area stays whole inside a frame the window draws itself.
+void GrowFixedWindowByMargins(QWidget *window);
+
 // Minimises every window of the program, as the gadgets and the system
 // minimise command of our forms do.
 void MinimiseApplication();
@@ -96,7 +100,7 @@ QRegion SkinnedFormShape(QSize windowSize);
 class tSkinnedForm : public QDialog {
     Q_OBJECT
 public:
-    explicit tSkinnedForm(QWidget *parent = nullptr);
+    explicit tSkinnedForm(QWidget *parent = nullptr, Qt::WindowFlags flags = {});
 
     void SetBorderStyle(tBorderStyle style);
     tBorderStyle BorderStyle() const { return style_; }
@@ -107,6 +111,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -123,6 +128,7 @@ private:
     bool minimiseIcon_ = false, maximiseIcon_ = false;
     int hot_ = kNoGadget;
     bool pressed_ = false;
+    bool shown_ = false;
 };
 
 } // namespace vocora

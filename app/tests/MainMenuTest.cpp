@@ -55,7 +55,7 @@ TEST(MainMenu, NineNumberedButtonsWithHintsInTheStatusLine)
     TMainCTRL menu;
     menu.show();
     EXPECT_EQ(menu.windowTitle(), "Vocora - Main Menu");
-    EXPECT_EQ(menu.size(), QSize(610, 147));
+    EXPECT_EQ(menu.contentsRect().size(), QSize(610, 147)) << "the frame lies round the designed area";
     EXPECT_TRUE(menu.Version->text().startsWith("Version "));
     EXPECT_EQ(menu.Status->text(), "Welcome to Vocora\nKaraoke Made Easy");
     ASSERT_EQ(menu.NumberedButtons().size(), 9u);

@@ -1,6 +1,7 @@
 #include "ui/FullSkinnedForm.h"
 #include "ui/ImageButton.h"
 #include "ui/SkinnedForm.h"
+#include "ui/MessageBox.h"
 
 #include <gtest/gtest.h>
 
@@ -123,4 +124,29 @@ TEST(FullSkinnedForm, LowWindowHidesTheInnerPiecesAndGrips)
     fixed.resize(300, 300);
     fixed.show();
     EXPECT_TRUE(fixed.Grips().empty());
+}
+
+// The bases and the message box as pictures, for a person to look at:
+// VOCORA_SHOTS names the folder.
+TEST(SkinnedForm, Shots)
+{
+    const QByteArray folder = qgetenv("VOCORA_SHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set VOCORA_SHOTS to a folder to write them";
+    tSkinnedForm skinned;
+    skinned.setWindowTitle("Vocora Song Editor - a very long song name that does not fit in the bar");
+    skinned.SetBorderIcons(true, true);
+    skinned.resize(420, 160);
+    skinned.show();
+    skinned.grab().save(QString(folder) + "/skinned-form.png");
+    for (int height : {420, 170}) {
+        tFullSkinnedForm full;
+        full.resize(560, height);
+        full.show();
+        full.grab().save(QString(folder) + QString("/full-skinned-form-%1.png").arg(height));
+    }
+    TMyMessageBox box("The song file could not be found. Do you want to look for it?", "Song Not Found",
+                      MB_YESNOCANCEL | MB_ICONQUESTION);
+    box.show();
+    box.grab().save(QString(folder) + "/message-box.png");
 }
