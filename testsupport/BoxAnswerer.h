@@ -31,7 +31,7 @@ public:
             if (!answers_.empty())
                 answers_.pop_front();
             if (!box->PressButton(answer))
-                box->EndBy(tBoxEnd::Enter);
+                box->EndBy(tBoxEnd::Escape);
         });
         timer_.start(5);
     }

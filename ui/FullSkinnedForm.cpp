@@ -20,6 +20,7 @@ constexpr int kGadgetFromRight = 25;
 constexpr int kGadgetStep = 14;
 constexpr int kCorner = 40;
 constexpr QPoint kLogoPlace(24, 20);
+const QColor kLowBand(24, 44, 100);
 
 QRect Piece(int index, int left, int top, int width, int height)
 {
@@ -236,6 +237,10 @@ void tFullSkinnedForm::paintEvent(QPaintEvent *event)
     QPainter p(this);
     const auto pieces = PieceGeometry(width(), height());
     const int shown = tall_ ? static_cast<int>(pieces.size()) : kAlwaysShownPieces;
+    // A low window: the band between the top and the bottom row in the
+    // frame's navy, so that the controls stand on one surface.
+    if (!tall_)
+        p.fillRect(QRect(0, pieces[0].bottom() + 1, width(), pieces[3].top() - pieces[0].bottom() - 1), kLowBand);
     for (int i = 0; i < shown; ++i) {
         const QImage image = SkinImage(QString::fromLatin1(kBigPieces[i].Name.data(), kBigPieces[i].Name.size()));
         if (!image.isNull() && pieces[i].isValid())

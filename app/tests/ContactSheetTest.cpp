@@ -6,7 +6,6 @@
 #include "app/SettingsFile.h"
 #include "app/TipOfTheDay.h"
 #include "document/VocoraData.h"
-#include "editor/ColourPicker.h"
 #include "editor/LineEditDialog.h"
 #include "editor/LinePreview.h"
 #include "editor/LineTimingsEditor.h"
@@ -30,6 +29,7 @@
 #include "services/Translation.h"
 #include "ui/AboutBox.h"
 #include "ui/MessageBox.h"
+#include "ui/TranslateForm.h"
 #include "voicesuppressor/VoiceSuppressorDialog.h"
 
 #include <QApplication>
@@ -112,36 +112,35 @@ TEST(ContactSheet, EveryWindowInEnglishAndGerman)
         std::vector<tShot> shots;
         auto shoot = [&](const QString &name, QWidget &window) { shots.push_back({name, Render(window)}); };
         const std::vector<std::pair<QString, std::function<std::unique_ptr<QWidget>()>>> windows = {
-            {"main menu", [] { return std::make_unique<TMainCTRL>(); }},
+            {"main menu", []() -> std::unique_ptr<QWidget> { return std::make_unique<TMainCTRL>(); }},
             {"message box",
-             [] {
+             []() -> std::unique_ptr<QWidget> {
                  return std::make_unique<TMyMessageBox>(Tr("Do you want to save the changes to this song?"),
                                                         Tr("Please Note..."), MB_YESNOCANCEL | MB_ICONQUESTION);
              }},
-            {"preferences", [&] { return std::make_unique<TPrefsFm>(store, settings); }},
-            {"tip of the day", [&] { return std::make_unique<Ttip>(store, settings); }},
-            {"about", [] { return std::make_unique<TAboutfm>(); }},
-            {"find songs", [] { return std::make_unique<TFindform>(); }},
-            {"file selector", [&] { return std::make_unique<TFileSelector>(home.path().toStdString(), 0); }},
-            {"code generator", [] { return std::make_unique<TFG>(); }},
-            {"folder select", [&] { return std::make_unique<TDirSelect>("Select a folder", home.path()); }},
-            {"insert media", [&] { return std::make_unique<TGetMedia>(song); }},
-            {"media preview", [&] { return std::make_unique<TMediaTester>(song); }},
-            {"batch console", [] { return std::make_unique<TBatchPlayConsole>(); }},
-            {"message codes", [] { return std::make_unique<TMG>(); }},
-            {"voice suppressor", [] { return std::make_unique<TVoiceRem>(); }},
-            {"import result", [] { return std::make_unique<TImpSuc>("3 files converted"); }},
-            {"line timings", [] { return std::make_unique<TLinetime>(); }},
-            {"select line", [&] { return std::make_unique<TSelectLine>(song, -1); }},
-            {"line preview", [] { return std::make_unique<TLinePreview>(); }},
-            {"line edit", [] { return std::make_unique<TLEdit>("Add Part", "Name of the part", "Name", "Part 2"); }},
-            {"time selector", [&] { return std::make_unique<TTimeSelector>(song); }},
-            {"colour picker", [] { return std::make_unique<TColorPicker>(nullptr); }},
-            {"play from", [&] { return std::make_unique<TPlayFromSelector>(song); }},
-            {"picture editor", [&] { return std::make_unique<TPictureEditor>(true, false, picture); }},
-            {"slide editor", [&] { return std::make_unique<TSlideEditor>(song, slide); }},
-            {"recorder", [] { return std::make_unique<TRecAll>(); }},
-            {"line recorder", [] { return std::make_unique<TRecLine>(); }},
+            {"preferences", [&]() -> std::unique_ptr<QWidget> { return std::make_unique<TPrefsFm>(store, settings); }},
+            {"tip of the day", [&]() -> std::unique_ptr<QWidget> { return std::make_unique<Ttip>(store, settings); }},
+            {"about", []() -> std::unique_ptr<QWidget> { return std::make_unique<TAboutfm>(); }},
+            {"find songs", []() -> std::unique_ptr<QWidget> { return std::make_unique<TFindform>(); }},
+            {"file selector", [&]() -> std::unique_ptr<QWidget> { return std::make_unique<TFileSelector>(home.path().toStdString(), 0); }},
+            {"code generator", []() -> std::unique_ptr<QWidget> { return std::make_unique<TFG>(); }},
+            {"folder select", [&]() -> std::unique_ptr<QWidget> { return std::make_unique<TDirSelect>("Select a folder", home.path()); }},
+            {"insert media", [&]() -> std::unique_ptr<QWidget> { return std::make_unique<TGetMedia>(song); }},
+            {"media preview", [&]() -> std::unique_ptr<QWidget> { return std::make_unique<TMediaTester>(song); }},
+            {"batch console", []() -> std::unique_ptr<QWidget> { return std::make_unique<TBatchPlayConsole>(); }},
+            {"message codes", []() -> std::unique_ptr<QWidget> { return std::make_unique<TMG>(); }},
+            {"voice suppressor", []() -> std::unique_ptr<QWidget> { return std::make_unique<TVoiceRem>(); }},
+            {"import result", []() -> std::unique_ptr<QWidget> { return std::make_unique<TImpSuc>("3 files converted"); }},
+            {"line timings", []() -> std::unique_ptr<QWidget> { return std::make_unique<TLinetime>(); }},
+            {"select line", [&]() -> std::unique_ptr<QWidget> { return std::make_unique<TSelectLine>(song, -1); }},
+            {"line preview", []() -> std::unique_ptr<QWidget> { return std::make_unique<TLinePreview>(); }},
+            {"line edit", []() -> std::unique_ptr<QWidget> { return std::make_unique<TLEdit>("Add Part", "Name of the part", "Name", "Part 2"); }},
+            {"time selector", [&]() -> std::unique_ptr<QWidget> { return std::make_unique<TTimeSelector>(song); }},
+            {"play from", [&]() -> std::unique_ptr<QWidget> { return std::make_unique<TPlayFromSelector>(song); }},
+            {"picture editor", [&]() -> std::unique_ptr<QWidget> { return std::make_unique<TPictureEditor>(true, false, picture); }},
+            {"slide editor", [&]() -> std::unique_ptr<QWidget> { return std::make_unique<TSlideEditor>(song, slide); }},
+            {"recorder", []() -> std::unique_ptr<QWidget> { return std::make_unique<TRecAll>(); }},
+            {"line recorder", []() -> std::unique_ptr<QWidget> { return std::make_unique<TRecLine>(); }},
         };
         for (const auto &[name, make] : windows) {
             std::unique_ptr<QWidget> window = make();

@@ -27,7 +27,7 @@ struct tSeenMessage {
     QString Caption;
 };
 
-// Answers every message box while it lives, with the box's default button,
+// Answers every message box while it lives as Esc would (OK, No or Cancel),
 // and tells what they said. Its timer ends with it, so no box of a later test
 // is answered by an earlier one.
 class tBoxAnswerer {
@@ -37,7 +37,7 @@ public:
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             if (auto *box = qobject_cast<TMyMessageBox *>(QApplication::activeModalWidget())) {
                 Seen.push_back({box->Text(), box->windowTitle()});
-                box->EndBy(tBoxEnd::Enter);
+                box->EndBy(tBoxEnd::Escape);
             }
         });
         timer_.start(20);

@@ -54,7 +54,7 @@ public:
                                     : answer == QMessageBox::No   ? "No"
                                                                   : "OK";
             if (!box->PressButton(caption))
-                box->EndBy(tBoxEnd::Enter);
+                box->EndBy(tBoxEnd::Escape);
         });
         timer_.start(5);
     }
