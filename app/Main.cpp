@@ -75,17 +75,15 @@ struct TMainCTRL::tButtonSpec {
     QStyle::StandardPixmap Icon;
 };
 
-TMainCTRL::TMainCTRL(QWidget *parent) : QWidget(parent)
+TMainCTRL::TMainCTRL(QWidget *parent) : tFullSkinnedForm(parent)
 {
     setObjectName("MainCTRL");
     setWindowTitle(Tr("Vocora - Main Menu"));
     setFixedSize(kClientWidth, kClientHeight);
     setAcceptDrops(true);
     setFocusPolicy(Qt::StrongFocus);
-    // Until the skins come: a stage-blue panel with light text.
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet("#MainCTRL { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #22286e, stop:1 #0a0c28); }"
-                  "QLabel { color: #e8e8ff; }"
+    // Light texts and stage-blue buttons on the frame's navy.
+    setStyleSheet("QLabel { color: #e8e8ff; }"
                   "QToolButton { background: #3a4296; border: 1px solid #6a72c6; border-radius: 8px; }"
                   "QToolButton:hover { background: #5560c0; }"
                   "QToolButton:disabled { background: #262a5a; border-color: #363a70; }"
@@ -227,12 +225,12 @@ bool TMainCTRL::eventFilter(QObject *watched, QEvent *event)
         Status->setText(watched->property("hint").toString());
     else if (event->type() == QEvent::Leave)
         Status->setText(WelcomeText());
-    return QWidget::eventFilter(watched, event);
+    return tFullSkinnedForm::eventFilter(watched, event);
 }
 
 void TMainCTRL::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
+    tFullSkinnedForm::showEvent(event);
     raise();
     activateWindow();
 }
@@ -246,6 +244,8 @@ void TMainCTRL::keyPressEvent(QKeyEvent *event)
             button->click();
         return;
     }
+    // The menu is the program's main window: Esc does not close it as it
+    // would a dialog.
     QWidget::keyPressEvent(event);
 }
 

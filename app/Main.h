@@ -2,6 +2,7 @@
 // The main menu and the actions the command line starts.
 
 #include "document/VocoraData.h"
+#include "ui/FullSkinnedForm.h"
 
 #include <QWidget>
 
@@ -17,7 +18,7 @@ namespace vocora {
 
 class TBatchPlayConsole;
 
-class TMainCTRL : public QWidget {
+class TMainCTRL : public tFullSkinnedForm {
     Q_OBJECT
 public:
     explicit TMainCTRL(QWidget *parent = nullptr);

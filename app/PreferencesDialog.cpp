@@ -268,7 +268,7 @@ const std::vector<TPrefsFm::tPageEntry> &TPrefsFm::PageEntries()
 }
 
 TPrefsFm::TPrefsFm(tSettingsStore &store, tSettingsClass &settings, QWidget *parent, tPrefsEnvironment env)
-    : QDialog(parent), store_(store), settings_(settings), env_(std::move(env))
+    : tSkinnedForm(parent), store_(store), settings_(settings), env_(std::move(env))
 {
     if (!env_.PlayerAvailable) {
         auto chooser = std::make_shared<std::unique_ptr<tMyMediaPlayer>>();
@@ -300,7 +300,7 @@ TPrefsFm::TPrefsFm(tSettingsStore &store, tSettingsClass &settings, QWidget *par
 
     setObjectName("PrefsFm");
     setWindowTitle("Vocora Preferences");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
     setFixedSize(kClientWidth, kClientHeight);
 
@@ -1041,7 +1041,7 @@ void TPrefsFm::PreviewBackground()
     label->setPixmap(QPixmap::fromImage(picture));
     layout->addWidget(label);
     auto *close = new QPushButton(Tr("&Close"), &view);
-    connect(close, &QPushButton::clicked, &view, &QDialog::accept);
+    connect(close, &QPushButton::clicked, &view, &tSkinnedForm::accept);
     layout->addWidget(close, 0, Qt::AlignRight);
     view.exec();
 }
@@ -1493,7 +1493,7 @@ void TPrefsFm::reject()
     // window's close button cancel too).
     LoadSettings(store_, settings_);
     ApplySettings(settings_);
-    QDialog::reject();
+    tSkinnedForm::reject();
 }
 
 void TPrefsFm::SaveClick()

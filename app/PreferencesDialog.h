@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include "ui/SkinnedForm.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -64,7 +65,7 @@ struct tPlayerPage {
     QWidget *Page = nullptr;
 };
 
-class TPrefsFm : public QDialog {
+class TPrefsFm : public tSkinnedForm {
     Q_OBJECT
 public:
     TPrefsFm(tSettingsStore &store, tSettingsClass &settings, QWidget *parent = nullptr, tPrefsEnvironment env = {});

@@ -90,7 +90,7 @@ int TipToShow(int tag, int count)
 }
 
 Ttip::Ttip(tSettingsStore &store, tSettingsClass &settings, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), store_(store), settings_(settings)
+    : tXPForm(parent, Qt::Dialog | Qt::FramelessWindowHint), store_(store), settings_(settings)
 {
     setObjectName("tip");
     setWindowTitle("Vocora - Tip of the Day");
@@ -150,7 +150,7 @@ Ttip::Ttip(tSettingsStore &store, tSettingsClass &settings, QWidget *parent)
         Tips->addItem(QString::fromStdString(tip));
 
     connect(Ok, &QPushButton::clicked, this, &Ttip::ShowNextTip);
-    connect(Cancel, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Cancel, &QPushButton::clicked, this, &tXPForm::accept);
 
     te->setChecked(settings_.TipsEnabled);
     tag_ = settings_.TipsIndex;

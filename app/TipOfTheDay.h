@@ -9,6 +9,7 @@
 
 #include <string>
 #include <vector>
+#include "ui/XPForm.h"
 
 class QCheckBox;
 class QLabel;
@@ -27,7 +28,7 @@ const std::vector<std::string> &TipTexts();
 // tip, a tag at or past the end the first.
 int TipToShow(int tag, int count);
 
-class Ttip : public QDialog {
+class Ttip : public tXPForm {
     Q_OBJECT
 public:
     Ttip(tSettingsStore &store, tSettingsClass &settings, QWidget *parent = nullptr);

@@ -81,7 +81,7 @@ bool RunSaveDialog(QWidget *parent, const QString &title, const QString &default
 } // namespace
 
 TAnimWizard::TAnimWizard(tStream &stream, tLyricsData *ballOptions, tAnimationSlot &slot, QWidget *parent)
-    : QDialog(parent), stream_(stream), ballOptions_(ballOptions), slot_(slot)
+    : tSkinnedForm(parent), stream_(stream), ballOptions_(ballOptions), slot_(slot)
 {
     setObjectName("AnimWizard");
     setWindowTitle("Vocora Animation Wizard");
@@ -462,7 +462,7 @@ void TAnimWizard::PreviousClicked()
 void TAnimWizard::CancelClicked()
 {
     finished_ = false;
-    QDialog::reject();
+    tSkinnedForm::reject();
 }
 
 void TAnimWizard::reject()

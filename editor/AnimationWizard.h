@@ -9,6 +9,7 @@
 #include "editor/AnimationWizardRules.h"
 
 #include <QDialog>
+#include "ui/SkinnedForm.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -26,7 +27,7 @@ class QTimer;
 
 namespace vocora {
 
-class TAnimWizard : public QDialog {
+class TAnimWizard : public tSkinnedForm {
     Q_OBJECT
 public:
     TAnimWizard(tStream &stream, tLyricsData *ballOptions /* the part whose BallNoBounce/BallNoAnimation/BallSpinForward it edits; nullptr for an instrumental animation */,

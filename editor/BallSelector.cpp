@@ -35,7 +35,7 @@ QFrame *MakeBevel(QWidget *parent, const char *name, int width, int height)
 } // namespace
 
 TSelectBB::TSelectBB(tVocoraData &song, int partIndex, QWidget *parent)
-    : QDialog(parent), part_(*song.Parts.at(static_cast<size_t>(partIndex)))
+    : tSkinnedForm(parent), part_(*song.Parts.at(static_cast<size_t>(partIndex)))
 {
     setObjectName("SelectBB");
     setWindowTitle("Built-in Bouncing Ball Selector");
@@ -99,7 +99,7 @@ TSelectBB::TSelectBB(tVocoraData &song, int partIndex, QWidget *parent)
     connect(Bouncing, &QCheckBox::toggled, this, &TSelectBB::OptionClicked);
     connect(Animating, &QCheckBox::toggled, this, &TSelectBB::OptionClicked);
     connect(SpinForward, &QRadioButton::toggled, this, &TSelectBB::OptionClicked);
-    connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(OkButton, &QPushButton::clicked, this, &tSkinnedForm::accept);
 
     DisplayTimer = new QTimer(this);
     DisplayTimer->setSingleShot(true);
@@ -175,7 +175,7 @@ bool TSelectBB::eventFilter(QObject *watched, QEvent *event)
         default: break;
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return tSkinnedForm::eventFilter(watched, event);
 }
 
 } // namespace vocora

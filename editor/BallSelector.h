@@ -10,6 +10,7 @@
 
 #include <array>
 #include <memory>
+#include "ui/SkinnedForm.h"
 
 class QCheckBox;
 class QFrame;
@@ -24,7 +25,7 @@ class tVocoraData;
 class tLyricsData;
 class tBouncingBall;
 
-class TSelectBB : public QDialog {
+class TSelectBB : public tSkinnedForm {
     Q_OBJECT
 public:
     TSelectBB(tVocoraData &song, int partIndex, QWidget *parent = nullptr);

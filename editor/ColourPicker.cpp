@@ -43,10 +43,13 @@ QPoint PicturePixelAt(int x, int y, QSize client, QSize picture)
             static_cast<int>(int64_t{y} * picture.height() / client.height())};
 }
 
-TColorPicker::TColorPicker(QWidget *owner) : QDialog(owner)
+TColorPicker::TColorPicker(QWidget *owner) : tSkinnedForm(owner)
 {
     setObjectName("ColorPicker");
-    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    SetBorderStyle(tBorderStyle::Sizeable);
+    SetBorderIcons(false, true);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     Image = new QWidget(this);
@@ -138,7 +141,7 @@ void TColorPicker::ImageMouseDown(QPoint at)
 bool TColorPicker::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != Image)
-        return QDialog::eventFilter(watched, event);
+        return tSkinnedForm::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::Paint: {
         QPainter painter(Image);
@@ -160,7 +163,7 @@ bool TColorPicker::eventFilter(QObject *watched, QEvent *event)
         return true;
     default: break;
     }
-    return QDialog::eventFilter(watched, event);
+    return tSkinnedForm::eventFilter(watched, event);
 }
 
 } // namespace vocora

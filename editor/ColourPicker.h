@@ -11,6 +11,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include "ui/SkinnedForm.h"
 
 class QFrame;
 class QWidget;
@@ -31,7 +32,7 @@ QPoint SwatchPosition(int x, int y, QSize client, QSize swatch);
 // over the client.
 QPoint PicturePixelAt(int x, int y, QSize client, QSize picture);
 
-class TColorPicker : public QDialog {
+class TColorPicker : public tSkinnedForm {
     Q_OBJECT
 public:
     // Both throw tColourPickerError when the picture cannot be loaded.

@@ -13,7 +13,7 @@ namespace vocora {
 
 TLEdit::TLEdit(const QString &caption, const QString &prompt, const QString &label, const QString &text,
                QWidget *parent)
-    : QDialog(parent)
+    : tSkinnedForm(parent)
 {
     setObjectName("TLEdit");
     setWindowTitle(caption);
@@ -42,8 +42,8 @@ TLEdit::TLEdit(const QString &caption, const QString &prompt, const QString &lab
     buttons->addWidget(OkButton);
     buttons->addWidget(CancelButton);
     layout->addLayout(buttons);
-    connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(OkButton, &QPushButton::clicked, this, &tSkinnedForm::accept);
+    connect(CancelButton, &QPushButton::clicked, this, &tSkinnedForm::reject);
 }
 
 bool AskLine(const QString &caption, const QString &prompt, const QString &label, QString &text, QWidget *parent)

@@ -3,6 +3,7 @@
 // the text to start with; "&Ok" and "&Cancel".
 
 #include <QDialog>
+#include "ui/SkinnedForm.h"
 
 class QLabel;
 class QLineEdit;
@@ -10,7 +11,7 @@ class QPushButton;
 
 namespace vocora {
 
-class TLEdit : public QDialog {
+class TLEdit : public tSkinnedForm {
     Q_OBJECT
 public:
     TLEdit(const QString &caption, const QString &prompt, const QString &label, const QString &text,

@@ -34,7 +34,7 @@ int32_t PreviewPlayFrom(const tLyricsData &part, int line)
     return part.GetLine(line)->StartTime - part.StartOffset - kLeadInMs;
 }
 
-TLinePreview::TLinePreview(QWidget *parent) : QDialog(parent), options_(CurrentRenderOptions())
+TLinePreview::TLinePreview(QWidget *parent) : tSkinnedForm(parent), options_(CurrentRenderOptions())
 {
     MakePlayer = [this] { return MakeWindowPlayer(settings_); };
     RunLineEditor = [](int part, int line, tVocoraData &song, QWidget *owner) {
@@ -274,7 +274,7 @@ void TLinePreview::paintEvent(QPaintEvent *)
 
 void TLinePreview::resizeEvent(QResizeEvent *event)
 {
-    QDialog::resizeEvent(event);
+    tSkinnedForm::resizeEvent(event);
     if (!renderer_)
         return;
     PlaceButtons();

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include "ui/SkinnedForm.h"
 
 class QPushButton;
 class QTimer;
@@ -23,7 +24,7 @@ class TVideoParent;
 // clamped: the player decides what a negative position means.
 int32_t PreviewPlayFrom(const tLyricsData &part, int line);
 
-class TLinePreview : public QDialog {
+class TLinePreview : public tSkinnedForm {
     Q_OBJECT
 public:
     explicit TLinePreview(QWidget *parent = nullptr);

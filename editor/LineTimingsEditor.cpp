@@ -39,7 +39,7 @@ QColor ToQColor(tColour c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
 
 } // namespace
 
-TLinetime::TLinetime(QWidget *parent) : QDialog(parent)
+TLinetime::TLinetime(QWidget *parent) : tSkinnedForm(parent)
 {
     RunRecorder = [](tVocoraData &song, int part, int line, QWidget *owner) {
         return TRecLine::Execute(song, part, line, owner);
@@ -110,7 +110,7 @@ void TLinetime::FormCreate()
     connect(CopyFromButton, &QPushButton::clicked, this, &TLinetime::CopyFromButtonClicked);
     connect(RerecordButton, &QPushButton::clicked, this, &TLinetime::RerecordButtonClicked);
     connect(PreviewButton, &QPushButton::clicked, this, &TLinetime::PreviewButtonClicked);
-    connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CloseButton, &QPushButton::clicked, this, &tSkinnedForm::accept);
     resize(520, 480);
     TranslateForm(this);
 }
@@ -319,7 +319,7 @@ void TLinetime::keyPressEvent(QKeyEvent *event)
         DeleteButtonClicked();
         return;
     }
-    QDialog::keyPressEvent(event);
+    tSkinnedForm::keyPressEvent(event);
 }
 
 bool EditLineTimings(int part, int line, tVocoraData &song, QWidget *parent)
@@ -328,7 +328,7 @@ bool EditLineTimings(int part, int line, tVocoraData &song, QWidget *parent)
     return form.Execute(part, line, song);
 }
 
-TSelectLine::TSelectLine(const tVocoraData &song, int exceptPart, QWidget *parent) : QDialog(parent), song_(song)
+TSelectLine::TSelectLine(const tVocoraData &song, int exceptPart, QWidget *parent) : tSkinnedForm(parent), song_(song)
 {
     setWindowTitle("Copy Timings From");
     auto *column = new QVBoxLayout(this);
@@ -358,7 +358,7 @@ TSelectLine::TSelectLine(const tVocoraData &song, int exceptPart, QWidget *paren
     connect(Tabs, &QTabBar::currentChanged, this, &TSelectLine::FillLines);
     connect(OkButton, &QPushButton::clicked, this, &TSelectLine::OkButtonClicked);
     connect(Line, &QListWidget::itemDoubleClicked, this, &TSelectLine::OkButtonClicked);
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(CancelButton, &QPushButton::clicked, this, &tSkinnedForm::reject);
     resize(420, 360);
     TranslateForm(this);
     FillLines();

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include "ui/SkinnedForm.h"
 
 class QCheckBox;
 class QLabel;
@@ -25,7 +26,7 @@ class tVocoraData;
 class tTimingsLineType;
 class TTimeSpinEdit;
 
-class TLinetime : public QDialog {
+class TLinetime : public tSkinnedForm {
     Q_OBJECT
 public:
     explicit TLinetime(QWidget *parent = nullptr);
@@ -83,7 +84,7 @@ private:
 };
 
 // "Copy Timings From": a line of another part with recorded timings.
-class TSelectLine : public QDialog {
+class TSelectLine : public tSkinnedForm {
     Q_OBJECT
 public:
     TSelectLine(const tVocoraData &song, int exceptPart, QWidget *parent = nullptr);

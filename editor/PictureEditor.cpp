@@ -33,7 +33,7 @@ QString QtText(const std::string &utf8) { return QString::fromStdString(utf8); }
 } // namespace
 
 TPictureEditor::TPictureEditor(bool showModes, bool embedding, tPictureType &picture, QWidget *parent)
-    : QDialog(parent), picture_(picture)
+    : tXPForm(parent), picture_(picture)
 {
     setObjectName("TPictureEditor");
     setWindowTitle("Picture Editor");
@@ -112,7 +112,7 @@ TPictureEditor::TPictureEditor(bool showModes, bool embedding, tPictureType &pic
     connect(PreviewButton, &QPushButton::clicked, this, &TPictureEditor::PreviewClick);
     connect(SaveAsButton, &QPushButton::clicked, this, &TPictureEditor::SaveAsClick);
     connect(OkButton, &QPushButton::clicked, this, &TPictureEditor::OkClick);
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(CancelButton, &QPushButton::clicked, this, &tXPForm::reject);
 
     ChoosePicture = [](QWidget *owner, const QString &title, std::string &file) {
         return SelectPictureFile(owner, title, file, TrText);

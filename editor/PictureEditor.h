@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include "ui/XPForm.h"
 
 class QLabel;
 class QLineEdit;
@@ -17,7 +18,7 @@ namespace vocora {
 
 class tPictureType;
 
-class TPictureEditor : public QDialog {
+class TPictureEditor : public tXPForm {
     Q_OBJECT
 public:
     // `showModes`: the fit modes matter (full-screen slide show);

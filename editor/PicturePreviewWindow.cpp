@@ -48,7 +48,7 @@ tPreviewSize PicturePreviewClientSize(int pictureWidth, int pictureHeight, int s
 }
 
 TPicPreviewWindow::TPicPreviewWindow(QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+    : tSkinnedForm(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                          Qt::WindowCloseButtonHint),
       picture_(2, 2, QImage::Format_RGB32)
 {
@@ -115,7 +115,7 @@ void TPicPreviewWindow::paintEvent(QPaintEvent *)
 
 void TPicPreviewWindow::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    tSkinnedForm::showEvent(event);
     if (QWidget *owner = parentWidget()) {
         QRect frame = frameGeometry();
         frame.moveCenter(owner->window()->frameGeometry().center());

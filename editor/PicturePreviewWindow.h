@@ -12,6 +12,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include "ui/SkinnedForm.h"
 
 namespace vocora {
 
@@ -32,7 +33,7 @@ struct tPreviewSize {
 // the screen is halved until it fits; the window may shrink to half of that.
 tPreviewSize PicturePreviewClientSize(int pictureWidth, int pictureHeight, int screenWidth, int screenHeight);
 
-class TPicPreviewWindow : public QDialog {
+class TPicPreviewWindow : public tSkinnedForm {
     Q_OBJECT
 public:
     // Both throw tPicturePreviewError when the picture cannot be shown. The

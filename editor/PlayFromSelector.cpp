@@ -19,7 +19,7 @@ int32_t &LastPlayFromTime()
     return time;
 }
 
-TPlayFromSelector::TPlayFromSelector(tVocoraData &song, QWidget *parent) : QDialog(parent), song_(song)
+TPlayFromSelector::TPlayFromSelector(tVocoraData &song, QWidget *parent) : tSkinnedForm(parent), song_(song)
 {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setWindowTitle("Play Karaoke From");
@@ -51,7 +51,7 @@ TPlayFromSelector::TPlayFromSelector(tVocoraData &song, QWidget *parent) : QDial
     column->addLayout(buttons);
     connect(SelectButton, &QPushButton::clicked, this, &TPlayFromSelector::SelectButtonClicked);
     connect(OkButton, &QPushButton::clicked, this, &TPlayFromSelector::OkButtonClicked);
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(CancelButton, &QPushButton::clicked, this, &tSkinnedForm::reject);
     TranslateForm(this);
 }
 

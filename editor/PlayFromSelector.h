@@ -4,6 +4,7 @@
 // this run of the program.
 
 #include <QDialog>
+#include "ui/SkinnedForm.h"
 
 class QPushButton;
 
@@ -12,7 +13,7 @@ namespace vocora {
 class tVocoraData;
 class TTimeSpinEdit;
 
-class TPlayFromSelector : public QDialog {
+class TPlayFromSelector : public tSkinnedForm {
     Q_OBJECT
 public:
     TPlayFromSelector(tVocoraData &song, QWidget *parent = nullptr);

@@ -105,7 +105,7 @@ void TRecordingArea::mouseReleaseEvent(QMouseEvent *event)
         setCursor(Qt::CrossCursor);
 }
 
-TRecAll::TRecAll(QWidget *parent) : QDialog(parent)
+TRecAll::TRecAll(QWidget *parent) : tXPForm(parent)
 {
     MakePlayer = [this] { return MakeWindowPlayer(settings_); };
     FormCreate();
@@ -229,7 +229,7 @@ bool TRecAll::Execute(int partIndex, tVocoraData &song)
 
 void TRecAll::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    tXPForm::showEvent(event);
     const tRecorderOptions &options = RecorderOptions();
     {
         // Putting the settings into the boxes is no change of the user's.
@@ -482,7 +482,7 @@ void TRecAll::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (!Recording()) {
-        QDialog::keyPressEvent(event);
+        tXPForm::keyPressEvent(event);
         return;
     }
     const bool taps = TapModeBox->isChecked();

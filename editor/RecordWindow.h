@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <vector>
+#include "ui/XPForm.h"
 
 class QCheckBox;
 class QComboBox;
@@ -70,7 +71,7 @@ private:
     tMyMediaPlayer &player_;
 };
 
-class TRecAll : public QDialog {
+class TRecAll : public tXPForm {
     Q_OBJECT
 public:
     explicit TRecAll(QWidget *parent = nullptr);

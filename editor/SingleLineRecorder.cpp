@@ -46,7 +46,7 @@ private:
     const tUnicodeFontEngine &engine_;
 };
 
-TRecLine::TRecLine(QWidget *parent) : QDialog(parent)
+TRecLine::TRecLine(QWidget *parent) : tXPForm(parent)
 {
     MakePlayer = [this] { return MakeWindowPlayer(settings_); };
     FormCreate();
@@ -178,7 +178,7 @@ bool TRecLine::Execute(tVocoraData &song, int part, int line, QWidget *parent)
 
 void TRecLine::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    tXPForm::showEvent(event);
     const tRecorderOptions &options = RecorderOptions();
     fontColour_ = options.SungColour;
     litColour_ = options.UnsungColour;
@@ -321,7 +321,7 @@ void TRecLine::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (!Recording() || !TapRow->TapMode()) {
-        QDialog::keyPressEvent(event);
+        tXPForm::keyPressEvent(event);
         return;
     }
     if (key == TapRow->TapKey()) {
@@ -340,7 +340,7 @@ bool TRecLine::eventFilter(QObject *watched, QEvent *event)
         box->toggle();
         return true;
     }
-    return QDialog::eventFilter(watched, event);
+    return tXPForm::eventFilter(watched, event);
 }
 
 void TRecLine::Finish(bool ok)

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include "ui/XPForm.h"
 
 class QCheckBox;
 class QFrame;
@@ -26,7 +27,7 @@ namespace vocora {
 class TVideoParent;
 class TTapKeyRow;
 
-class TRecLine : public QDialog {
+class TRecLine : public tXPForm {
     Q_OBJECT
 public:
     explicit TRecLine(QWidget *parent = nullptr);

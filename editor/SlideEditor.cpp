@@ -36,7 +36,7 @@ QString QtText(const std::string &utf8) { return QString::fromStdString(utf8); }
 } // namespace
 
 TSlideEditor::TSlideEditor(tVocoraData &song, tSlideType &slide, QWidget *parent)
-    : QDialog(parent), song_(song), slide_(slide)
+    : tXPForm(parent), song_(song), slide_(slide)
 {
     setObjectName("TSlideEditor");
     setWindowTitle("Slide Editor");
@@ -169,7 +169,7 @@ TSlideEditor::TSlideEditor(tVocoraData &song, tSlideType &slide, QWidget *parent
     connect(PreviewButton, &QPushButton::clicked, this, &TSlideEditor::PreviewClick);
     connect(Timer, &QTimer::timeout, this, &TSlideEditor::TimerTick);
     connect(OkButton, &QPushButton::clicked, this, &TSlideEditor::OkClick);
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(CancelButton, &QPushButton::clicked, this, &tXPForm::reject);
 
     // The pictures by name; each item keeps its picture's index.
     std::vector<std::pair<std::string, int>> pictures;
@@ -313,7 +313,7 @@ void TSlideEditor::OkClick()
 void TSlideEditor::done(int result)
 {
     StopMedia();
-    QDialog::done(result);
+    tXPForm::done(result);
 }
 
 void TSlideEditor::StopMedia()

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include "ui/XPForm.h"
 
 class QComboBox;
 class QLabel;
@@ -24,7 +25,7 @@ struct tSlideType;
 class TTimeSpinEdit;
 class TVideoParent;
 
-class TSlideEditor : public QDialog {
+class TSlideEditor : public tXPForm {
     Q_OBJECT
 public:
     TSlideEditor(tVocoraData &song, tSlideType &slide, QWidget *parent = nullptr);

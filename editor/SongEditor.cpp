@@ -251,7 +251,7 @@ private:
 
 } // namespace
 
-TSongEdit::TSongEdit(QWidget *parent, tVocoraData *song) : QDialog(parent)
+TSongEdit::TSongEdit(QWidget *parent, tVocoraData *song) : tSkinnedForm(parent)
 {
     if (song) {
         song_ = song;
@@ -1345,7 +1345,7 @@ void TSongEdit::PreviewFromTime()
 
 void TSongEdit::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    tSkinnedForm::showEvent(event);
     std::error_code error;
     if (!pendingFile_.empty() && std::filesystem::exists(pendingFile_, error))
         StartupTimer->start();
@@ -1367,7 +1367,7 @@ void TSongEdit::reject()
 
 void TSongEdit::resizeEvent(QResizeEvent *event)
 {
-    QDialog::resizeEvent(event);
+    tSkinnedForm::resizeEvent(event);
     if (ImporterPanel && ImporterPanel->isVisible())
         ImporterPanel->move((width() - ImporterPanel->width()) / 2, (height() - ImporterPanel->height()) / 2);
 }

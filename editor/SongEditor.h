@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <vector>
+#include "ui/SkinnedForm.h"
 
 class QAction;
 class QButtonGroup;
@@ -56,7 +57,7 @@ enum : int {
     kPagePreviewMode = 11,
 };
 
-class TSongEdit : public QDialog {
+class TSongEdit : public tSkinnedForm {
     Q_OBJECT
 public:
     // Without a song the editor makes a new one and owns it.

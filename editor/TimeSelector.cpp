@@ -15,7 +15,7 @@
 
 namespace vocora {
 
-TTimeSelector::TTimeSelector(const tVocoraData &song, QWidget *parent) : QDialog(parent), song_(song)
+TTimeSelector::TTimeSelector(const tVocoraData &song, QWidget *parent) : tSkinnedForm(parent), song_(song)
 {
     auto *column = new QVBoxLayout(this);
     Part = new QTabBar(this);
@@ -45,8 +45,8 @@ TTimeSelector::TTimeSelector(const tVocoraData &song, QWidget *parent) : QDialog
         LyricsClick();
         accept();
     });
-    connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(OkButton, &QPushButton::clicked, this, &tSkinnedForm::accept);
+    connect(CancelButton, &QPushButton::clicked, this, &tSkinnedForm::reject);
     resize(440, 360);
     TranslateForm(this);
     FillLyrics();

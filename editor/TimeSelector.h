@@ -3,6 +3,7 @@
 // clicking a lyric line of any part, or typed.
 
 #include <QDialog>
+#include "ui/SkinnedForm.h"
 
 class QListWidget;
 class QPushButton;
@@ -13,7 +14,7 @@ namespace vocora {
 class tVocoraData;
 class TTimeSpinEdit;
 
-class TTimeSelector : public QDialog {
+class TTimeSelector : public tSkinnedForm {
     Q_OBJECT
 public:
     TTimeSelector(const tVocoraData &song, QWidget *parent = nullptr);

@@ -36,7 +36,7 @@ std::string Native(const QString &text)
 
 } // namespace
 
-TFG::TFG(QWidget *parent) : QDialog(parent)
+TFG::TFG(QWidget *parent) : tSkinnedForm(parent)
 {
     setObjectName("FG");
     setWindowTitle("Vocora - File Sorter and List Generator");
@@ -108,7 +108,7 @@ TFG::TFG(QWidget *parent) : QDialog(parent)
     outer->addLayout(buttons);
 
     connect(Button2, &QPushButton::clicked, this, &TFG::Button2Clicked);
-    connect(Button3, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Button3, &QPushButton::clicked, this, &tSkinnedForm::reject);
     connect(OutBrowse, &QPushButton::clicked, this, &TFG::OutBrowseClicked);
     connect(HelpButton, &QPushButton::clicked, this, [this] { ShowHelpTopic(this, {}, "codegenerator.html"); });
     connect(InputBrowse, &QPushButton::clicked, this, &TFG::InputBrowseClicked);

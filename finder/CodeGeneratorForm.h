@@ -6,6 +6,7 @@
 #include "finder/CodeGenerator.h"
 
 #include <QDialog>
+#include "ui/SkinnedForm.h"
 
 class QCheckBox;
 class QLabel;
@@ -16,7 +17,7 @@ class QSpinBox;
 
 namespace vocora {
 
-class TFG : public QDialog {
+class TFG : public tSkinnedForm {
     Q_OBJECT
 public:
     explicit TFG(QWidget *parent = nullptr);

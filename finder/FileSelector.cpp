@@ -118,7 +118,7 @@ private:
 } // namespace
 
 TFileSelector::TFileSelector(const std::string &folder, int sortMethod, QWidget *parent)
-    : QDialog(parent), CurrentFolder(folder), SortMethod(sortMethod == kSortByName ? kSortByName : kSortByArtist)
+    : tFullSkinnedForm(parent), CurrentFolder(folder), SortMethod(sortMethod == kSortByName ? kSortByName : kSortByArtist)
 {
     setObjectName("FileSelector");
     setWindowTitle("Vocora - File Selector");
@@ -188,7 +188,7 @@ TFileSelector::TFileSelector(const std::string &folder, int sortMethod, QWidget 
         ReadFolder(
             QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).toStdString());
     });
-    connect(ExitButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ExitButton, &QPushButton::clicked, this, &tFullSkinnedForm::reject);
     connect(SortNameButton, &QPushButton::clicked, this, [this] { SetSortMethod(kSortByName); });
     connect(SortArtistButton, &QPushButton::clicked, this, [this] { SetSortMethod(kSortByArtist); });
     connect(HelpButton, &QPushButton::clicked, this, [this] { ShowHelpTopic(this, {}, "fileselector.html"); });
@@ -222,7 +222,7 @@ void TFileSelector::ShowStatus(const QString &text)
 
 void TFileSelector::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    tFullSkinnedForm::showEvent(event);
     if (!firstShow_)
         return;
     firstShow_ = false;
@@ -239,7 +239,7 @@ void TFileSelector::showEvent(QShowEvent *event)
 
 void TFileSelector::resizeEvent(QResizeEvent *event)
 {
-    QDialog::resizeEvent(event);
+    tFullSkinnedForm::resizeEvent(event);
     LayoutColumns();
 }
 
@@ -377,7 +377,7 @@ void TFileSelector::keyPressEvent(QKeyEvent *event)
         HelpButton->click();
         return;
     default:
-        QDialog::keyPressEvent(event);
+        tFullSkinnedForm::keyPressEvent(event);
     }
 }
 
@@ -396,7 +396,7 @@ bool TFileSelector::eventFilter(QObject *watched, QEvent *event)
         else if (event->type() == QEvent::Leave)
             ShowStatus(IdleStatus());
     }
-    return QDialog::eventFilter(watched, event);
+    return tFullSkinnedForm::eventFilter(watched, event);
 }
 
 } // namespace vocora

@@ -11,6 +11,7 @@
 #include <QDialog>
 
 #include <string>
+#include "ui/FullSkinnedForm.h"
 
 class QLabel;
 class QListWidget;
@@ -18,7 +19,7 @@ class QPushButton;
 
 namespace vocora {
 
-class TFileSelector : public QDialog {
+class TFileSelector : public tFullSkinnedForm {
     Q_OBJECT
 public:
     // `folder`: where to start (the last folder); `sortMethod`: kSortByName

@@ -39,7 +39,7 @@ QString FromUtf8(const std::string &text)
 
 } // namespace
 
-TFindform::TFindform(QWidget *parent) : QDialog(parent), VocoraProgram(GetProgramPath().string())
+TFindform::TFindform(QWidget *parent) : tFullSkinnedForm(parent), VocoraProgram(GetProgramPath().string())
 {
     setObjectName("Findform");
     setWindowTitle("Vocora - Find Songs");
@@ -184,7 +184,7 @@ void TFindform::WriteOptions() const
 
 void TFindform::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    tFullSkinnedForm::showEvent(event);
     Searching = false;
     if (!SelectedFile.empty()) {
         std::string folder = std::filesystem::path(SelectedFile).parent_path().string();
@@ -215,7 +215,7 @@ void TFindform::keyPressEvent(QKeyEvent *event)
         HelpButton->click();
         return;
     default:
-        QDialog::keyPressEvent(event);
+        tFullSkinnedForm::keyPressEvent(event);
     }
 }
 
@@ -335,7 +335,7 @@ void TFindform::done(int result)
     // returns once it sees the request.
     StopRequested = true;
     WriteOptions();
-    QDialog::done(result);
+    tFullSkinnedForm::done(result);
 }
 
 bool ShowFindForm(bool stayOnTop, bool standAlone, std::string &selectedFile, QWidget *parent)

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "ui/FullSkinnedForm.h"
 
 class QCheckBox;
 class QComboBox;
@@ -22,7 +23,7 @@ class QTreeWidget;
 
 namespace vocora {
 
-class TFindform : public QDialog {
+class TFindform : public tFullSkinnedForm {
     Q_OBJECT
 public:
     explicit TFindform(QWidget *parent = nullptr);

@@ -15,7 +15,7 @@
 
 namespace vocora {
 
-TDirSelect::TDirSelect(const QString &title, const QString &folder, QWidget *parent) : QDialog(parent)
+TDirSelect::TDirSelect(const QString &title, const QString &folder, QWidget *parent) : tXPForm(parent)
 {
     setObjectName("DirSelect");
     setWindowTitle("Vocora - " + title);
@@ -47,8 +47,8 @@ TDirSelect::TDirSelect(const QString &title, const QString &folder, QWidget *par
     buttons->addWidget(Cancel);
     outer->addLayout(buttons);
 
-    connect(Ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Ok, &QPushButton::clicked, this, &tXPForm::accept);
+    connect(Cancel, &QPushButton::clicked, this, &tXPForm::reject);
     connect(Tree->selectionModel(), &QItemSelectionModel::currentChanged, this, &TDirSelect::SelectionChanged);
     TranslateForm(this);
     Title->setText(title);

@@ -3,6 +3,7 @@
 // while the selected node is a folder that exists.
 
 #include <QDialog>
+#include "ui/XPForm.h"
 
 class QFileSystemModel;
 class QLabel;
@@ -11,7 +12,7 @@ class QTreeView;
 
 namespace vocora {
 
-class TDirSelect : public QDialog {
+class TDirSelect : public tXPForm {
     Q_OBJECT
 public:
     TDirSelect(const QString &title, const QString &folder, QWidget *parent = nullptr);

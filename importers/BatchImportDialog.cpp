@@ -44,7 +44,7 @@ QString FileNameOf(const std::filesystem::path &path)
 
 TBatchImport::TBatchImport(std::vector<std::string> templateNames, tApplyTemplate apply, tSettingsStore &settings,
                            QWidget *parent, tImportForm *form)
-    : QDialog(parent), apply_(std::move(apply)), settings_(settings)
+    : tSkinnedForm(parent), apply_(std::move(apply)), settings_(settings)
 {
     if (!form) {
         ownForm_ = std::make_unique<tQtImportForm>(this, settings_);
@@ -152,7 +152,7 @@ void TBatchImport::FormCreate(const std::vector<std::string> &templateNames)
     connect(RemoveButton, &QPushButton::clicked, this, &TBatchImport::RemoveButtonClicked);
     connect(BrowseButton, &QPushButton::clicked, this, &TBatchImport::BrowseButtonClicked);
     connect(ConvertButton, &QPushButton::clicked, this, &TBatchImport::ConvertButtonClicked);
-    connect(CloseButton, &QPushButton::clicked, this, &QDialog::close);
+    connect(CloseButton, &QPushButton::clicked, this, &tSkinnedForm::close);
     connect(convert, &QTimer::timeout, this, &TBatchImport::convertTimer);
     connect(Templates, &QListWidget::itemChanged, this, &TBatchImport::UpdateConvertButton);
     UpdateConvertButton();

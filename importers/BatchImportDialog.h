@@ -8,6 +8,7 @@
 #include <QDialog>
 
 #include <memory>
+#include "ui/SkinnedForm.h"
 
 class QLabel;
 class QLineEdit;
@@ -22,7 +23,7 @@ namespace vocora {
 class tSettingsStore;
 class tQtImportForm;
 
-class TBatchImport : public QDialog {
+class TBatchImport : public tSkinnedForm {
     Q_OBJECT
 public:
     // `templateNames` are the stored templates; `apply` applies one to a song.

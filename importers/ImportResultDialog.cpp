@@ -17,7 +17,7 @@ namespace {
 
 } // namespace
 
-TImpSuc::TImpSuc(const QString &text, QWidget *parent) : QDialog(parent)
+TImpSuc::TImpSuc(const QString &text, QWidget *parent) : tSkinnedForm(parent)
 {
     FormCreate(text);
 }
@@ -38,7 +38,7 @@ void TImpSuc::FormCreate(const QString &text)
     DontShowBox = new QCheckBox(Tr("Don't show this message for files of this type in future"), this);
     OKButton = new QPushButton(Tr("&OK"), this);
     OKButton->setDefault(true);
-    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(OKButton, &QPushButton::clicked, this, &tSkinnedForm::accept);
 
     auto *texts = new QVBoxLayout;
     texts->addWidget(HeadingLabel);

@@ -7,6 +7,7 @@
 #include <QDialog>
 
 #include <string>
+#include "ui/SkinnedForm.h"
 
 class QCheckBox;
 class QLabel;
@@ -16,7 +17,7 @@ namespace vocora {
 
 class tSettingsStore;
 
-class TImpSuc : public QDialog {
+class TImpSuc : public tSkinnedForm {
     Q_OBJECT
 public:
     TImpSuc(const QString &text, QWidget *parent = nullptr);

@@ -78,7 +78,7 @@ bool RunPlaylist(const tBatchKaraokeFile &playlist, QWidget *parent)
     return true;
 }
 
-TBatchPlayConsole::TBatchPlayConsole(QWidget *parent) : QDialog(parent), play_(InstalledPlayKaraoke())
+TBatchPlayConsole::TBatchPlayConsole(QWidget *parent) : tFullSkinnedForm(parent), play_(InstalledPlayKaraoke())
 {
     FormCreate();
 }
@@ -399,12 +399,12 @@ void TBatchPlayConsole::StartButtonClicked()
 void TBatchPlayConsole::reject()
 {
     if (ConfirmUnsaved("exit the batch playlist editor?"))
-        QDialog::reject();
+        tFullSkinnedForm::reject();
 }
 
 void TBatchPlayConsole::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    tFullSkinnedForm::showEvent(event);
     Status->setText(StatusText());
 }
 
@@ -423,7 +423,7 @@ bool TBatchPlayConsole::eventFilter(QObject *watched, QEvent *event)
             return key->isAccepted();
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return tFullSkinnedForm::eventFilter(watched, event);
 }
 
 void TBatchPlayConsole::keyPressEvent(QKeyEvent *event)
@@ -451,7 +451,7 @@ void TBatchPlayConsole::keyPressEvent(QKeyEvent *event)
     }
     if (!button) {
         event->ignore();
-        QDialog::keyPressEvent(event);
+        tFullSkinnedForm::keyPressEvent(event);
         return;
     }
     event->accept();

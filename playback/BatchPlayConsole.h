@@ -7,6 +7,7 @@
 #include "playback/BatchMode.h"
 
 #include <QDialog>
+#include "ui/FullSkinnedForm.h"
 
 class QCheckBox;
 class QLabel;
@@ -16,7 +17,7 @@ class QTreeWidgetItem;
 
 namespace vocora {
 
-class TBatchPlayConsole : public QDialog {
+class TBatchPlayConsole : public tFullSkinnedForm {
     Q_OBJECT
 public:
     explicit TBatchPlayConsole(QWidget *parent = nullptr);

@@ -14,7 +14,7 @@
 
 namespace vocora {
 
-TMG::TMG(QWidget *parent) : QDialog(parent)
+TMG::TMG(QWidget *parent) : tSkinnedForm(parent)
 {
     setObjectName("MG");
     setWindowTitle("Vocora - Message Generator");
@@ -38,7 +38,7 @@ TMG::TMG(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons);
     connect(Edit1, &QLineEdit::textChanged, this, &TMG::Edit1Change);
     connect(CopyButton, &QPushButton::clicked, this, &TMG::CopyButtonClick);
-    connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CloseButton, &QPushButton::clicked, this, &tSkinnedForm::accept);
     TranslateForm(this);
     Edit1Change();
 }

@@ -3,13 +3,14 @@
 // external-control event (each character's 8-bit code, then CR LF's "0A0D").
 
 #include <QDialog>
+#include "ui/SkinnedForm.h"
 
 class QLineEdit;
 class QPushButton;
 
 namespace vocora {
 
-class TMG : public QDialog {
+class TMG : public tSkinnedForm {
     Q_OBJECT
 public:
     explicit TMG(QWidget *parent = nullptr);

@@ -121,7 +121,7 @@ QString FrameRateText(int shownFps, tPixelFormat working, int64_t averagePrep, i
 }
 
 TPlaybackWnd::TPlaybackWnd(QWidget *parent, tBackEndFactory backEnds)
-    : QDialog(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), backEnds_(std::move(backEnds)),
+    : tXPForm(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), backEnds_(std::move(backEnds)),
       playerSettings_(CurrentPlayerSettings()), options_(CurrentRenderOptions())
 {
     setObjectName("PlaybackWnd");
@@ -228,7 +228,7 @@ void TPlaybackWnd::PlaceOnPlaybackMonitor()
 
 void TPlaybackWnd::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    tXPForm::showEvent(event);
     if (formShown_)
         return;
     formShown_ = true;

@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "ui/XPForm.h"
 
 class QLabel;
 
@@ -46,7 +47,7 @@ QString FrameRateText(int shownFps, tPixelFormat working, int64_t averagePrep, i
 // Makes the back ends a playback window plays with (tests put in their own).
 using tBackEndFactory = std::function<std::vector<std::unique_ptr<tPlayer>>(const tPlayerEnvironment &)>;
 
-class TPlaybackWnd : public QDialog, private tSessionView {
+class TPlaybackWnd : public tXPForm, private tSessionView {
     Q_OBJECT
 public:
     explicit TPlaybackWnd(QWidget *parent = nullptr, tBackEndFactory backEnds = {});

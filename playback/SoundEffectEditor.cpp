@@ -19,7 +19,7 @@
 namespace vocora {
 
 TdlgSFEdit::TdlgSFEdit(std::vector<tSoundEffect> &effects, int index, QWidget *parent)
-    : QDialog(parent), effects_(effects), index_(index)
+    : tXPForm(parent), effects_(effects), index_(index)
 {
     setObjectName("dlgSFEdit");
     setWindowTitle("Sound Effect Editor");
@@ -49,7 +49,7 @@ TdlgSFEdit::TdlgSFEdit(std::vector<tSoundEffect> &effects, int index, QWidget *p
     layout->addLayout(buttons);
     connect(BrowseButton, &QPushButton::clicked, this, &TdlgSFEdit::BrowseButtonClick);
     connect(OKButton, &QPushButton::clicked, this, &TdlgSFEdit::OKButtonClick);
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(CancelButton, &QPushButton::clicked, this, &tXPForm::reject);
 
     if (index_ >= 0 && index_ < static_cast<int>(effects_.size())) {
         const tSoundEffect &effect = effects_[static_cast<size_t>(index_)];

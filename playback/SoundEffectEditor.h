@@ -8,6 +8,7 @@
 #include <QDialog>
 
 #include <vector>
+#include "ui/XPForm.h"
 
 class QLineEdit;
 class QPushButton;
@@ -16,7 +17,7 @@ namespace vocora {
 
 class THotKey;
 
-class TdlgSFEdit : public QDialog {
+class TdlgSFEdit : public tXPForm {
     Q_OBJECT
 public:
     TdlgSFEdit(std::vector<tSoundEffect> &effects, int index, QWidget *parent = nullptr);

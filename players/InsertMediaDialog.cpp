@@ -121,7 +121,7 @@ void TUpDown::Step(int by)
     associate_->setText(QString::number(ok ? std::clamp(now + by, min_, max_) : min_));
 }
 
-TGetMedia::TGetMedia(tVocoraData &song, QWidget *parent) : QDialog(parent), song_(song)
+TGetMedia::TGetMedia(tVocoraData &song, QWidget *parent) : tFullSkinnedForm(parent), song_(song)
 {
     FormCreate();
 }
@@ -541,7 +541,7 @@ bool TGetMedia::HandleKey(QKeyEvent *event, QObject *target)
 void TGetMedia::keyPressEvent(QKeyEvent *event)
 {
     if (!HandleKey(event, focusWidget() ? static_cast<QObject *>(focusWidget()) : this))
-        QDialog::keyPressEvent(event);
+        tFullSkinnedForm::keyPressEvent(event);
 }
 
 bool TGetMedia::eventFilter(QObject *watched, QEvent *event)
@@ -550,12 +550,12 @@ bool TGetMedia::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress && widget && widget->window() == this &&
         HandleKey(static_cast<QKeyEvent *>(event), watched))
         return true;
-    return QDialog::eventFilter(watched, event);
+    return tFullSkinnedForm::eventFilter(watched, event);
 }
 
 void TGetMedia::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    tFullSkinnedForm::showEvent(event);
     CentreOnControlMonitorWhilePlaying(this);
     (PlayButton->isEnabled() ? PlayButton : RegisterBatchButton)->setFocus();
 }

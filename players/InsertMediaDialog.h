@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QStyle>
+#include "ui/FullSkinnedForm.h"
 
 class QComboBox;
 class QFileDialog;
@@ -46,7 +47,7 @@ private:
     int min_, max_;
 };
 
-class TGetMedia : public QDialog {
+class TGetMedia : public tFullSkinnedForm {
     Q_OBJECT
 public:
     explicit TGetMedia(tVocoraData &song, QWidget *parent = nullptr);

@@ -48,7 +48,7 @@ QString PreviewTimeText(int32_t ms)
     return QString::fromStdString(SongTimeText(ms).substr(0, kPreviewTimeChars));
 }
 
-TMediaTester::TMediaTester(const tVocoraData &song, QWidget *parent) : QDialog(parent), song_(song)
+TMediaTester::TMediaTester(const tVocoraData &song, QWidget *parent) : tSkinnedForm(parent), song_(song)
 {
     FormCreate();
 }
@@ -97,7 +97,7 @@ void TMediaTester::FormCreate()
     TimeUpdater->setObjectName("TimeUpdater");
     TimeUpdater->setInterval(kTickMs);
 
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Button1, &QPushButton::clicked, this, &tSkinnedForm::accept);
     connect(Tracker, &QSlider::valueChanged, this, &TMediaTester::TrackerChange);
     connect(TimeUpdater, &QTimer::timeout, this, &TMediaTester::TimeUpdaterTimer);
 
@@ -108,7 +108,7 @@ void TMediaTester::FormCreate()
 
 void TMediaTester::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    tSkinnedForm::showEvent(event);
     CentreOnControlMonitorWhilePlaying(this);
     if (Tag == 0)
         TimeUpdater->start();
@@ -118,7 +118,7 @@ bool TMediaTester::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == MediaWindow && event->type() == QEvent::Resize && player_)
         player_->SetVideoRect({0, 0, MediaWindow->width(), MediaWindow->height()});
-    return QDialog::eventFilter(watched, event);
+    return tSkinnedForm::eventFilter(watched, event);
 }
 
 void TMediaTester::TimeUpdaterTimer()

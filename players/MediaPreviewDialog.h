@@ -8,6 +8,7 @@
 #include <QDialog>
 
 #include <memory>
+#include "ui/SkinnedForm.h"
 
 class QLabel;
 class QPushButton;
@@ -27,7 +28,7 @@ QString PlayingUsingName(uint8_t playerId, bool newerWMPControl, bool fastMode);
 // "hh:mm:ss" of a song time.
 QString PreviewTimeText(int32_t ms);
 
-class TMediaTester : public QDialog {
+class TMediaTester : public tSkinnedForm {
     Q_OBJECT
 public:
     explicit TMediaTester(const tVocoraData &song, QWidget *parent = nullptr);

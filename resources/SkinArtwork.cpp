@@ -247,7 +247,7 @@ tColour FrameColour(double x, double y)
     tColour c = kBand;
     // A level meter down each side.
     const bool left = x < kInnerLeft, right = x >= kInnerRight;
-    if ((left || right) && y > 166 && y < 276) {
+    if ((left || right) && y > 166 && y < 280) {
         const double cx = left ? 22 : kRefW - 24;
         const double row = std::round((y - 172) / 13.0);
         const double cy = 172 + row * 13;

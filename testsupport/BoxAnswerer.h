@@ -2,9 +2,9 @@
 // Answers the message boxes that come up while a test runs, in turn (OK when
 // the script has run out), and keeps what they said.
 
-#include <QAbstractButton>
+#include "ui/MessageBox.h"
+
 #include <QApplication>
-#include <QMessageBox>
 #include <QTimer>
 
 #include <deque>
@@ -22,20 +22,16 @@ public:
     explicit tBoxAnswerer(std::deque<QString> answers = {}) : answers_(std::move(answers))
     {
         QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            auto *box = qobject_cast<TMyMessageBox *>(QApplication::activeModalWidget());
             if (!box || box->property("answered").toBool())
                 return;
             box->setProperty("answered", true);
-            Seen.push_back({box->text(), box->windowTitle()});
+            Seen.push_back({box->Text(), box->windowTitle()});
             const QString answer = answers_.empty() ? "OK" : answers_.front();
             if (!answers_.empty())
                 answers_.pop_front();
-            for (QAbstractButton *button : box->buttons())
-                if (button->text().remove('&') == answer) {
-                    button->click();
-                    return;
-                }
-            box->done(QMessageBox::Ok);
+            if (!box->PressButton(answer))
+                box->EndBy(tBoxEnd::Escape);
         });
         timer_.start(5);
     }

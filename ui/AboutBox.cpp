@@ -170,7 +170,7 @@ void tVocoraLogo::mouseReleaseEvent(QMouseEvent *event)
         OpenMakerWebSite();
 }
 
-TAboutfm::TAboutfm(QWidget *parent) : QDialog(parent)
+TAboutfm::TAboutfm(QWidget *parent) : tSkinnedForm(parent)
 {
     setObjectName("Aboutfm");
     setWindowTitle("Vocora - About");
@@ -271,7 +271,7 @@ TAboutfm::TAboutfm(QWidget *parent) : QDialog(parent)
     auto *ok = new QPushButton("OK", this);
     ok->setObjectName("OK");
     ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ok, &QPushButton::clicked, this, &tSkinnedForm::accept);
     layout->addWidget(ok, 0, Qt::AlignRight);
 
     // Creation: translated, the history, the first page, the version, the credits.

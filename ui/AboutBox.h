@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "ui/SkinnedForm.h"
 
 class QLabel;
 class QListWidget;
@@ -55,7 +56,7 @@ private:
     int frame_ = 0;
 };
 
-class TAboutfm : public QDialog {
+class TAboutfm : public tSkinnedForm {
     Q_OBJECT
 public:
     explicit TAboutfm(QWidget *parent = nullptr);

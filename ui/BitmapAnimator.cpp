@@ -1,6 +1,10 @@
 #include "ui/BitmapAnimator.h"
 
 #include "ui/SkinImages.h"
+#include "ui/TranslateForm.h"
+
+#include "resources/SkinArtwork.h"
+#include "services/ProgramInfo.h"
 
 #include <QDateTime>
 #include <QDesktopServices>
@@ -148,6 +152,23 @@ void tBitmapAnimator::paintEvent(QPaintEvent *)
         return;
     }
     p.drawImage(offset, offset, strip_, frame * PicWidth(), 0, PicWidth(), PicHeight());
+}
+
+tBitmapAnimator *AddVocoraLogo(QWidget *parent, QPoint place)
+{
+    constexpr int kLogoFps = 24;
+    auto *logo = new tBitmapAnimator(parent);
+    logo->move(place);
+    logo->SetAutoSize(true);
+    logo->SetFrames(kLogoAnimFrames);
+    logo->SetFrameRate(kLogoFps);
+    logo->SetFrameRateMode(tFrameRateMode::frmVocora);
+    logo->SetBitmapResourceName("VOCORA_ANIM");
+    logo->setCursor(Qt::PointingHandCursor);
+    logo->setToolTip(Tr("Click to visit the Vocora website") + "...");
+    logo->SetClickUrl(kMakerWebSite);
+    logo->lower();
+    return logo;
 }
 
 } // namespace vocora

@@ -67,4 +67,8 @@ private:
     QToolButton *link_ = nullptr;
 };
 
+// The program's logo at `place` on `parent`: the logo animation at its own
+// pace, linked to the maker's web site.
+tBitmapAnimator *AddVocoraLogo(QWidget *parent, QPoint place);
+
 } // namespace vocora

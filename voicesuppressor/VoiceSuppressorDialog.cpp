@@ -69,7 +69,7 @@ private:
     TVoiceRem &form_;
 };
 
-TVoiceRem::TVoiceRem(QWidget *parent) : QDialog(parent)
+TVoiceRem::TVoiceRem(QWidget *parent) : tSkinnedForm(parent)
 {
     FormCreate();
 }
@@ -298,7 +298,7 @@ void TVoiceRem::done(int result)
         return;
     }
     WriteOptions();
-    QDialog::done(result);
+    tSkinnedForm::done(result);
 }
 
 } // namespace vocora

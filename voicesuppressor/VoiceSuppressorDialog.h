@@ -7,6 +7,7 @@
 #include "voicesuppressor/VoiceSuppression.h"
 
 #include <QDialog>
+#include "ui/SkinnedForm.h"
 
 class QCheckBox;
 class QComboBox;
@@ -18,7 +19,7 @@ class QSlider;
 
 namespace vocora {
 
-class TVoiceRem : public QDialog {
+class TVoiceRem : public tSkinnedForm {
     Q_OBJECT
 public:
     explicit TVoiceRem(QWidget *parent = nullptr);

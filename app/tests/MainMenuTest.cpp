@@ -27,7 +27,7 @@ struct tSeenMessage {
     QString Caption;
 };
 
-// Answers every message box while it lives, with the box's default button,
+// Answers every message box while it lives as Esc would (OK, No or Cancel),
 // and tells what they said. Its timer ends with it, so no box of a later test
 // is answered by an earlier one.
 class tBoxAnswerer {
@@ -35,9 +35,9 @@ public:
     tBoxAnswerer()
     {
         QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                Seen.push_back({box->text(), box->windowTitle()});
-                box->done(box->standardButtons() & QMessageBox::Ok ? QMessageBox::Ok : QMessageBox::Cancel);
+            if (auto *box = qobject_cast<TMyMessageBox *>(QApplication::activeModalWidget())) {
+                Seen.push_back({box->Text(), box->windowTitle()});
+                box->EndBy(tBoxEnd::Escape);
             }
         });
         timer_.start(20);
@@ -55,7 +55,7 @@ TEST(MainMenu, NineNumberedButtonsWithHintsInTheStatusLine)
     TMainCTRL menu;
     menu.show();
     EXPECT_EQ(menu.windowTitle(), "Vocora - Main Menu");
-    EXPECT_EQ(menu.size(), QSize(610, 147));
+    EXPECT_EQ(menu.contentsRect().size(), QSize(610, 147)) << "the frame lies round the designed area";
     EXPECT_TRUE(menu.Version->text().startsWith("Version "));
     EXPECT_EQ(menu.Status->text(), "Welcome to Vocora\nKaraoke Made Easy");
     ASSERT_EQ(menu.NumberedButtons().size(), 9u);

@@ -328,7 +328,7 @@ TEST_F(SongEditor, DroppedKarFileIsImportedAsANewSong)
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [] {
         if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            dialog && dialog->objectName() != "TSongEdit" && !qobject_cast<QMessageBox *>(dialog))
+            dialog && dialog->objectName() != "TSongEdit" && !qobject_cast<TMyMessageBox *>(dialog))
             dialog->accept();
     });
     closer.start(10);

@@ -3,8 +3,12 @@
 #include "services/ProgramInfo.h"
 #include "ui/ScreenMonitors.h"
 #include "ui/MessageBox.h"
+#include "ui/ImageButton.h"
+#include "ui/BitmapAnimator.h"
+#include "ui/SkinnedForm.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QApplication>
 #include <QPainter>
 #include <QPixmap>
@@ -34,7 +38,7 @@ TEST(MessageBox, EscEnterAndLettersAnswerByTheButtonSet)
         {MB_OKCANCEL, Qt::Key_C, IDCANCEL},             {MB_OK, Qt::Key_Return, IDOK},
     };
     for (const tCase &c : cases) {
-        TMessageBox box("Text", "Caption", c.Flags | MB_ICONQUESTION);
+        TMyMessageBox box("Text", "Caption", c.Flags | MB_ICONQUESTION);
         box.show();
         QTest::keyClick(&box, c.Key);
         if (c.Answer == 0) {
@@ -46,18 +50,43 @@ TEST(MessageBox, EscEnterAndLettersAnswerByTheButtonSet)
     }
 }
 
-TEST(MessageBox, ButtonsIconAndCaption)
+TEST(MessageBox, ButtonsIconCaptionAndTheBubble)
 {
-    TMessageBox yesNo("Delete it?", "Question", MB_YESNO | MB_ICONEXCLAMATION);
+    TMyMessageBox yesNo("Delete it?", "Question", MB_YESNO | MB_ICONEXCLAMATION);
     EXPECT_EQ(yesNo.Button(0), nullptr);
-    EXPECT_EQ(yesNo.Button(1)->text(), "Yes");
-    EXPECT_EQ(yesNo.Button(2)->text(), "No");
-    EXPECT_EQ(yesNo.icon(), QMessageBox::Warning);
+    EXPECT_FALSE(yesNo.B1->isVisibleTo(&yesNo));
+    EXPECT_EQ(yesNo.Button(1)->Caption(), "Yes");
+    EXPECT_EQ(yesNo.Button(2)->Caption(), "No");
+    EXPECT_EQ(yesNo.IconKind(), QMessageBox::Warning);
     EXPECT_EQ(yesNo.windowTitle(), "Question");
-    EXPECT_EQ(yesNo.text(), "Delete it?");
-    TMessageBox plain("x", "y", MB_OK | 0x70);
-    EXPECT_EQ(plain.icon(), QMessageBox::Information) << "any other icon bits: information";
-    EXPECT_EQ(plain.Button(2)->text(), "OK");
+    EXPECT_EQ(yesNo.MainTitle->text(), "Question");
+    EXPECT_EQ(yesNo.Text(), "Delete it?");
+    EXPECT_EQ(yesNo.size(), QSize(480, 278));
+    EXPECT_EQ(yesNo.mask(), BubbleWindowShape());
+    EXPECT_EQ(yesNo.Logo->geometry(), QRect(22, 20, 143, 95)) << "the logo links to the web site";
+    EXPECT_EQ(yesNo.B3->geometry(), QRect(412, 224, 41, 26));
+    TMyMessageBox plain("x", "y", MB_OK | 0x70);
+    EXPECT_EQ(plain.IconKind(), QMessageBox::Information) << "any other icon bits: information";
+    EXPECT_EQ(plain.Button(2)->Caption(), "OK");
+}
+
+TEST(MessageBox, AButtonAnswersByTheResultsTable)
+{
+    const struct {
+        unsigned Flags;
+        tBoxEnd End;
+        int Answer;
+    } cases[] = {{MB_ABORTRETRYIGNORE, tBoxEnd::B1, IDABORT}, {MB_ABORTRETRYIGNORE, tBoxEnd::B3, IDIGNORE},
+                 {MB_YESNOCANCEL, tBoxEnd::B2, IDNO},        {MB_YESNOCANCEL, tBoxEnd::B3, IDCANCEL},
+                 {MB_YESNO, tBoxEnd::B2, IDYES},             {MB_RETRYCANCEL, tBoxEnd::B3, IDCANCEL},
+                 {MB_OKCANCEL, tBoxEnd::B2, IDOK},           {MB_OK, tBoxEnd::B3, IDOK}};
+    for (const auto &c : cases)
+        EXPECT_EQ(MessageBoxAnswer(c.Flags, c.End), c.Answer) << c.Flags;
+    TMyMessageBox box("Text", "Caption", MB_YESNOCANCEL);
+    box.show();
+    QTest::mouseClick(box.B1, Qt::LeftButton, {}, QPoint(20, 13));
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_EQ(box.Answer(), IDYES);
 }
 
 // The binary runs on two screens; the second is the operator's.
@@ -72,7 +101,7 @@ TEST(MessageBox, CentredOnTheControlMonitorWhilePlaying)
     const QRect second = QGuiApplication::screens()[1]->geometry();
 
     ProgramStatus().InPlaybackMode = true;
-    TMessageBox box("The song could not be found.", "Error", MB_RETRYCANCEL | MB_ICONHAND);
+    TMyMessageBox box("The song could not be found.", "Error", MB_RETRYCANCEL | MB_ICONHAND);
     box.show();
     // Centres differ by the halving of odd sizes at most.
     EXPECT_NEAR(box.frameGeometry().center().x(), second.center().x(), 1);
@@ -95,7 +124,7 @@ TEST(MessageBox, CentredOnTheControlMonitorWhilePlaying)
     }
     ProgramStatus().InPlaybackMode = false;
 
-    TMessageBox normal("Not playing", "Info", MB_OK);
+    TMyMessageBox normal("Not playing", "Info", MB_OK);
     normal.show();
     EXPECT_FALSE(second.contains(normal.geometry())) << "only while a playback runs";
 }

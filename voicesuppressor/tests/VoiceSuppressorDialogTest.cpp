@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QAbstractButton>
+#include "ui/MessageBox.h"
+
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -37,11 +39,11 @@ public:
     explicit tBoxAnswerer(std::deque<QMessageBox::StandardButton> answers) : answers_(std::move(answers))
     {
         QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            auto *box = qobject_cast<TMyMessageBox *>(QApplication::activeModalWidget());
             if (!box || box->property("answered").toBool())
                 return;
             box->setProperty("answered", true);
-            Seen.push_back({box->text(), box->windowTitle(), box->icon()});
+            Seen.push_back({box->Text(), box->windowTitle(), box->IconKind()});
             const auto answer = answers_.empty() ? QMessageBox::Ok : answers_.front();
             if (!answers_.empty())
                 answers_.pop_front();
@@ -51,13 +53,8 @@ public:
                                     : answer == QMessageBox::Yes  ? "Yes"
                                     : answer == QMessageBox::No   ? "No"
                                                                   : "OK";
-            for (QAbstractButton *button : box->buttons()) {
-                if (button->text().remove('&') == caption) {
-                    button->click();
-                    return;
-                }
-            }
-            box->done(answer);
+            if (!box->PressButton(caption))
+                box->EndBy(tBoxEnd::Escape);
         });
         timer_.start(5);
     }
