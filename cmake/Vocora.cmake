@@ -53,3 +53,49 @@ function(vocora_benchmark name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
 endfunction()
+
+# Our static libraries that `target` links, directly or through others, are
+# built position-independent (a module links them into a shared object).
+# Modules (and the programs) link the same objects.
+function(vocora_position_independent target)
+  get_target_property(links ${target} LINK_LIBRARIES)
+  if(NOT links)
+    return()
+  endif()
+  foreach(link ${links})
+    if(NOT TARGET ${link})
+      continue()
+    endif()
+    get_target_property(imported ${link} IMPORTED)
+    get_target_property(type ${link} TYPE)
+    get_target_property(done ${link} POSITION_INDEPENDENT_CODE)
+    if(imported OR NOT type STREQUAL "STATIC_LIBRARY" OR done)
+      continue()
+    endif()
+    set_target_properties(${link} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    # Our code never relies on a symbol being replaced at load time, so its
+    # calls stay direct (and inlined) as they are in the programs.
+    target_compile_options(${link} PRIVATE -fno-semantic-interposition)
+    vocora_position_independent(${link})
+  endforeach()
+endfunction()
+
+# vocora_module(NAME FOLDER dir SOURCES ... DEPS ...)
+# A module the programs load on first use, NAME.so in FOLDER, so that what it
+# links (the media engines) is not loaded with the program. Only its entry
+# point is exported; the static libraries' symbols stay inside, so two
+# modules never bind to each other's copies.
+function(vocora_module name)
+  cmake_parse_arguments(ARG "" "FOLDER" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} MODULE ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  vocora_position_independent(${name})
+  set_target_properties(${name} PROPERTIES
+    PREFIX ""
+    LIBRARY_OUTPUT_DIRECTORY ${ARG_FOLDER}
+    CXX_VISIBILITY_PRESET hidden)
+  target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL)
+  if(NOT VOCORA_SANITIZE AND NOT VOCORA_FUZZ)
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  endif()
+endfunction()

@@ -1,5 +1,7 @@
 #include "editor/VideoExportJob.h"
 
+#include "exporter/ExporterLoader.h"
+
 namespace vocora {
 
 std::filesystem::path DefaultVideoTarget(const std::filesystem::path &songFile)
@@ -17,7 +19,7 @@ tVideoExportJob::tVideoExportJob(const tVocoraData &song, tExportOptions options
         progress_ = p;
     };
     thread_ = std::thread([this] {
-        tExportResult result = exporter_.Run();
+        tExportResult result = RunExportModule(exporter_);
         {
             std::lock_guard lock(lock_);
             result_ = std::move(result);

@@ -79,11 +79,6 @@ std::string CheckExportOptions(const tExportOptions &o)
     return {};
 }
 
-tVideoExporter::tVideoExporter(const tVocoraData &song, tExportOptions options)
-    : song_(song), options_(std::move(options))
-{
-}
-
 tExportResult tVideoExporter::Run()
 {
     const tExportOptions &o = options_;

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace vocora {
 
@@ -56,7 +57,7 @@ struct tExportProgress {
 
 class tVideoExporter {
 public:
-    tVideoExporter(const tVocoraData &song, tExportOptions options);
+    tVideoExporter(const tVocoraData &song, tExportOptions options) : song_(song), options_(std::move(options)) {}
 
     // The whole export, on the caller's thread. Progress is called from it.
     tExportResult Run();

@@ -63,12 +63,7 @@ std::filesystem::path BackEndFolder()
 {
     if (!FolderOverride().empty())
         return FolderOverride();
-    // Programs in bin/ find them in lib/vocora/backends; the helper programs
-    // that live in lib/vocora itself, beside them.
-    const std::filesystem::path program = GetProgramFolder();
-    if (program.parent_path().filename() == "vocora" && program.parent_path().parent_path().filename() == "lib")
-        return program / "backends";
-    return program / ".." / "lib" / "vocora" / "backends";
+    return GetLibraryFolder() / "backends";
 }
 
 void SetBackEndFolder(const std::filesystem::path &folder)

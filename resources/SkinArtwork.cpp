@@ -27,37 +27,70 @@ tColour Lerp(tColour a, tColour b, double t)
     return RGB(channel(RedOf(a), RedOf(b)), channel(GreenOf(a), GreenOf(b)), channel(BlueOf(a), BlueOf(b)));
 }
 
-// Signed distances: negative inside.
-using tField = std::function<double(double, double)>;
+// std::hypot guards against overflow these small pictures never reach, and
+// costs several times a square root.
+double Length(double dx, double dy)
+{
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// A signed distance (negative inside), and the box outside which it is
+// never below zero (the whole plane unless the shape knows better): painting
+// looks at the pixels round that box only.
+struct tField {
+    using tDistance = std::function<double(double, double)>;
+    tField(tDistance distance) : Distance(std::move(distance)) {}
+    tField(tDistance distance, double l, double t, double r, double b)
+        : Distance(std::move(distance)), Left(l), Top(t), Right(r), Bottom(b)
+    {
+    }
+    double operator()(double x, double y) const { return Distance(x, y); }
+    // The same shape moved by (dx, dy).
+    tField Shifted(double dx, double dy) const
+    {
+        return {[d = Distance, dx, dy](double x, double y) { return d(x - dx, y - dy); }, Left + dx, Top + dy,
+                Right + dx, Bottom + dy};
+    }
+
+    tDistance Distance;
+    double Left = -1e9, Top = -1e9, Right = 1e9, Bottom = 1e9;
+};
 using tPaint = std::function<tColour(double, double)>;
 
 double RoundRectDistance(double x, double y, double l, double t, double r, double b, double radius)
 {
     const double cx = (l + r) / 2, cy = (t + b) / 2;
     const double dx = std::abs(x - cx) - ((r - l) / 2 - radius), dy = std::abs(y - cy) - ((b - t) / 2 - radius);
-    return std::hypot(std::max(dx, 0.0), std::max(dy, 0.0)) + std::min(std::max(dx, dy), 0.0) - radius;
+    return Length(std::max(dx, 0.0), std::max(dy, 0.0)) + std::min(std::max(dx, dy), 0.0) - radius;
 }
 
 tField RoundRect(double l, double t, double r, double b, double radius)
 {
-    return [=](double x, double y) { return RoundRectDistance(x, y, l, t, r, b, radius); };
+    return {[=](double x, double y) { return RoundRectDistance(x, y, l, t, r, b, radius); }, l, t, r, b};
 }
 
 tField Circle(double cx, double cy, double radius)
 {
-    return [=](double x, double y) { return std::hypot(x - cx, y - cy) - radius; };
+    return {[=](double x, double y) { return Length(x - cx, y - cy) - radius; }, cx - radius, cy - radius,
+            cx + radius, cy + radius};
 }
 
 // A stroke along the points, `radius` thick on either side.
 tField Stroke(std::vector<std::pair<double, double>> points, double radius)
 {
-    return [points = std::move(points), radius](double x, double y) {
-        double d = 1e9;
-        for (size_t i = 0; i + 1 < points.size(); ++i)
-            d = std::min(d, SegmentDistance(x, y, points[i].first, points[i].second, points[i + 1].first,
-                                            points[i + 1].second));
-        return d - radius;
-    };
+    double minX = 1e9, minY = 1e9, maxX = -1e9, maxY = -1e9;
+    for (const auto &[px, py] : points) {
+        minX = std::min(minX, px), maxX = std::max(maxX, px);
+        minY = std::min(minY, py), maxY = std::max(maxY, py);
+    }
+    return {[points = std::move(points), radius](double x, double y) {
+                double d = 1e9;
+                for (size_t i = 0; i + 1 < points.size(); ++i)
+                    d = std::min(d, SegmentDistance(x, y, points[i].first, points[i].second, points[i + 1].first,
+                                                    points[i + 1].second));
+                return d - radius;
+            },
+            minX - radius, minY - radius, maxX + radius, maxY + radius};
 }
 
 // Points on the ellipse round (cx, cy) from angle a0 to a1 (radians, 0 to the
@@ -78,8 +111,13 @@ std::vector<std::pair<double, double>> Arc(double cx, double cy, double rx, doub
 // colour lies around the shape, so that no blend of the key is left behind.
 void Fill(tBitmap &b, const tField &shape, const tPaint &paint, bool hard = false, double ox = 0, double oy = 0)
 {
-    for (int32_t y = 0; y < b.Height(); ++y)
-        for (int32_t x = 0; x < b.Width(); ++x) {
+    // A pixel half a pixel outside the box can still be partly covered.
+    auto first = [](double edge, double offset) { return static_cast<int32_t>(std::max(0.0, std::floor(edge - offset - 1))); };
+    auto end = [](double edge, double offset, int32_t size) {
+        return static_cast<int32_t>(std::min<double>(size, std::ceil(edge - offset + 1)));
+    };
+    for (int32_t y = first(shape.Top, oy), yEnd = end(shape.Bottom, oy, b.Height()); y < yEnd; ++y)
+        for (int32_t x = first(shape.Left, ox), xEnd = end(shape.Right, ox, b.Width()); x < xEnd; ++x) {
             const double px = x + ox + 0.5, py = y + oy + 0.5;
             double cover = std::clamp(0.5 - shape(px, py), 0.0, 1.0);
             if (hard)
@@ -170,7 +208,7 @@ tBitmap PaintGadget(tGadget gadget)
         Fill(frame, RoundRect(1.5, 1.5, kW - 1.5, kH - 1.5, 2.5), VerticalGradient(looks[f].Top, looks[f].Bottom, 1, kH - 1));
         const double shift = f == 2 ? 0.5 : 0.0;
         for (const tField &part : glyph)
-            Fill(frame, [&](double x, double y) { return part(x - shift, y - shift); }, Solid(kWhite));
+            Fill(frame, part.Shifted(shift, shift), Solid(kWhite));
         PutFrame(strip, f, frame);
     }
     return strip;
@@ -219,7 +257,7 @@ tColour FrameColour(double x, double y)
     if (y < 118) {
         tColour c = Lerp(RGB(52, 92, 176), kNavy, y / 117.0);
         // A stage light behind the logo.
-        const double glow = std::max(0.0, 1.0 - std::hypot(x - 94, (y - 66) * 1.3) / 110.0);
+        const double glow = std::max(0.0, 1.0 - Length(x - 94, (y - 66) * 1.3) / 110.0);
         c = Lerp(c, RGB(120, 170, 250), glow * glow * 0.6);
         // The gadgets' dark tray.
         const double tray = RoundRectDistance(x, y, kRefW - 58, 3, kRefW - 7, 25, 9);
@@ -252,7 +290,7 @@ tColour FrameColour(double x, double y)
         const double row = std::round((y - 172) / 13.0);
         const double cy = 172 + row * 13;
         const double level = 1.0 - row / 8.0;
-        const double d = std::hypot(x - cx, y - cy) - 3.5;
+        const double d = Length(x - cx, y - cy) - 3.5;
         if (d < 0.5)
             c = Lerp(c, Lerp(VuLight(level), kWhite, std::max(0.0, -d - 2.5)), std::clamp(0.5 - d, 0.0, 1.0));
     }
@@ -339,7 +377,7 @@ tBitmap PaintLogoFrame(int frame)
     Fill(b, RoundRect(0, 0, kW, kH, 10), Solid(kRim));
     Fill(b, RoundRect(1.5, 1.5, kW - 1.5, kH - 1.5, 9), [](double x, double y) {
         tColour c = Lerp(RGB(46, 84, 170), RGB(12, 24, 66), y / kH);
-        const double glow = std::max(0.0, 1.0 - std::hypot(x - 30, y - 38) / 60.0);
+        const double glow = std::max(0.0, 1.0 - Length(x - 30, y - 38) / 60.0);
         return Lerp(c, RGB(110, 160, 245), glow * glow * 0.7);
     });
 
@@ -364,7 +402,7 @@ tBitmap PaintLogoFrame(int frame)
     Fill(b, Stroke({{30, 52}, {30, 76}}, 4.2), VerticalGradient(RGB(150, 156, 170), RGB(60, 64, 80), 52, 80));
     Fill(b, Stroke(Arc(30, 38, 15, 16, 0.15 * kPi, 0.85 * kPi), 1.3), Solid(RGB(190, 198, 214)));
     Fill(b, Circle(30, 36, 12), [](double x, double y) {
-        const double shade = std::max(0.0, 1.0 - std::hypot(x - 25, y - 30) / 18.0);
+        const double shade = std::max(0.0, 1.0 - Length(x - 25, y - 30) / 18.0);
         return Lerp(RGB(90, 96, 112), RGB(236, 240, 248), shade);
     });
     for (int g = -2; g <= 2; ++g) // the grille
@@ -385,7 +423,7 @@ tBitmap PaintLogoFrame(int frame)
     for (int i = 0; i < kLetters; ++i) {
         const double l = kTextLeft + i * (kLetterW + kGap);
         for (const tField &part : Letter("VOCORA"[i], l, kTextTop, kLetterW, kTextH, 1.9)) {
-            Fill(b, [&](double x, double y) { return part(x - 1, y - 1.5); }, Solid(RGB(6, 12, 36)));
+            Fill(b, part.Shifted(1, 1.5), Solid(RGB(6, 12, 36)));
             Fill(b, part, [&](double x, double) {
                 return x < lit ? Lerp(kGold, RGB(255, 240, 170), 0.3) : kWhite;
             });
@@ -397,7 +435,7 @@ tBitmap PaintLogoFrame(int frame)
 
     // The ball.
     Fill(b, Circle(ballX, ballY, 5), [&](double x, double y) {
-        const double shade = std::max(0.0, 1.0 - std::hypot(x - ballX + 2, y - ballY + 2) / 7.0);
+        const double shade = std::max(0.0, 1.0 - Length(x - ballX + 2, y - ballY + 2) / 7.0);
         return Lerp(RGB(190, 30, 40), RGB(255, 220, 200), shade * shade);
     });
 

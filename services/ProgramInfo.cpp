@@ -48,6 +48,14 @@ std::string GetProgramFolder()
     return folder;
 }
 
+std::filesystem::path GetLibraryFolder()
+{
+    const std::filesystem::path program = GetProgramPath().parent_path();
+    if (program.filename() == "vocora" && program.parent_path().filename() == "lib")
+        return program;
+    return program.parent_path() / "lib" / "vocora";
+}
+
 namespace {
 pid_t Spawn(const std::string &path, const std::vector<std::string> &arguments, bool ownStreams = false)
 {

@@ -24,6 +24,10 @@ bool IsPreReleaseBuild();
 // The running program's folder, ending in "/".
 std::string GetProgramFolder();
 std::filesystem::path GetProgramPath();
+// Where the helper programs and the modules loaded on first use live
+// (lib/vocora): beside bin/ for the programs in bin/, or the program's own
+// folder for the helper programs that live there.
+std::filesystem::path GetLibraryFolder();
 
 // Starts `path` with the arguments (an argument vector, never a shell) in the
 // program's folder. With `wait` it waits for the end, calling `pump` every

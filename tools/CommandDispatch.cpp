@@ -28,7 +28,7 @@ int DispatchCommand(int argc, char **argv, const std::vector<tCommand> &commands
             continue;
         if (c.Run)
             return c.Run(tArgs(argv + 2, argv + argc));
-        const std::string program = GetProgramFolder() + "../lib/vocora/" + c.Program;
+        const std::string program = (GetLibraryFolder() / c.Program).string();
         std::vector<char *> args(argv, argv + argc);
         args[0] = const_cast<char *>(program.c_str());
         args.push_back(nullptr);
