@@ -10,9 +10,10 @@
 # Each target stops at --runs executions (10 million by default) or after
 # --time seconds (7200 by default), whichever comes first; --parallel runs
 # that many targets at once. Without TARGET names every target runs.
-# Executions add up over runs on the kept corpus (fuzz-build/ledger.tsv): a
-# target that has reached --runs in all is passed over, and one that has not
-# runs only for what it still lacks.
+# Executions and seconds add up over runs on the kept corpus (fuzz-build/
+# ledger.tsv: target, executions, when, seconds): a target that has reached
+# --runs or --time in all is passed over, and one that has not runs only for
+# what it still lacks.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -56,35 +57,41 @@ ledger="$build/ledger.tsv"
 executed() {
     awk -v t="$1" '$1 == t { n += $2 } END { print n + 0 }' "$ledger" 2>/dev/null || echo 0
 }
+# Seconds it ran over every run so far (rows from before the ledger kept
+# them count as none).
+spent() {
+    awk -v t="$1" '$1 == t { n += $4 } END { print n + 0 }' "$ledger" 2>/dev/null || echo 0
+}
 
 run_one() {
     local target="$1" kept="$build/corpus/$1" found="$build/findings/$1" log="$build/logs/$1.log"
     mkdir -p "$kept" "$found" "$build/logs"
-    local left=$((runs - $(executed "$target")))
-    if ((left <= 0)); then
+    local left=$((runs - $(executed "$target"))) time_left=$((seconds - $(spent "$target")))
+    if ((left <= 0 || time_left <= 0)); then
         : >"$log"
         return
     fi
     cp -n "$root/fuzz/corpus/${seeds[$target]}"/* "$kept"/ 2>/dev/null || true
     # A finding ends the run; the table says so and the input is in $found.
-    "$build/bin/$target" "$kept" -runs="$left" -max_total_time="$seconds" -print_final_stats=1 \
+    local started=$SECONDS
+    "$build/bin/$target" "$kept" -runs="$left" -max_total_time="$time_left" -print_final_stats=1 \
         -artifact_prefix="$found/" -close_fd_mask=3 >"$log" 2>&1 || true
     local done
     done=$(grep -ao 'stat::number_of_executed_units: [0-9]*' "$log" | awk '{print $2}' | tail -1)
-    printf '%s\t%s\t%s\n' "$target" "${done:-0}" "$(date -u +%FT%TZ)" >>"$ledger"
+    printf '%s\t%s\t%s\t%s\n' "$target" "${done:-0}" "$(date -u +%FT%TZ)" $((SECONDS - started)) >>"$ledger"
 }
 # Readers that take a file name get each input through a file; on a disk
 # each rewrite costs a block discard, in memory it costs nothing.
 if [[ -d /dev/shm && -w /dev/shm ]]; then
     export TMPDIR=/dev/shm
 fi
-export -f run_one executed
+export -f run_one executed spent
 export ledger
 export build root runs seconds
 export SEEDS_DECL="$(declare -p seeds)"
 printf '%s\n' "${targets[@]}" | xargs -P "$parallel" -I{} bash -c 'eval "$SEEDS_DECL"; run_one {}'
 
-printf '\n%-22s %12s %12s %8s %10s %8s %9s %6s\n' target 'this run' 'all runs' edges features corpus findings slow
+printf '\n%-22s %12s %12s %8s %8s %10s %8s %9s %6s\n' target 'this run' 'all runs' seconds edges features corpus findings slow
 for t in "${targets[@]}"; do
     log="$build/logs/$t.log"
     execs=$(grep -ao 'stat::number_of_executed_units: [0-9]*' "$log" | awk '{print $2}' | tail -1)
@@ -96,6 +103,6 @@ for t in "${targets[@]}"; do
     # slow (often a machine busy with other work) are counted apart.
     findings=$(find "$build/findings/$t" -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' | wc -l)
     slow=$(find "$build/findings/$t" -name 'slow-unit-*' | wc -l)
-    printf '%-22s %12s %12s %8s %10s %8s %9s %6s\n' "$t" "${execs:-0}" "$(executed "$t")" "${edges:-?}" "${features:-?}" \
+    printf '%-22s %12s %12s %8s %8s %10s %8s %9s %6s\n' "$t" "${execs:-0}" "$(executed "$t")" "$(spent "$t")" "${edges:-?}" "${features:-?}" \
         "$corpus" "$findings" "$slow"
 done
