@@ -1,5 +1,6 @@
 #include "importers/ImportTypes.h"
 
+#include "platform/MappedFile.h"
 #include "platform/SystemInfo.h"
 
 namespace vocora {
@@ -39,63 +40,15 @@ std::string ImportErrorText(const tImportResult &result, const tTranslate &trans
     return {};
 }
 
-} // namespace vocora
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-namespace vocora {
-
-int ReadImportFile(const std::filesystem::path &file, std::string &bytes)
-{
-    bytes.clear();
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    struct stat st {};
-    int err = 0;
-    if (::fstat(fd, &st) != 0)
-        err = errno;
-    else if (S_ISDIR(st.st_mode))
-        err = EISDIR;
-    else if (!S_ISREG(st.st_mode))
-        err = EINVAL;
-    else if (st.st_size > kMaxImportFileSize)
-        err = EFBIG;
-    if (err == 0) {
-        bytes.resize(static_cast<size_t>(st.st_size));
-        size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                err = errno;
-                break;
-            }
-            if (n == 0)
-                break;
-            done += static_cast<size_t>(n);
-        }
-        bytes.resize(done);
-    }
-    ::close(fd);
-    if (err)
-        bytes.clear();
-    return err;
-}
-
 tImportResult ImportTextFile(const std::filesystem::path &file, tVocoraData &song, const tImportProgress &progress,
                              tImportForm *form, tBytesImporter importer)
 {
-    std::string bytes;
-    if (const int err = ReadImportFile(file, bytes)) {
+    tMappedFile bytes;
+    if (const int err = bytes.Open(file, kMaxImportFileSize)) {
         song.Reset();
         return {tImportError::CannotRead, err};
     }
-    return importer(bytes, file, song, progress, form);
+    return importer(bytes.Bytes(), file, song, progress, form);
 }
 
 } // namespace vocora

@@ -69,9 +69,6 @@ namespace vocora {
 // Files larger than this are not karaoke files of any kind the importers read.
 inline constexpr int64_t kMaxImportFileSize = int64_t{256} << 20;
 
-// Reads a whole regular file; answers 0 or the errno (EFBIG past the limit).
-int ReadImportFile(const std::filesystem::path &file, std::string &bytes);
-
 // An importer of a text format working on the file's bytes.
 using tBytesImporter = tImportResult (*)(std::string_view bytes, const std::filesystem::path &fileName,
                                          tVocoraData &song, const tImportProgress &progress, tImportForm *form);

@@ -3,6 +3,7 @@
 #include "document/EmbeddedData.h"
 #include "importers/ImportText.h"
 #include "platform/CodePage.h"
+#include "platform/MappedFile.h"
 #include "platform/SystemInfo.h"
 #include "platform/Text.h"
 
@@ -10,6 +11,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 
 #include <fcntl.h>
@@ -71,6 +73,13 @@ std::string_view AsText(std::span<const uint8_t> bytes)
 std::vector<tTrackEntry> ConvertTrack(std::span<const uint8_t> track)
 {
     std::vector<tTrackEntry> entries;
+    // Every meta event starts with an 0xFF byte: room for all of them at once
+    // spares the copies of a growing list (a lyric track holds thousands).
+    size_t metas = 0;
+    for (const uint8_t *at = track.data(), *end = at + track.size();
+         (at = static_cast<const uint8_t *>(std::memchr(at, 0xFF, static_cast<size_t>(end - at)))); ++at)
+        ++metas;
+    entries.reserve(metas);
     tMidiTrackReader reader(track);
     uint64_t tick = 0;
     uint32_t lastTextTick = UINT32_MAX;
@@ -288,7 +297,7 @@ private:
     tImportResult Embed();
 
     std::string_view bytes_;
-    std::string fileBytes_;
+    tMappedFile file_;
     std::filesystem::path fileName_;
     tVocoraData &song_;
     const tImportProgress &progress_;
@@ -368,11 +377,11 @@ tImportResult tMidiImport::Run()
 
 tImportResult tMidiImport::RunFile()
 {
-    if (const int err = ReadImportFile(fileName_, fileBytes_)) {
+    if (const int err = file_.Open(fileName_, kMaxImportFileSize)) {
         song_.Reset();
         return Fail({tImportError::CannotOpen, err});
     }
-    bytes_ = fileBytes_;
+    bytes_ = file_.Bytes();
     return Run();
 }
 
@@ -399,6 +408,10 @@ void tMidiImport::Classify()
 
 void tMidiImport::Collect()
 {
+    size_t entries = 0;
+    for (const auto &track : tracks_)
+        entries += track.size();
+    merged_.reserve(entries);
     for (size_t i = 0; i < tracks_.size(); ++i) {
         const int k = lyricTrack_[i];
         for (const auto &entry : tracks_[i]) {
