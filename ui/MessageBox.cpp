@@ -70,7 +70,6 @@ QStyle::StandardPixmap PixmapOf(QMessageBox::Icon icon)
 constexpr QSize kDesignedClient(467, 264);
 const QColor kBoxColour(199, 222, 246);   // 16179399 as 0x00BBGGRR
 const QColor kPanelColour(167, 191, 214); // 14074023
-constexpr QPoint kLogoPlace(22, 20);
 
 QFont Font(const char *family, int pixels, bool bold = false)
 {
@@ -187,7 +186,7 @@ void TMyMessageBox::BuildControls()
 
 void TMyMessageBox::ApplyBubbleSkin()
 {
-    Logo = AddVocoraLogo(this, kLogoPlace);
+    Logo = AddVocoraLogo(this, kBubbleLogoPlace);
     Logo->setObjectName("Logo");
     // The picture is the form's own background (paintEvent), behind everything.
     setFixedSize(kBubbleWindowSize);

@@ -2,6 +2,8 @@
 #include "ui/ScreenMonitors.h"
 #include "playback/LyricsOverlayForm.h"
 #include "playback/PlaybackOptions.h"
+#include "ui/BitmapAnimator.h"
+#include "ui/ImageButton.h"
 #include "ui/SkinnedForm.h"
 
 #include <QKeyEvent>
@@ -233,6 +235,10 @@ TEST_F(PlaybackControlsTest, ShrinkSwitchesLayoutsStoresTheChoiceAndCentres)
     EXPECT_EQ(controls.size(), kBubbleWindowSize);
     EXPECT_EQ(controls.pos(), QPoint(1024 + 400 - 240, 300 - 139));
     EXPECT_EQ(controls.mask(), BubbleWindowShape());
+    // The shared bubble: its picture, the logo in the small bubble, no gadgets.
+    EXPECT_TRUE(controls.Bubble());
+    EXPECT_EQ(controls.Logo()->pos(), kBubbleLogoPlace);
+    EXPECT_FALSE(Shown(controls.GadgetButton(0)));
     EXPECT_FALSE(Shown(controls.Ctrls) || Shown(controls.HelpButton) || Shown(controls.Tagline));
     EXPECT_EQ(controls.StatusText->geometry(), QRect(182, 78, 270, 26));
     EXPECT_EQ(controls.InfoPanel->geometry(), QRect(100, 135, 355, 118));
@@ -247,6 +253,12 @@ TEST_F(PlaybackControlsTest, ShrinkSwitchesLayoutsStoresTheChoiceAndCentres)
     EXPECT_EQ(controls.pos(), QPoint(1024 + 400 - 290, 300 - 226));
     EXPECT_TRUE(Shown(controls.Ctrls) && Shown(controls.Tagline) && Shown(controls.HelpButton));
     EXPECT_EQ(controls.InfoPanel->geometry(), QRect(45, 153, 486, 253));
+    // The program's frame, with its close gadget only and no grips.
+    EXPECT_FALSE(controls.Bubble());
+    EXPECT_EQ(controls.mask(), FullSkinnedShape(controls.size(), false, false));
+    EXPECT_TRUE(Shown(controls.GadgetButton(0)));
+    EXPECT_FALSE(Shown(controls.GadgetButton(1)) || Shown(controls.GadgetButton(2)));
+    EXPECT_TRUE(controls.Grips().empty());
     EXPECT_EQ(controls.StatusText->geometry().topLeft(), QPoint(182, 88));
     EXPECT_EQ(controls.StatusText->width(), 580 - 233);
     EXPECT_EQ(controls.ControlsPanel->geometry().topLeft(), QPoint(45 + 38, 153 + 87));

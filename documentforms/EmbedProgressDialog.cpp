@@ -1,8 +1,9 @@
-#include "document/EmbedProgressDialog.h"
+#include "documentforms/EmbedProgressDialog.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -19,7 +20,7 @@ constexpr int kProgressUnit = 256; // bytes per step of the bar
 } // namespace
 
 TEmbed::TEmbed(bool saving, const QString &documentPath, const std::function<QString(const char *)> &translate)
-    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
+    : tXPForm(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
 {
     setObjectName("Embed");
     setFixedSize(kWidth, kHeight);
@@ -76,6 +77,12 @@ void TEmbed::paintEvent(QPaintEvent *)
 void TEmbed::closeEvent(QCloseEvent *event)
 {
     event->ignore(); // the copy decides when the window goes
+}
+
+void TEmbed::keyPressEvent(QKeyEvent *event)
+{
+    // Nor does Esc end it, as it would a dialog.
+    event->ignore();
 }
 
 void InstallEmbedProgressForm(std::function<bool()> suppressed, std::function<QString(const char *)> translate,
