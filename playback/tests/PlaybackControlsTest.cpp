@@ -2,6 +2,7 @@
 #include "ui/ScreenMonitors.h"
 #include "playback/LyricsOverlayForm.h"
 #include "playback/PlaybackOptions.h"
+#include "services/Translation.h"
 #include "ui/BitmapAnimator.h"
 #include "ui/ImageButton.h"
 #include "ui/SkinnedForm.h"
@@ -167,6 +168,37 @@ TEST_F(PlaybackControlsTest, TheKeyBesideTheTempo)
     EXPECT_FALSE(Shown(controls.KeyPanel));
     controls.ShrinkClicked();
     EXPECT_TRUE(Shown(controls.KeyPanel));
+}
+
+// German captions are longer: the key's caption keeps a space before the
+// value ("Tonart: +5"), and the row of buttons gives skip and start the room
+// their captions need without running into each other, in both layouts.
+TEST_F(PlaybackControlsTest, GermanCaptionsKeepTheirRoom)
+{
+    SetProgramLanguage("deutsch");
+    LoadLanguage();
+    for (bool shrunk : {false, true}) {
+        PlaybackOptions().ShrinkPlaybackControls = shrunk;
+        TPlaybackControls controls;
+        controls.AllowSkip = true;
+        controls.ShowKeyControls(true);
+        controls.SetKeyText("+5");
+        controls.ShowState(5);
+        controls.show();
+        auto *keyCaption = controls.findChild<QLabel *>("KeyCaption");
+        ASSERT_TRUE(keyCaption);
+        EXPECT_EQ(keyCaption->text(), "Tonart:");
+        if (!shrunk)
+            EXPECT_GE(controls.KeyValue->x(), QFontMetrics(keyCaption->font()).horizontalAdvance("Tonart: "));
+        const QFontMetrics metrics(controls.Skipbutton->font());
+        EXPECT_GT(controls.Skipbutton->width(), metrics.horizontalAdvance(controls.Skipbutton->text())) << shrunk;
+        EXPECT_GT(controls.Runn->width(), metrics.horizontalAdvance(controls.Runn->text())) << shrunk;
+        QWidget *const row[] = {controls.Skipbutton, controls.Abort, controls.Runn, controls.Rewind, controls.Shrink};
+        for (int i = 0; i + 1 < 5; ++i)
+            EXPECT_LT(row[i]->geometry().right(), row[i + 1]->x()) << shrunk << " button " << i;
+    }
+    SetProgramLanguage("default");
+    LoadLanguage();
 }
 
 TEST_F(PlaybackControlsTest, SkipAndExitGoAfterOneUseAndClosingStops)
