@@ -1,6 +1,7 @@
 #include "app/Main.h"
 #include "app/Settings.h"
 #include "services/Translation.h"
+#include "ui/TranslateForm.h"
 #include "ui/MessageBox.h"
 #include "testsupport/SongFileBuilder.h"
 
@@ -176,9 +177,13 @@ TEST(MainMenu, EveryCaptionShowsWholeInEnglishAndGerman)
             EXPECT_TRUE(menu.rect().contains(onMenu)) << what.toStdString();
         }
         EXPECT_EQ(captions, 10);
+        // The welcome text's two lines, whatever hint the pointer brought up.
         auto *status = menu.findChild<QLabel *>("Status");
         ASSERT_TRUE(status);
+        status->setText(Tr("Welcome to") + " Vocora\n" + Tr("Karaoke Made Easy"));
+        QApplication::processEvents();
         EXPECT_GE(status->height(), status->sizeHint().height()) << language;
+        EXPECT_TRUE(menu.rect().contains(status->geometry())) << language;
     }
     SetProgramLanguage("default");
     LoadLanguage();
