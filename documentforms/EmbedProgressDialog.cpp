@@ -30,11 +30,13 @@ TEmbed::TEmbed(bool saving, const QString &documentPath, const std::function<QSt
     setMask(QRegion(shape.toFillPolygon().toPolygon()));
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 14, 24, 14);
+    layout->setContentsMargins(24, 10, 24, 10);
+    layout->setSpacing(4);
     const QString text = saving ? translate("Saving embedded object in .VRD file") + ", " + translate("please wait") + "..."
                                 : translate("Loading embedded object from .VRD file") + ", " + translate("please wait") + "...";
     auto *message = new QLabel(text, this);
     message->setObjectName("Message");
+    message->setWordWrap(true); // longer in other languages than the window is wide
     layout->addWidget(message);
     if (saving) {
         auto *file = new QLabel(translate("Filename:") + " " + QFileInfo(documentPath).fileName(), this);

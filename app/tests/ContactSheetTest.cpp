@@ -7,6 +7,7 @@
 #include "app/SettingsFile.h"
 #include "app/TipOfTheDay.h"
 #include "document/VocoraData.h"
+#include "documentforms/EmbedProgressDialog.h"
 #include "editor/AnimationWizard.h"
 #include "editor/BallSelector.h"
 #include "editor/ColourPicker.h"
@@ -182,6 +183,10 @@ TEST(ContactSheet, EveryWindowInEnglishAndGerman)
             {"play from", [&]() -> std::unique_ptr<QWidget> { return std::make_unique<TPlayFromSelector>(song); }},
             {"picture editor", [&]() -> std::unique_ptr<QWidget> { return std::make_unique<TPictureEditor>(true, false, picture); }},
             {"slide editor", [&]() -> std::unique_ptr<QWidget> { return std::make_unique<TSlideEditor>(song, slide); }},
+            {"embedded copy",
+             []() -> std::unique_ptr<QWidget> {
+                 return std::make_unique<TEmbed>(true, "/songs/party.vrd", [](const char *text) { return Tr(text); });
+             }},
             {"playback controls", [&]() -> std::unique_ptr<QWidget> { return PlaybackControls(false); }},
             {"playback controls shrunk", [&]() -> std::unique_ptr<QWidget> { return PlaybackControls(true); }},
             {"record all",

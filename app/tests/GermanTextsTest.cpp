@@ -248,10 +248,11 @@ std::string ReadAll(const fs::path &file)
     return text.str();
 }
 
-// The literals the code passes to Translate or Tr (adjacent literals joined).
+// The literals the code passes to Translate, Tr, FormText or a translate hook
+// it was handed (adjacent literals joined).
 std::set<std::string> TranslatedLiterals()
 {
-    static const std::regex call(R"re(\b(?:Translate|Tr)\(\s*((?:"(?:[^"\\]|\\.)*"\s*)+)[,)])re");
+    static const std::regex call(R"re(\b(?:Translate|Tr|translate|FormText)\(\s*((?:"(?:[^"\\]|\\.)*"\s*)+)[,)])re");
     static const std::regex literal(R"re("((?:[^"\\]|\\.)*)")re");
     std::set<std::string> texts;
     const fs::path source = VOCORA_SOURCE_DIR;
