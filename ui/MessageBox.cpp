@@ -165,7 +165,7 @@ void TMyMessageBox::BuildControls()
         button->setGeometry(316 + 48 * i, 224, 41, 26);
         button->SetResourceName("BUTTON");
         button->SetTransparent(false);
-        button->setFont(Font("Small Fonts", 9));
+        button->setFont(Font(SmallFontsFace(), 9));
         QPalette text = button->palette();
         text.setColor(QPalette::WindowText, Qt::darkBlue);
         button->setPalette(text);

@@ -160,8 +160,11 @@ TEST(ContactSheet, EveryWindowInEnglishAndGerman)
             {"main menu", []() -> std::unique_ptr<QWidget> { return std::make_unique<TMainCTRL>(); }},
             {"message box",
              []() -> std::unique_ptr<QWidget> {
-                 return std::make_unique<TMyMessageBox>(Tr("Do you want to save the changes to this song?"),
-                                                        Tr("Please Note..."), MB_YESNOCANCEL | MB_ICONQUESTION);
+                 // The song editor's question when it closes over unsaved changes.
+                 return std::make_unique<TMyMessageBox>(Tr("The information in this karaoke has been changed since") +
+                                                            "\n\r" + Tr("it was last saved, do you want to save changes?"),
+                                                        Tr("File has changed, save changes?"),
+                                                        MB_YESNOCANCEL | MB_ICONWARNING);
              }},
             {"preferences", [&]() -> std::unique_ptr<QWidget> { return std::make_unique<TPrefsFm>(store, settings); }},
             {"tip of the day", [&]() -> std::unique_ptr<QWidget> { return std::make_unique<Ttip>(store, settings); }},
