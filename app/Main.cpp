@@ -2,7 +2,7 @@
 #include "app/Main.h"
 
 #include "document/FormServices.h"
-#include "document/EmbedProgressDialog.h"
+#include "documentforms/EmbedProgressDialog.h"
 #include "document/TemplateManager.h"
 #include "editor/SongEditor.h"
 #include "playback/PlayEngine.h"
@@ -90,7 +90,7 @@ TMainCTRL::TMainCTRL(QWidget *parent) : tFullSkinnedForm(parent)
                   "#Status { color: #ffd866; }");
 
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(8, 6, 8, 4);
+    outer->setContentsMargins(6, 6, 6, 4);
     outer->setSpacing(2);
 
     auto *top = new QHBoxLayout;
@@ -127,8 +127,11 @@ TMainCTRL::TMainCTRL(QWidget *parent) : tFullSkinnedForm(parent)
         {"PrefsButton", "Prefs", "Click for Vocora Preferences", true, QStyle::SP_ComputerIcon},
         {"AboutButton", "About", "Click for more information about Vocora", true, QStyle::SP_FileDialogInfoView},
     };
+    // Columns as wide as their captions need (a long German word breaks only
+    // at the soft hyphens its translation carries), packed close together.
     auto *grid = new QGridLayout;
-    grid->setSpacing(4);
+    grid->setHorizontalSpacing(2);
+    grid->setVerticalSpacing(0);
     QToolButton **fields[] = {&PlayButton,    &RegisterBatchButton,  &EditFileButton,
                               &BatchConvertButton, &CodeGenButton, &VoiceSupressorButton,
                               &TipOfDayButton, &PrefsButton,         &AboutButton};

@@ -11,9 +11,9 @@
 #include "editor/VideoExportDialog.h"
 #include "editor/PlayFromSelector.h"
 
-#include "document/ApplyTemplateDialog.h"
+#include "documentforms/ApplyTemplateDialog.h"
 #include "document/PictureDialogs.h"
-#include "document/SaveTemplateDialog.h"
+#include "documentforms/SaveTemplateDialog.h"
 #include "document/TemplateManager.h"
 #include "editor/EditorOptions.h"
 #include "editor/LineEditDialog.h"

@@ -12,7 +12,7 @@
 namespace vocora {
 
 TLyricsoverlayForm::TLyricsoverlayForm(QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : tXPForm(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName("LyricsoverlayForm");
     setWindowTitle("Vocora Karaoke Playback");
@@ -79,7 +79,7 @@ void TLyricsoverlayForm::keyPressEvent(QKeyEvent *event)
     if (OnKey)
         OnKey(event);
     else
-        QWidget::keyPressEvent(event);
+        QWidget::keyPressEvent(event); // Esc does not end it as it would a dialog
 }
 
 } // namespace vocora

@@ -5,8 +5,9 @@
 // lyrics and paints it from its back buffer; it never paints a background of
 // its own, so it never flashes.
 
+#include "ui/XPForm.h"
+
 #include <QRegion>
-#include <QWidget>
 
 #include <functional>
 
@@ -15,7 +16,7 @@ class QPainter;
 
 namespace vocora {
 
-class TLyricsoverlayForm : public QWidget {
+class TLyricsoverlayForm : public tXPForm {
     Q_OBJECT
 public:
     explicit TLyricsoverlayForm(QWidget *parent = nullptr);

@@ -5,6 +5,7 @@
 #include "services/MonitorList.h"
 #include "render/KaraokeBackground.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QRadialGradient>
 
@@ -41,7 +42,7 @@ bool ComposeBackgroundScreen(const tPlaybackBGOptions &options, int32_t width, i
 }
 
 TPlaybackBG::TPlaybackBG(const tPlaybackBGOptions &options, QWidget *parent)
-    : QWidget(parent, Qt::FramelessWindowHint | Qt::Window), options_(options)
+    : tXPForm(parent, Qt::FramelessWindowHint | Qt::Window), options_(options)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     QPalette p = palette();
@@ -76,6 +77,13 @@ void TPlaybackBG::LogoTimerTick()
 {
     logoStep_ = (logoStep_ + 1) % kLogoSteps;
     update();
+}
+
+void TPlaybackBG::keyPressEvent(QKeyEvent *event)
+{
+    // The screen stays until playback ends: Esc does not end it as it would a
+    // dialog.
+    QWidget::keyPressEvent(event);
 }
 
 void TPlaybackBG::paintEvent(QPaintEvent *)

@@ -5,10 +5,10 @@
 
 #include "platform/Bitmap.h"
 #include "playback/PlaybackOptions.h"
+#include "ui/XPForm.h"
 
 #include <QImage>
 #include <QTimer>
-#include <QWidget>
 
 #include <string>
 
@@ -19,7 +19,7 @@ namespace vocora {
 // empty bitmap) when the file does not load as a picture.
 bool ComposeBackgroundScreen(const tPlaybackBGOptions &options, int32_t width, int32_t height, tBitmap &screen);
 
-class TPlaybackBG : public QWidget {
+class TPlaybackBG : public tXPForm {
     Q_OBJECT
 public:
     explicit TPlaybackBG(const tPlaybackBGOptions &options, QWidget *parent = nullptr);
@@ -32,6 +32,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void FormShow();

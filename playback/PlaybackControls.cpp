@@ -12,9 +12,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QProgressBar>
 #include <QStyle>
 #include <QToolButton>
@@ -24,10 +22,9 @@
 namespace vocora {
 namespace {
 
-// The full layout's fixed size and the corners of its outline.
+// The full layout's fixed size.
 constexpr int kFullWidth = 580;
 constexpr int kFullHeight = 453;
-constexpr int kFullCorner = 40;
 // Where the full layout puts its parts.
 constexpr QPoint kFullInfoPanel(45, 153);
 constexpr QPoint kTempoInPanel(38, 87);
@@ -35,7 +32,9 @@ constexpr int kTempoPanelWidth = 227;
 constexpr int kSlowerLeft = 112;
 constexpr int kFasterLeft = 168;
 constexpr QPoint kKeyInPanel(273, 87);
-constexpr int kKeyPanelWidth = 174;
+constexpr int kKeyPanelWidth = 172;
+// Where the key's value stands when its caption is short.
+constexpr int kKeyValueLeft = 38;
 constexpr QPoint kFullStatus(182, 88);
 constexpr int kFullButtonRow = 35;
 // The shrunk layout's.
@@ -47,6 +46,10 @@ constexpr QPoint kShrunkTempo(100, 105);
 constexpr int kShrunkButtonRow = 105;
 
 constexpr int kImageSize = 24;
+// The row of skip, exit, start and rewind: the gap between them, and the
+// room round a caption.
+constexpr int kButtonGap = 4;
+constexpr int kButtonTextPadding = 14;
 
 const char *const kHelpPage = "playback.html";
 
@@ -59,8 +62,7 @@ const char *const kFullStyle =
     "QToolButton { background: #3a4296; color: #e8e8ff; border: 1px solid #6a72c6; border-radius: 8px; }"
     "QToolButton:hover { background: #5560c0; }"
     "QToolButton:pressed { background: #22286e; }"
-    "QToolButton:disabled { background: #262a5a; border-color: #363a70; }"
-    "#CloseButton { border-radius: 4px; }";
+    "QToolButton:disabled { background: #262a5a; border-color: #363a70; }";
 
 const char *const kShrunkStyle =
     "QLabel { color: #13235a; }"
@@ -155,33 +157,6 @@ QPixmap ShrinkImage(bool grow)
     return image;
 }
 
-// Our logo: a microphone and the program's name.
-void PaintLogo(QPainter &p, const QRect &box, const QColor &text)
-{
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    const int h = box.height();
-    const QRectF head(box.left(), box.top() + h * 0.1, h * 0.45, h * 0.45);
-    QRadialGradient shine(head.center() - QPointF(head.width() / 5, head.height() / 5), head.width() / 1.5);
-    shine.setColorAt(0, QColor(0xFF, 0xF0, 0xB0));
-    shine.setColorAt(1, QColor(0xC8, 0x98, 0x20));
-    p.setPen(QPen(QColor(0x50, 0x40, 0x10), 1));
-    p.setBrush(shine);
-    p.drawEllipse(head);
-    p.setBrush(QColor(0x30, 0x30, 0x40));
-    const double handleWidth = head.width() / 3;
-    p.drawRoundedRect(QRectF(head.center().x() - handleWidth / 2, head.bottom(), handleWidth, h * 0.4), 3, 3);
-    QFont font = p.font();
-    font.setPixelSize(std::max(12, h / 2));
-    font.setBold(true);
-    font.setItalic(true);
-    p.setFont(font);
-    p.setPen(text);
-    p.drawText(QRect(box.left() + static_cast<int>(head.width()) + 6, box.top(), box.width(), h),
-               Qt::AlignLeft | Qt::AlignVCenter, "Vocora");
-    p.restore();
-}
-
 } // namespace
 
 QString PlaybackTimeText(int32_t positionMs, int32_t lengthMs)
@@ -189,8 +164,13 @@ QString PlaybackTimeText(int32_t positionMs, int32_t lengthMs)
     return TimePart(positionMs) + "/" + TimePart(lengthMs);
 }
 
-TPlaybackControls::TPlaybackControls(QWidget *parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+TPlaybackControls::TPlaybackControls(QWidget *parent) : tFullSkinnedForm(parent, Qt::Window)
 {
+    // A window of two fixed layouts whose controls stand where the layouts
+    // put them: no grips, no frame margins, the close gadget only.
+    SetResizable(false);
+    SetSkinMargins(QMargins());
+    SetGadgets(kCloseGadget);
     FormCreate();
 }
 
@@ -325,8 +305,6 @@ void TPlaybackControls::FormCreate()
                             haveHelp ? "Click here for On-Line Help..." : "Help is not available in this build");
     HelpButton->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
     HelpButton->setEnabled(haveHelp);
-    CloseButton = MakeButton("CloseButton", QString(), QString());
-    CloseButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     Tagline = MakeLabel(this, "Tagline", "Karaoke Made Easy");
     Tagline->setAlignment(Qt::AlignCenter);
 
@@ -351,7 +329,6 @@ void TPlaybackControls::FormCreate()
     });
     connect(Shrink, &QToolButton::clicked, this, &TPlaybackControls::ShrinkClicked);
     connect(HelpButton, &QToolButton::clicked, this, [this] { ShowHelpTopic(this, {}, kHelpPage); });
-    connect(CloseButton, &QToolButton::clicked, this, &QWidget::close);
 
     // State 0 (the screen appearing) shows neither the start nor the rewind button.
     Runn->hide();
@@ -371,27 +348,49 @@ void TPlaybackControls::PlaceDetails(int left, int top, int captionWidth, int va
     }
 }
 
+void TPlaybackControls::PlaceButtonRow(QPoint start, int height, const std::array<int, 4> &designWidths)
+{
+    // Skip and the start button are as wide as their captions need (the
+    // start button's widest, as it changes with the state), at least their
+    // designed widths; 4 pixels between neighbours.
+    const QFontMetrics metrics(Runn->font());
+    auto need = [&](const QToolButton *button, const QStringList &captions) {
+        int text = 0;
+        for (const QString &caption : captions)
+            text = std::max(text, metrics.horizontalAdvance(caption));
+        const bool beside = button->toolButtonStyle() == Qt::ToolButtonTextBesideIcon;
+        return text + kButtonTextPadding + (beside ? button->iconSize().width() + 4 : 0);
+    };
+    QStringList runCaptions;
+    for (int state : {1, 5, 7, kPausedState})
+        runCaptions << Tr(RunnCaption(state));
+    const int widths[] = {std::max(designWidths[0], need(Skipbutton, {Skipbutton->text()})), designWidths[1],
+                          std::max(designWidths[2], need(Runn, runCaptions)), designWidths[3]};
+    QToolButton *const row[] = {Skipbutton, Abort, Runn, Rewind};
+    int x = start.x();
+    for (int i = 0; i < 4; ++i) {
+        row[i]->setGeometry(x, start.y(), widths[i], height);
+        x += widths[i] + kButtonGap;
+    }
+}
+
 void TPlaybackControls::LayOutFull()
 {
     setFixedSize(kFullWidth, kFullHeight);
     const int w = kFullWidth;
     const int h = kFullHeight;
 
-    Skipbutton->setGeometry(182, kFullButtonRow, 64, 48);
-    Abort->setGeometry(250, kFullButtonRow, 48, 48);
-    Runn->setGeometry(302, kFullButtonRow, 64, 48);
-    Rewind->setGeometry(370, kFullButtonRow, 48, 48);
     for (QToolButton *b : {Skipbutton, Runn})
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     for (QToolButton *b : {Skipbutton, Abort, Runn, Rewind})
         b->setIconSize(QSize(22, 22));
+    PlaceButtonRow(QPoint(182, kFullButtonRow), 48, {64, 48, 64, 48});
     Shrink->setGeometry(470, kFullButtonRow, 32, 32);
     HelpButton->setGeometry(506, kFullButtonRow, 32, 32);
     HelpButton->show();
-    CloseButton->setGeometry(w - 27, 7, 16, 16);
-    CloseButton->show();
+    // From the top: the frame's line runs under the status text.
     StatusText->setGeometry(kFullStatus.x(), kFullStatus.y(), w - 233, 56);
-    StatusText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    StatusText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     const int panelWidth = w - 94;
     InfoPanel->setGeometry(kFullInfoPanel.x(), kFullInfoPanel.y(), panelWidth, h - 200);
@@ -410,17 +409,21 @@ void TPlaybackControls::LayOutFull()
     Slower->setGeometry(kSlowerLeft, 2, 48, 26);
     Faster->setGeometry(kFasterLeft, 2, 48, 26);
     ControlsPanel->raise();
-    KeyPanel->setGeometry(QRect(kFullInfoPanel + kKeyInPanel, QSize(kKeyPanelWidth, 30)));
-    keyCaption_->setGeometry(0, 0, 36, 30);
-    KeyValue->setGeometry(38, 0, 30, 30);
-    KeyDown->setGeometry(70, 2, 48, 26);
-    KeyUp->setGeometry(124, 2, 48, 26);
+    // The caption as wide as its (translated) text and a space, so that the
+    // value never runs into it.
+    const QFontMetrics keyMetrics(keyCaption_->font());
+    const int keyValueLeft = std::max(kKeyValueLeft, keyMetrics.horizontalAdvance(keyCaption_->text() + ' '));
+    KeyPanel->setGeometry(QRect(kFullInfoPanel + kKeyInPanel, QSize(keyValueLeft + kKeyPanelWidth - kKeyValueLeft, 30)));
+    keyCaption_->setGeometry(0, 0, keyValueLeft, 30);
+    KeyValue->setGeometry(keyValueLeft, 0, 30, 30);
+    KeyDown->setGeometry(keyValueLeft + 32, 2, 48, 26);
+    KeyUp->setGeometry(keyValueLeft + 86, 2, 48, 26);
     KeyPanel->setVisible(keysShown_);
     KeyPanel->raise();
 
     Tagline->setGeometry(kFullInfoPanel.x(), h - 40, panelWidth, 22);
     Tagline->show();
-    setMask(RoundedWindowShape(0, 0, w + 1, h + 1, kFullCorner));
+    SetBubble(false);
     setStyleSheet(kFullStyle);
 }
 
@@ -441,17 +444,13 @@ void TPlaybackControls::LayOutShrunk()
     // No room for the key: its keys still work.
     KeyPanel->hide();
 
-    Skipbutton->setGeometry(164, kShrunkButtonRow, 60, 26);
-    Abort->setGeometry(228, kShrunkButtonRow, 28, 26);
-    Runn->setGeometry(260, kShrunkButtonRow, 76, 26);
-    Rewind->setGeometry(340, kShrunkButtonRow, 28, 26);
     for (QToolButton *b : {Skipbutton, Runn})
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     for (QToolButton *b : {Skipbutton, Abort, Runn, Rewind})
         b->setIconSize(QSize(16, 16));
+    PlaceButtonRow(QPoint(164, kShrunkButtonRow), 26, {60, 28, 76, 28});
     Shrink->setGeometry(424, kShrunkButtonRow, 26, 26);
     HelpButton->hide();
-    CloseButton->hide();
     Ctrls->hide();
     Tagline->hide();
 
@@ -462,7 +461,7 @@ void TPlaybackControls::LayOutShrunk()
     progressCaption_->setGeometry(6, 78, 150, 14);
     Time->setGeometry(panelWidth - 110, 78, 104, 14);
     Progress->setGeometry(6, 96, panelWidth - 12, 14);
-    setMask(BubbleWindowShape());
+    SetBubble(true);
     setStyleSheet(kShrunkStyle);
 }
 
@@ -591,12 +590,12 @@ bool TPlaybackControls::event(QEvent *event)
             OnKey(static_cast<QKeyEvent *>(event));
         return true;
     }
-    return QWidget::event(event);
+    return tFullSkinnedForm::event(event);
 }
 
 void TPlaybackControls::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
+    tFullSkinnedForm::showEvent(event);
     if (event->spontaneous())
         return;
     LayOut();
@@ -610,30 +609,6 @@ void TPlaybackControls::closeEvent(QCloseEvent *event)
     if (isVisible() && !Abort->isHidden())
         Send(kCommandStop);
     event->accept();
-}
-
-void TPlaybackControls::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    if (shrunk_) {
-        PaintBubbleWindow(p);
-        PaintLogo(p, QRect(22, 12, 150, 40), QColor(0x13, 0x23, 0x5A));
-        return;
-    }
-    // Our skin: a stage-blue body under a lighter band that holds the buttons.
-    QLinearGradient body(0, 0, 0, height());
-    body.setColorAt(0, QColor(0x2A, 0x32, 0x86));
-    body.setColorAt(1, QColor(0x0A, 0x0C, 0x28));
-    p.fillRect(rect(), body);
-    QLinearGradient band(0, 0, 0, kFullInfoPanel.y());
-    band.setColorAt(0, QColor(255, 255, 255, 50));
-    band.setColorAt(1, QColor(255, 255, 255, 0));
-    p.fillRect(QRect(0, 0, width(), kFullInfoPanel.y()), band);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x6A, 0x72, 0xC6), 3));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(0, 0, width(), height()), kFullCorner / 2.0, kFullCorner / 2.0);
-    PaintLogo(p, QRect(24, 24, 150, 64), QColor(0xE8, 0xE8, 0xFF));
 }
 
 void TPlaybackControls::mousePressEvent(QMouseEvent *event)

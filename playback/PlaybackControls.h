@@ -2,15 +2,16 @@
 // The floating control panel of a playback ("Vocora Playback Controls"): what
 // is playing, the progress and the playback window's state, and buttons for
 // start/pause, rewind, tempo, skip and exit. It lives on the control monitor
-// in one of two layouts, full or shrunk to a speech bubble
-// (MiscSettings\ShrinkPlaybackControls).
+// in one of two layouts, full in the program's frame or shrunk to a speech
+// bubble (MiscSettings\ShrinkPlaybackControls).
 
 #include "playback/PlaybackSession.h"
+#include "ui/FullSkinnedForm.h"
 #include "ui/SkinnedForm.h"
 
 #include <QString>
-#include <QWidget>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -24,7 +25,7 @@ namespace vocora {
 // ("01:05/03:20"). Minutes count modulo 100; a negative time shows as 0.
 QString PlaybackTimeText(int32_t positionMs, int32_t lengthMs);
 
-class TPlaybackControls : public QWidget {
+class TPlaybackControls : public tFullSkinnedForm {
     Q_OBJECT
 public:
     explicit TPlaybackControls(QWidget *parent = nullptr);
@@ -59,7 +60,6 @@ public:
     QToolButton *Abort = nullptr;
     QToolButton *Shrink = nullptr;
     QToolButton *HelpButton = nullptr;
-    QToolButton *CloseButton = nullptr;
     QWidget *Ctrls = nullptr;
     QLabel *Tagline = nullptr;
 
@@ -101,7 +101,6 @@ protected:
     void showEvent(QShowEvent *event) override;
     // Closing the shown window while Abort is there stops the playback.
     void closeEvent(QCloseEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -112,6 +111,7 @@ private:
     QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text);
     void LayOutFull();
     void LayOutShrunk();
+    void PlaceButtonRow(QPoint start, int height, const std::array<int, 4> &designWidths);
     void PlaceDetails(int left, int top, int captionWidth, int valueWidth, int rowHeight);
     void Send(int command);
 

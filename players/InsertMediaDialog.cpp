@@ -2,7 +2,7 @@
 
 #include "document/PictureDialogs.h"
 #include "document/TemplateManager.h"
-#include "document/ApplyTemplateDialog.h"
+#include "documentforms/ApplyTemplateDialog.h"
 #include "document/VocoraData.h"
 #include "ui/ScreenMonitors.h"
 #include "players/MyMediaPlayer.h"

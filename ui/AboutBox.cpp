@@ -2,7 +2,7 @@
 
 #include "services/ProgramInfo.h"
 #include "services/Translation.h"
-#include "ui/DesktopServices.h"
+#include "ui/BitmapAnimator.h"
 #include "ui/Link.h"
 #include "ui/TranslateForm.h"
 
@@ -11,17 +11,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -30,6 +25,8 @@ namespace {
 
 constexpr int kClientWidth = 513;
 constexpr int kClientHeight = 353;
+// Between the logo and its frame.
+constexpr int kLogoMargin = 2;
 
 struct tCreditGroup {
     const char *Heading;
@@ -107,69 +104,6 @@ std::string HistoryText(const std::string &programFolder, std::string (*translat
     return translate("History not available...") + "\n\n" + translate("Unable to find file \"WHATSNEW.TXT\"...");
 }
 
-tVocoraLogo::tVocoraLogo(QWidget *parent) : QWidget(parent)
-{
-    setObjectName("frmVocora");
-    setFixedSize(160, 120);
-    setCursor(Qt::PointingHandCursor);
-    setToolTip("Click to visit the Vocora website...");
-    timer_ = new QTimer(this);
-    timer_->setInterval(1000 / 24);
-    connect(timer_, &QTimer::timeout, this, [this] { SetFrame((frame_ + 1) % kFrames); });
-    timer_->start();
-}
-
-void tVocoraLogo::SetFrame(int frame)
-{
-    frame_ = frame;
-    update();
-}
-
-void tVocoraLogo::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = rect();
-    QLinearGradient sky(r.topLeft(), r.bottomLeft());
-    sky.setColorAt(0, QColor(34, 40, 110));
-    sky.setColorAt(1, QColor(10, 12, 40));
-    p.fillRect(r, sky);
-    // The microphone: a grille on a handle.
-    const QPointF head(r.width() * 0.36, r.height() * 0.52);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(90, 96, 120));
-    QPainterPath handle;
-    handle.moveTo(head + QPointF(-6, 12));
-    handle.lineTo(head + QPointF(6, 12));
-    handle.lineTo(head + QPointF(3, 52));
-    handle.lineTo(head + QPointF(-3, 52));
-    handle.closeSubpath();
-    p.drawPath(handle);
-    QRadialGradient grille(head + QPointF(-5, -5), 18);
-    grille.setColorAt(0, QColor(240, 240, 250));
-    grille.setColorAt(1, QColor(120, 126, 150));
-    p.setBrush(grille);
-    p.drawEllipse(head, 16, 16);
-    // The bouncing ball: one bounce over the 19 frames, landing on the word.
-    const double t = static_cast<double>(frame_) / (kFrames - 1);
-    const double x = r.width() * (0.55 + 0.3 * t);
-    const double y = r.height() * 0.62 - std::sin(t * M_PI) * r.height() * 0.42;
-    p.setBrush(QColor(255, 216, 102));
-    p.drawEllipse(QPointF(x, y), 7, 7);
-    QFont font("Arial");
-    font.setPixelSize(20);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(QColor(255, 216, 102));
-    p.drawText(QRectF(r.width() * 0.5, r.height() * 0.66, r.width() * 0.5, 26), Qt::AlignCenter, "Vocora");
-}
-
-void tVocoraLogo::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        OpenMakerWebSite();
-}
-
 TAboutfm::TAboutfm(QWidget *parent) : tSkinnedForm(parent)
 {
     setObjectName("Aboutfm");
@@ -192,10 +126,9 @@ TAboutfm::TAboutfm(QWidget *parent) : tSkinnedForm(parent)
     auto *frame = new QFrame(about);
     frame->setFrameShape(QFrame::Box);
     frame->setFrameShadow(QFrame::Sunken);
-    auto *frameLayout = new QVBoxLayout(frame);
-    frameLayout->setContentsMargins(2, 2, 2, 2);
-    frmVocora = new tVocoraLogo(frame);
-    frameLayout->addWidget(frmVocora);
+    // The program's logo animation, framed.
+    frmVocora = AddVocoraLogo(frame, QPoint(kLogoMargin, kLogoMargin));
+    frame->setFixedSize(frmVocora->size() + QSize(2 * kLogoMargin, 2 * kLogoMargin));
     left->addWidget(frame);
     Version = new QLabel(about);
     Version->setObjectName("Version");

@@ -15,10 +15,11 @@ class QLabel;
 class QListWidget;
 class QPlainTextEdit;
 class QTabWidget;
-class QTimer;
 class QTreeWidget;
 
 namespace vocora {
+
+class tBitmapAnimator;
 
 // A library the program links or ships with, as the About box and the
 // LICENSES file name it.
@@ -37,25 +38,6 @@ std::string CreditsText(std::string (*translate)(std::string_view));
 // The history memo: the file's text, or the two not-available lines.
 std::string HistoryText(const std::string &programFolder, std::string (*translate)(std::string_view));
 
-// The logo: a microphone under a bouncing ball, 19 frames at 24 a second.
-// A click opens the maker's web site.
-class tVocoraLogo : public QWidget {
-    Q_OBJECT
-public:
-    static constexpr int kFrames = 19;
-    explicit tVocoraLogo(QWidget *parent = nullptr);
-    int Frame() const { return frame_; }
-    void SetFrame(int frame);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
-private:
-    QTimer *timer_ = nullptr;
-    int frame_ = 0;
-};
-
 class TAboutfm : public tSkinnedForm {
     Q_OBJECT
 public:
@@ -63,7 +45,7 @@ public:
 
     QTabWidget *Pages = nullptr;
     QLabel *Version = nullptr;
-    tVocoraLogo *frmVocora = nullptr;
+    tBitmapAnimator *frmVocora = nullptr;
     QListWidget *Intro = nullptr;
     QPlainTextEdit *Credits = nullptr;
     QPlainTextEdit *History = nullptr;

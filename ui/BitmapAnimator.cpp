@@ -54,7 +54,10 @@ tBitmapAnimator::tBitmapAnimator(QWidget *parent) : QWidget(parent)
     connect(timer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     link_ = new QToolButton(this);
     link_->setAutoRaise(true);
-    link_->setStyleSheet("QToolButton { border: none; background: transparent; }");
+    // Clear in every state, whatever the style sheet of the window it sits on
+    // says of tool buttons.
+    link_->setStyleSheet("QToolButton, QToolButton:hover, QToolButton:pressed, QToolButton:disabled"
+                         " { border: none; background: transparent; }");
     link_->hide();
     connect(link_, &QToolButton::clicked, this, [this] { QDesktopServices::openUrl(QUrl(url_)); });
 }

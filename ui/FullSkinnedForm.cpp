@@ -112,10 +112,22 @@ tFullSkinnedForm::tFullSkinnedForm(QWidget *parent, Qt::WindowFlags flags)
 void tFullSkinnedForm::SetGadgets(int flags)
 {
     gadgets_ = flags;
-    gadgetButtons_[0]->setVisible(flags & kCloseGadget);
-    gadgetButtons_[1]->setVisible(flags & kMinimiseGadget);
-    gadgetButtons_[2]->setVisible(flags & kMaximiseGadget);
+    ShowGadgets();
     LayoutGadgets();
+}
+
+void tFullSkinnedForm::ShowGadgets()
+{
+    // Tags and flag bits: close 0 and 1, minimise 1 and 2, maximise 2 and 4.
+    for (int tag = 0; tag < 3; ++tag)
+        gadgetButtons_[tag]->setVisible(!bubble_ && (gadgets_ & (1 << tag)));
+}
+
+void tFullSkinnedForm::SetBubble(bool on)
+{
+    bubble_ = on;
+    ShowGadgets();
+    FollowSize();
 }
 
 void tFullSkinnedForm::LayoutGadgets()
@@ -199,6 +211,14 @@ void tFullSkinnedForm::FollowSize()
 {
     if (!built_)
         return;
+    logo_->move(bubble_ ? kBubbleLogoPlace : kLogoPlace);
+    if (bubble_) {
+        setMask(BubbleWindowShape());
+        for (QWidget *grip : grips_)
+            grip->hide();
+        update();
+        return;
+    }
     const QRegion shape = FullSkinnedShape(size(), isMaximized(), rectangular_);
     if (shape.isEmpty())
         clearMask();
@@ -235,6 +255,10 @@ void tFullSkinnedForm::paintEvent(QPaintEvent *event)
     if (!built_)
         return;
     QPainter p(this);
+    if (bubble_) {
+        PaintBubbleWindow(p);
+        return;
+    }
     const auto pieces = PieceGeometry(width(), height());
     const int shown = tall_ ? static_cast<int>(pieces.size()) : kAlwaysShownPieces;
     // A low window: the band between the top and the bottom row in the
@@ -250,6 +274,10 @@ void tFullSkinnedForm::paintEvent(QPaintEvent *event)
 
 void tFullSkinnedForm::mousePressEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::LeftButton && built_ && bubble_) {
+        DragWindow(); // the bubble's picture is the form's own
+        return;
+    }
     if (event->button() == Qt::LeftButton && built_ && !isMaximized()) {
         const QPoint at = event->position().toPoint();
         const auto pieces = PieceGeometry(width(), height());

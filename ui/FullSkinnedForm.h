@@ -62,6 +62,10 @@ public:
     void SetSkinMargins(const QMargins &margins);
     // Starts a window move as a press on the frame does (not while maximised).
     void DragWindow();
+    // The speech bubble in place of the frame: its picture, its outline and
+    // the logo in the small bubble; no gadgets and no grips while it is on.
+    void SetBubble(bool on);
+    bool Bubble() const { return bubble_; }
 
     bool SkinBuilt() const { return built_; }
     bool TallLayoutShown() const { return tall_; }
@@ -81,12 +85,14 @@ protected:
 private:
     void GadgetClicked(int tag);
     void LayoutGadgets();
+    void ShowGadgets();
     void FollowSize();
 
     std::array<tImageButton *, 3> gadgetButtons_{}; // by tag: close, minimise, maximise
     int gadgets_ = kAllGadgets;
     bool resizable_ = true, rectangular_ = false, tall_ = true, built_ = false;
     bool marginsSet_ = false;
+    bool bubble_ = false;
     tBitmapAnimator *logo_ = nullptr;
     std::vector<QWidget *> grips_;
 };

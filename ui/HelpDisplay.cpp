@@ -17,6 +17,11 @@
 #include <QVBoxLayout>
 
 namespace vocora {
+namespace {
+// Properties that keep a viewer button's English text and hint.
+constexpr const char *kEnglishText = "englishText";
+constexpr const char *kEnglishHint = "englishHint";
+} // namespace
 
 QString HelpFolder()
 {
@@ -143,7 +148,6 @@ THelpViewer &THelpViewer::Instance()
 THelpViewer::THelpViewer()
 {
     setObjectName("HelpViewer");
-    setWindowTitle(Tr("Vocora Help"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setWindowFlag(Qt::WindowMinMaxButtonsHint, true);
     auto *layout = new QVBoxLayout(this);
@@ -151,8 +155,10 @@ THelpViewer::THelpViewer()
     auto makeButton = [this, bar](const char *name, const char *text, const char *hint) {
         auto *button = new QToolButton(this);
         button->setObjectName(name);
-        button->setText(Tr(text));
-        button->setToolTip(Tr(hint));
+        // The English texts stay with the button: the viewer lives for the
+        // run and speaks the language of the moment each time it shows.
+        button->setProperty(kEnglishText, QString::fromUtf8(text));
+        button->setProperty(kEnglishHint, QString::fromUtf8(hint));
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         bar->addWidget(button);
         return button;
@@ -179,10 +185,8 @@ THelpViewer::THelpViewer()
             Browser->setSource(index.Url());
     });
     connect(Browser, &QTextBrowser::anchorClicked, this, &THelpViewer::FollowLink);
-    connect(Browser, &QTextBrowser::sourceChanged, this, [this] {
-        const QString title = Browser->documentTitle();
-        setWindowTitle(title.isEmpty() ? Tr("Vocora Help") : title + " - " + Tr("Vocora Help"));
-    });
+    connect(Browser, &QTextBrowser::sourceChanged, this, &THelpViewer::ShowTitle);
+    Retranslate();
     // As the desktop's help window stood: the full width less 100 pixels,
     // half the screen's height, at the top left.
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -192,9 +196,26 @@ THelpViewer::THelpViewer()
     }
 }
 
+void THelpViewer::ShowTitle()
+{
+    const QString title = Browser->documentTitle();
+    setWindowTitle(title.isEmpty() ? Tr("Vocora Help") : title + " - " + Tr("Vocora Help"));
+}
+
+void THelpViewer::Retranslate()
+{
+    for (QToolButton *button : {BackButton, ForwardButton, ContentsButton}) {
+        button->setText(Tr(button->property(kEnglishText).toString()));
+        button->setToolTip(Tr(button->property(kEnglishHint).toString()));
+    }
+    ShowTitle();
+}
+
 void THelpViewer::ShowTopic(const QUrl &url)
 {
+    Retranslate();
     Browser->setSource(url);
+    ShowTitle();
     show();
     raise();
     activateWindow();

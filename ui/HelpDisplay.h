@@ -67,6 +67,9 @@ public:
 private:
     THelpViewer();
     void FollowLink(const QUrl &url);
+    // The buttons and the title in the language of the moment.
+    void Retranslate();
+    void ShowTitle();
 };
 
 } // namespace vocora

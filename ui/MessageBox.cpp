@@ -70,7 +70,6 @@ QStyle::StandardPixmap PixmapOf(QMessageBox::Icon icon)
 constexpr QSize kDesignedClient(467, 264);
 const QColor kBoxColour(199, 222, 246);   // 16179399 as 0x00BBGGRR
 const QColor kPanelColour(167, 191, 214); // 14074023
-constexpr QPoint kLogoPlace(22, 20);
 
 QFont Font(const char *family, int pixels, bool bold = false)
 {
@@ -166,7 +165,7 @@ void TMyMessageBox::BuildControls()
         button->setGeometry(316 + 48 * i, 224, 41, 26);
         button->SetResourceName("BUTTON");
         button->SetTransparent(false);
-        button->setFont(Font("Small Fonts", 9));
+        button->setFont(Font(SmallFontsFace(), 9));
         QPalette text = button->palette();
         text.setColor(QPalette::WindowText, Qt::darkBlue);
         button->setPalette(text);
@@ -187,7 +186,7 @@ void TMyMessageBox::BuildControls()
 
 void TMyMessageBox::ApplyBubbleSkin()
 {
-    Logo = AddVocoraLogo(this, kLogoPlace);
+    Logo = AddVocoraLogo(this, kBubbleLogoPlace);
     Logo->setObjectName("Logo");
     // The picture is the form's own background (paintEvent), behind everything.
     setFixedSize(kBubbleWindowSize);

@@ -22,6 +22,8 @@ namespace vocora {
 
 // The bubble picture's size; the bubble outline lies inside it.
 inline constexpr QSize kBubbleWindowSize(480, 278);
+// Where the logo stands in the bubble's small upper bubble.
+inline constexpr QPoint kBubbleLogoPlace(22, 20);
 
 // The rectangle from (left, top) to (right, bottom), right and bottom outside,
 // with elliptic corners of the given diameter.

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFont>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -17,8 +18,7 @@
 namespace vocora {
 namespace {
 
-// Windows' smallest bitmap face, used below 8 points.
-constexpr const char *kSmallFontsFace = "Small Fonts";
+// Below 8 points the translated controls take the small face.
 constexpr int kSmallFontLimit = 8;
 constexpr int kSmallestSize = 6;
 
@@ -49,7 +49,7 @@ void ApplyFontDelta(QWidget *w, int delta)
     QFont font = w->font();
     int size = font.pointSize() + delta;
     if (size < kSmallFontLimit) {
-        font.setFamily(kSmallFontsFace);
+        font.setFamily(SmallFontsFace());
         if (size <= 5)
             size = kSmallestSize;
     }
@@ -58,6 +58,15 @@ void ApplyFontDelta(QWidget *w, int delta)
 }
 
 } // namespace
+
+const char *SmallFontsFace()
+{
+    static const char *const face = [] {
+        QFont::insertSubstitutions("Small Fonts", {"Liberation Sans Narrow", "DejaVu Sans Condensed", "Arial Narrow"});
+        return "Small Fonts";
+    }();
+    return face;
+}
 
 QString Tr(std::string_view text)
 {

@@ -21,4 +21,10 @@ QString Tr(const QString &text);
 void TranslateForm(QWidget *form);
 void TranslateComponent(QObject *component);
 
+// Windows' smallest face, "Small Fonts", for the small captions and the
+// smallest translated sizes. It is narrow: here it stands for a narrow face of
+// the desktop (Liberation Sans Narrow, DejaVu Sans Condensed), so that a
+// caption made for it keeps to its room.
+const char *SmallFontsFace();
+
 } // namespace vocora

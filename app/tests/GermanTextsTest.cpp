@@ -6,10 +6,12 @@
 #include "app/SettingsFile.h"
 #include "app/TipOfTheDay.h"
 #include "app/tests/SettingsHome.h"
-#include "document/ApplyTemplateDialog.h"
+#include "documentforms/ApplyTemplateDialog.h"
+#include "documentforms/EmbedProgressDialog.h"
 #include "document/FormServices.h"
-#include "document/SaveTemplateDialog.h"
+#include "documentforms/SaveTemplateDialog.h"
 #include "document/VocoraData.h"
+#include "editor/AnimationWizard.h"
 #include "editor/BallSelector.h"
 #include "editor/LinePreview.h"
 #include "editor/LineTimingsEditor.h"
@@ -24,6 +26,7 @@
 #include "finder/FileSelector.h"
 #include "finder/FindForm.h"
 #include "finder/FolderSelect.h"
+#include "importers/BatchImportDialog.h"
 #include "importers/ImportResultDialog.h"
 #include "playback/BatchPlayConsole.h"
 #include "playback/MessageCodeDialog.h"
@@ -208,6 +211,18 @@ TEST_F(GermanTexts, EveryWindowsTextsHaveAGermanEntry)
         {"message code", [] { return std::make_unique<TMG>(); }},
         {"playback controls", [] { return std::make_unique<TPlaybackControls>(); }},
         {"sound effect", [this] { return std::make_unique<TdlgSFEdit>(effects_, 0); }},
+        {"animation wizard",
+         [this] {
+             tLyricsData &part = *song_.GetPart(0);
+             return std::make_unique<TAnimWizard>(part.BallStream, &part, part.CustomBall);
+         }},
+        {"batch import",
+         [this] {
+             return std::make_unique<TBatchImport>(std::vector<std::string>{"Vocora Default Template"},
+                                                   [](tVocoraData &, const std::string &) {}, *store_);
+         }},
+        {"embedded copy",
+         [] { return std::make_unique<TEmbed>(true, "/songs/a.vrd", [](const char *text) { return Tr(text); }); }},
     };
     QStringList missing;
     for (const auto &[name, make] : windows) {
@@ -233,10 +248,11 @@ std::string ReadAll(const fs::path &file)
     return text.str();
 }
 
-// The literals the code passes to Translate or Tr (adjacent literals joined).
+// The literals the code passes to Translate, Tr, FormText or a translate hook
+// it was handed (adjacent literals joined).
 std::set<std::string> TranslatedLiterals()
 {
-    static const std::regex call(R"re(\b(?:Translate|Tr)\(\s*((?:"(?:[^"\\]|\\.)*"\s*)+)[,)])re");
+    static const std::regex call(R"re(\b(?:Translate|Tr|translate|FormText)\(\s*((?:"(?:[^"\\]|\\.)*"\s*)+)[,)])re");
     static const std::regex literal(R"re("((?:[^"\\]|\\.)*)")re");
     std::set<std::string> texts;
     const fs::path source = VOCORA_SOURCE_DIR;

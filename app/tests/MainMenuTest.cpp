@@ -1,5 +1,7 @@
 #include "app/Main.h"
 #include "app/Settings.h"
+#include "services/Translation.h"
+#include "ui/TranslateForm.h"
 #include "ui/MessageBox.h"
 #include "testsupport/SongFileBuilder.h"
 
@@ -150,6 +152,41 @@ TEST(MainMenu, TheCaptionUnderAButtonIsALinkToIt)
     QSignalSpy clicked(menu.PrefsButton, &QToolButton::clicked);
     QTest::mouseClick(menu.findChild<QLabel *>("PrefsButtonCaption"), Qt::LeftButton);
     EXPECT_EQ(clicked.count(), 0);
+}
+
+// German captions are longer than the English ones, some single words wider
+// than a button's column: each still shows whole, broken only where its
+// translation allows, and the status line keeps its two lines.
+TEST(MainMenu, EveryCaptionShowsWholeInEnglishAndGerman)
+{
+    for (const char *language : {"default", "deutsch"}) {
+        SetProgramLanguage(language);
+        LoadLanguage();
+        TMainCTRL menu;
+        menu.show();
+        QApplication::processEvents();
+        int captions = 0;
+        for (QLabel *caption : menu.findChildren<QLabel *>()) {
+            if (!caption->objectName().endsWith("Caption"))
+                continue;
+            ++captions;
+            const QString what = QString("%1 %2: %3").arg(language, caption->objectName(), caption->text());
+            EXPECT_GE(caption->width(), caption->minimumSizeHint().width()) << what.toStdString();
+            EXPECT_GE(caption->height(), caption->heightForWidth(caption->width())) << what.toStdString();
+            const QRect onMenu(caption->mapTo(&menu, QPoint(0, 0)), caption->size());
+            EXPECT_TRUE(menu.rect().contains(onMenu)) << what.toStdString();
+        }
+        EXPECT_EQ(captions, 10);
+        // The welcome text's two lines, whatever hint the pointer brought up.
+        auto *status = menu.findChild<QLabel *>("Status");
+        ASSERT_TRUE(status);
+        status->setText(Tr("Welcome to") + " Vocora\n" + Tr("Karaoke Made Easy"));
+        QApplication::processEvents();
+        EXPECT_GE(status->height(), status->sizeHint().height()) << language;
+        EXPECT_TRUE(menu.rect().contains(status->geometry())) << language;
+    }
+    SetProgramLanguage("default");
+    LoadLanguage();
 }
 
 TEST(MainMenu, CollapseAndRestoreKeepTheGeometry)

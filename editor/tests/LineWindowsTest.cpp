@@ -10,7 +10,7 @@
 #include "render/LyricLine.h"
 #include "services/Translation.h"
 #include "testsupport/BoxAnswerer.h"
-#include "testsupport/MediaFixtures.h"
+#include "testsupport/TimedSong.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -41,22 +41,7 @@ struct tSongOnDisk {
     tSongOnDisk()
     {
         fs::create_directories(Dir);
-        mci::fixtures::WriteWav(Dir / "song.wav", 14.0);
-        Song.Multibyte = false;
-        Song.MediaIsFile = 1;
-        Song.MediaFileName.Set((Dir / "song.wav").string());
-        tLyricsData &part = *Song.GetPart(0);
-        part.TextMode = kTextHighlightLine;
-        part.LyricsFont.Name.Set("DejaVu Sans");
-        part.LyricsFont.Size = 28;
-        const char *texts[] = {"Hello world", "la la la la", "and fare-well", "good night"};
-        for (int i = 0; i < 4; ++i) {
-            tTimingsLineType *line = part.AddLine();
-            line->SetNewLineDefaults();
-            line->SetText(texts[i]);
-            line->StartTime = 1500 + i * 2500;
-            line->Timings = {{3, 300}, {static_cast<uint8_t>(std::strlen(texts[i])), 1500}};
-        }
+        test::FillTimedSong(Song, Dir);
         tLyricsData &choir = *Song.AddPart();
         choir.AddLine()->SetText("oh oh");
         choir.GetLine(0)->StartTime = 4000;

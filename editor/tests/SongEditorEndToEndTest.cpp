@@ -4,7 +4,7 @@
 // while the music plays, one corrected in the line timings editor.
 #include "editor/SongEditor.h"
 
-#include "document/ApplyTemplateDialog.h"
+#include "documentforms/ApplyTemplateDialog.h"
 #include "document/VocoraData.h"
 #include "editor/LineEditDialog.h"
 #include "editor/LineTimingsEditor.h"

@@ -2,6 +2,9 @@
 #include "ui/ScreenMonitors.h"
 #include "playback/LyricsOverlayForm.h"
 #include "playback/PlaybackOptions.h"
+#include "services/Translation.h"
+#include "ui/BitmapAnimator.h"
+#include "ui/ImageButton.h"
 #include "ui/SkinnedForm.h"
 
 #include <QKeyEvent>
@@ -167,6 +170,37 @@ TEST_F(PlaybackControlsTest, TheKeyBesideTheTempo)
     EXPECT_TRUE(Shown(controls.KeyPanel));
 }
 
+// German captions are longer: the key's caption keeps a space before the
+// value ("Tonart: +5"), and the row of buttons gives skip and start the room
+// their captions need without running into each other, in both layouts.
+TEST_F(PlaybackControlsTest, GermanCaptionsKeepTheirRoom)
+{
+    SetProgramLanguage("deutsch");
+    LoadLanguage();
+    for (bool shrunk : {false, true}) {
+        PlaybackOptions().ShrinkPlaybackControls = shrunk;
+        TPlaybackControls controls;
+        controls.AllowSkip = true;
+        controls.ShowKeyControls(true);
+        controls.SetKeyText("+5");
+        controls.ShowState(5);
+        controls.show();
+        auto *keyCaption = controls.findChild<QLabel *>("KeyCaption");
+        ASSERT_TRUE(keyCaption);
+        EXPECT_EQ(keyCaption->text(), "Tonart:");
+        if (!shrunk)
+            EXPECT_GE(controls.KeyValue->x(), QFontMetrics(keyCaption->font()).horizontalAdvance("Tonart: "));
+        const QFontMetrics metrics(controls.Skipbutton->font());
+        EXPECT_GT(controls.Skipbutton->width(), metrics.horizontalAdvance(controls.Skipbutton->text())) << shrunk;
+        EXPECT_GT(controls.Runn->width(), metrics.horizontalAdvance(controls.Runn->text())) << shrunk;
+        QWidget *const row[] = {controls.Skipbutton, controls.Abort, controls.Runn, controls.Rewind, controls.Shrink};
+        for (int i = 0; i + 1 < 5; ++i)
+            EXPECT_LT(row[i]->geometry().right(), row[i + 1]->x()) << shrunk << " button " << i;
+    }
+    SetProgramLanguage("default");
+    LoadLanguage();
+}
+
 TEST_F(PlaybackControlsTest, SkipAndExitGoAfterOneUseAndClosingStops)
 {
     TPlaybackControls single;
@@ -233,6 +267,10 @@ TEST_F(PlaybackControlsTest, ShrinkSwitchesLayoutsStoresTheChoiceAndCentres)
     EXPECT_EQ(controls.size(), kBubbleWindowSize);
     EXPECT_EQ(controls.pos(), QPoint(1024 + 400 - 240, 300 - 139));
     EXPECT_EQ(controls.mask(), BubbleWindowShape());
+    // The shared bubble: its picture, the logo in the small bubble, no gadgets.
+    EXPECT_TRUE(controls.Bubble());
+    EXPECT_EQ(controls.Logo()->pos(), kBubbleLogoPlace);
+    EXPECT_FALSE(Shown(controls.GadgetButton(0)));
     EXPECT_FALSE(Shown(controls.Ctrls) || Shown(controls.HelpButton) || Shown(controls.Tagline));
     EXPECT_EQ(controls.StatusText->geometry(), QRect(182, 78, 270, 26));
     EXPECT_EQ(controls.InfoPanel->geometry(), QRect(100, 135, 355, 118));
@@ -247,6 +285,12 @@ TEST_F(PlaybackControlsTest, ShrinkSwitchesLayoutsStoresTheChoiceAndCentres)
     EXPECT_EQ(controls.pos(), QPoint(1024 + 400 - 290, 300 - 226));
     EXPECT_TRUE(Shown(controls.Ctrls) && Shown(controls.Tagline) && Shown(controls.HelpButton));
     EXPECT_EQ(controls.InfoPanel->geometry(), QRect(45, 153, 486, 253));
+    // The program's frame, with its close gadget only and no grips.
+    EXPECT_FALSE(controls.Bubble());
+    EXPECT_EQ(controls.mask(), FullSkinnedShape(controls.size(), false, false));
+    EXPECT_TRUE(Shown(controls.GadgetButton(0)));
+    EXPECT_FALSE(Shown(controls.GadgetButton(1)) || Shown(controls.GadgetButton(2)));
+    EXPECT_TRUE(controls.Grips().empty());
     EXPECT_EQ(controls.StatusText->geometry().topLeft(), QPoint(182, 88));
     EXPECT_EQ(controls.StatusText->width(), 580 - 233);
     EXPECT_EQ(controls.ControlsPanel->geometry().topLeft(), QPoint(45 + 38, 153 + 87));

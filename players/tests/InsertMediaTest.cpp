@@ -1,7 +1,7 @@
 // The insert-media requester: what it shows of the song and its medium, the
 // media check, its buttons and keys, and what the caller gets back.
 #include "document/TemplateManager.h"
-#include "document/ApplyTemplateDialog.h"
+#include "documentforms/ApplyTemplateDialog.h"
 #include "document/VocoraData.h"
 #include "testsupport/MemoryTemplateStore.h"
 #include "testsupport/MediaFixtures.h"

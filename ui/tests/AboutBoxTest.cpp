@@ -1,6 +1,7 @@
 #include "ui/AboutBox.h"
 
 #include "services/ProgramInfo.h"
+#include "ui/BitmapAnimator.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -68,11 +69,16 @@ TEST(AboutBox, LicencesFileListsEveryLibrary)
     }
 }
 
-TEST(AboutBox, LogoRunsThroughItsFrames)
+TEST(AboutBox, TheLogoIsTheProgramsLogoAnimation)
 {
-    tVocoraLogo logo;
-    logo.SetFrame(tVocoraLogo::kFrames - 1);
-    const QImage last = logo.grab().toImage();
-    logo.SetFrame(0);
-    EXPECT_NE(logo.grab().toImage(), last) << "the ball moves";
+    TAboutfm about;
+    const tBitmapAnimator *logo = about.frmVocora;
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->Frames(), 19);
+    EXPECT_EQ(logo->FrameRate(), 24);
+    EXPECT_EQ(logo->ClickUrl(), QString(kMakerWebSite));
+    EXPECT_EQ(logo->toolTip(), "Click to visit the Vocora website...");
+    // frmVocora's pace: frame 10 is held from 800 ms on.
+    EXPECT_EQ(logo->FrameAt(900), 10);
+    EXPECT_TRUE(logo->parentWidget()->rect().contains(logo->geometry())) << "inside its frame";
 }

@@ -3,6 +3,7 @@
 #include "testsupport/BoxAnswerer.h"
 #include "ui/HelpButton.h"
 #include "ui/HelpDisplay.h"
+#include "ui/TranslateForm.h"
 #include "ui/HintWindow.h"
 #include "ui/Link.h"
 
@@ -127,6 +128,23 @@ TEST_F(HelpFolderFixture, ViewerShowsTheTopicAndFollowsLinksBetweenPages)
     // A link out of the folder is not followed in the viewer.
     emit viewer.Browser->anchorClicked(QUrl("file:///etc/passwd"));
     EXPECT_EQ(viewer.Browser->source().fileName(), "one.html");
+}
+
+TEST_F(HelpFolderFixture, TheViewerSpeaksTheLanguageOfTheMomentEachTimeItShows)
+{
+    ASSERT_TRUE(ShowHelpTopic(nullptr, Folder(), "one.html")); // made in English
+    SetProgramLanguage("deutsch");
+    LoadLanguage();
+    ASSERT_TRUE(ShowHelpTopic(nullptr, Folder(), "two.html"));
+    THelpViewer &viewer = THelpViewer::Instance();
+    EXPECT_EQ(viewer.BackButton->text(), "&Zurück");
+    EXPECT_EQ(viewer.BackButton->toolTip(), "Zurück zur vorher gezeigten Seite");
+    EXPECT_EQ(viewer.windowTitle(), "Page Two - " + Tr("Vocora Help"));
+    SetProgramLanguage("default");
+    LoadLanguage();
+    ASSERT_TRUE(ShowHelpTopic(nullptr, Folder(), "one.html"));
+    EXPECT_EQ(viewer.BackButton->text(), "&Back");
+    EXPECT_EQ(viewer.ContentsButton->toolTip(), "The help's list of topics");
 }
 
 TEST_F(HelpFolderFixture, AMissingTopicSaysSoInGermanToo)

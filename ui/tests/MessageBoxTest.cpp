@@ -1,6 +1,7 @@
 #include "ui/ScreenMonitors.h"
 #include "services/MonitorList.h"
 #include "services/ProgramInfo.h"
+#include "services/Translation.h"
 #include "ui/ScreenMonitors.h"
 #include "ui/MessageBox.h"
 #include "ui/ImageButton.h"
@@ -68,6 +69,25 @@ TEST(MessageBox, ButtonsIconCaptionAndTheBubble)
     TMyMessageBox plain("x", "y", MB_OK | 0x70);
     EXPECT_EQ(plain.IconKind(), QMessageBox::Information) << "any other icon bits: information";
     EXPECT_EQ(plain.Button(2)->Caption(), "OK");
+}
+
+// The buttons are as small as their strip (41 x 26) in the narrow small face:
+// the longest German caption, "Abbrechen", still fits.
+TEST(MessageBox, GermanCaptionsFitTheirButtons)
+{
+    SetProgramLanguage("deutsch");
+    LoadLanguage();
+    for (unsigned type : {MB_YESNOCANCEL, MB_ABORTRETRYIGNORE, MB_RETRYCANCEL}) {
+        TMyMessageBox box("Text", "Caption", type);
+        for (tImageButton *button : {box.B1, box.B2, box.B3}) {
+            if (button->isHidden())
+                continue;
+            const int text = QFontMetrics(button->font()).horizontalAdvance(QString(button->Caption()).remove('&'));
+            EXPECT_LE(text, button->width()) << button->Caption().toStdString();
+        }
+    }
+    SetProgramLanguage("default");
+    LoadLanguage();
 }
 
 TEST(MessageBox, AButtonAnswersByTheResultsTable)

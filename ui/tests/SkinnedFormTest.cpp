@@ -1,7 +1,9 @@
+#include "ui/BitmapAnimator.h"
 #include "ui/FullSkinnedForm.h"
 #include "ui/ImageButton.h"
 #include "ui/SkinnedForm.h"
 #include "ui/MessageBox.h"
+#include "ui/SkinImages.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +126,36 @@ TEST(FullSkinnedForm, LowWindowHidesTheInnerPiecesAndGrips)
     fixed.resize(300, 300);
     fixed.show();
     EXPECT_TRUE(fixed.Grips().empty());
+}
+
+TEST(FullSkinnedForm, TheBubbleTakesThePlaceOfTheFrameAndGivesItBack)
+{
+    tFullSkinnedForm form;
+    form.SetGadgets(kCloseGadget | kMinimiseGadget);
+    form.resize(580, 453);
+    form.show();
+    form.SetBubble(true);
+    form.setFixedSize(kBubbleWindowSize);
+    EXPECT_EQ(form.mask(), BubbleWindowShape());
+    EXPECT_EQ(form.Logo()->pos(), kBubbleLogoPlace);
+    for (int tag = 0; tag < 3; ++tag)
+        EXPECT_FALSE(form.GadgetButton(tag)->isVisible()) << tag;
+    for (QWidget *grip : form.Grips())
+        EXPECT_FALSE(grip->isVisible());
+    form.SetGadgets(kAllGadgets);
+    EXPECT_FALSE(form.GadgetButton(2)->isVisible()) << "none while the bubble is on";
+    // Its picture fills the window: a pixel inside the big bubble is the picture's.
+    const QImage shot = form.grab().toImage();
+    EXPECT_EQ(shot.pixel(300, 200), SkinImage("BUBBLE_WINDOW").pixel(300, 200));
+
+    form.SetGadgets(kCloseGadget | kMinimiseGadget);
+    form.SetBubble(false);
+    form.setFixedSize(580, 453);
+    EXPECT_EQ(form.mask(), FullSkinnedShape(form.size(), false, false));
+    EXPECT_NE(form.Logo()->pos(), kBubbleLogoPlace);
+    EXPECT_TRUE(form.GadgetButton(0)->isVisible() && form.GadgetButton(1)->isVisible());
+    EXPECT_FALSE(form.GadgetButton(2)->isVisible());
+    EXPECT_TRUE(form.Grips()[0]->isVisible());
 }
 
 // The bases and the message box as pictures, for a person to look at:

@@ -2,7 +2,7 @@
 // Saving the current song's look as an import template, and deleting
 // templates, under the names already stored.
 
-#include <QDialog>
+#include "ui/XPForm.h"
 
 class QLabel;
 class QLineEdit;
@@ -13,7 +13,7 @@ namespace vocora {
 
 class tVocoraData;
 
-class TSaveTemplate : public QDialog {
+class TSaveTemplate : public tXPForm {
     Q_OBJECT
 public:
     TSaveTemplate(tVocoraData &song, QWidget *parent = nullptr);

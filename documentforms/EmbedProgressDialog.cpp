@@ -1,8 +1,9 @@
-#include "document/EmbedProgressDialog.h"
+#include "documentforms/EmbedProgressDialog.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -19,7 +20,7 @@ constexpr int kProgressUnit = 256; // bytes per step of the bar
 } // namespace
 
 TEmbed::TEmbed(bool saving, const QString &documentPath, const std::function<QString(const char *)> &translate)
-    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
+    : tXPForm(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
 {
     setObjectName("Embed");
     setFixedSize(kWidth, kHeight);
@@ -29,11 +30,13 @@ TEmbed::TEmbed(bool saving, const QString &documentPath, const std::function<QSt
     setMask(QRegion(shape.toFillPolygon().toPolygon()));
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 14, 24, 14);
+    layout->setContentsMargins(24, 10, 24, 10);
+    layout->setSpacing(4);
     const QString text = saving ? translate("Saving embedded object in .VRD file") + ", " + translate("please wait") + "..."
                                 : translate("Loading embedded object from .VRD file") + ", " + translate("please wait") + "...";
     auto *message = new QLabel(text, this);
     message->setObjectName("Message");
+    message->setWordWrap(true); // longer in other languages than the window is wide
     layout->addWidget(message);
     if (saving) {
         auto *file = new QLabel(translate("Filename:") + " " + QFileInfo(documentPath).fileName(), this);
@@ -76,6 +79,12 @@ void TEmbed::paintEvent(QPaintEvent *)
 void TEmbed::closeEvent(QCloseEvent *event)
 {
     event->ignore(); // the copy decides when the window goes
+}
+
+void TEmbed::keyPressEvent(QKeyEvent *event)
+{
+    // Nor does Esc end it, as it would a dialog.
+    event->ignore();
 }
 
 void InstallEmbedProgressForm(std::function<bool()> suppressed, std::function<QString(const char *)> translate,

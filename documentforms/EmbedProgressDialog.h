@@ -4,14 +4,14 @@
 
 #include "document/EmbeddedData.h"
 
-#include <QWidget>
+#include "ui/XPForm.h"
 
 class QLabel;
 class QProgressBar;
 
 namespace vocora {
 
-class TEmbed : public QWidget, public tEmbedProgress {
+class TEmbed : public tXPForm, public tEmbedProgress {
     Q_OBJECT
 public:
     TEmbed(bool saving, const QString &documentPath, const std::function<QString(const char *)> &translate);
@@ -22,6 +22,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 };
 
 // Installs TEmbed as the progress window of embedded copies. `suppressed`

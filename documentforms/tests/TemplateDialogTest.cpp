@@ -1,8 +1,8 @@
 #include "document/FormServices.h"
 #include "document/TemplateManager.h"
 #include "testsupport/MemoryTemplateStore.h"
-#include "document/ApplyTemplateDialog.h"
-#include "document/SaveTemplateDialog.h"
+#include "documentforms/ApplyTemplateDialog.h"
+#include "documentforms/SaveTemplateDialog.h"
 #include "platform/MessageBoxFlags.h"
 
 #include <QLineEdit>

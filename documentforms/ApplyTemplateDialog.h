@@ -2,7 +2,7 @@
 // Choosing a template: the stored names with "Vocora Default Template" first
 // and preselected; a double click or OK confirms.
 
-#include <QDialog>
+#include "ui/XPForm.h"
 
 #include <string>
 
@@ -12,7 +12,7 @@ class QPushButton;
 
 namespace vocora {
 
-class TApplyTemplate : public QDialog {
+class TApplyTemplate : public tXPForm {
     Q_OBJECT
 public:
     TApplyTemplate(const QString &title, bool allowCancel, QWidget *parent = nullptr);

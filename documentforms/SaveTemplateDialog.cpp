@@ -1,4 +1,4 @@
-#include "document/SaveTemplateDialog.h"
+#include "documentforms/SaveTemplateDialog.h"
 
 #include "document/FormServices.h"
 #include "document/TemplateManager.h"
@@ -13,7 +13,7 @@
 
 namespace vocora {
 
-TSaveTemplate::TSaveTemplate(tVocoraData &song, QWidget *parent) : QDialog(parent), song_(song)
+TSaveTemplate::TSaveTemplate(tVocoraData &song, QWidget *parent) : tXPForm(parent), song_(song)
 {
     setObjectName("SaveTemplate");
     setWindowTitle(FormText("Vocora - Save As Import Template To..."));

@@ -1,4 +1,4 @@
-#include "document/ApplyTemplateDialog.h"
+#include "documentforms/ApplyTemplateDialog.h"
 
 #include "document/FormServices.h"
 #include "document/TemplateManager.h"
@@ -11,7 +11,7 @@
 
 namespace vocora {
 
-TApplyTemplate::TApplyTemplate(const QString &title, bool allowCancel, QWidget *parent) : QDialog(parent)
+TApplyTemplate::TApplyTemplate(const QString &title, bool allowCancel, QWidget *parent) : tXPForm(parent)
 {
     setObjectName("ApplyTemplate");
     setWindowTitle(title);
