@@ -11,8 +11,23 @@ void tSmoothClock::Anchor(double positionMs, double nowMs, bool running, double 
     Running_ = running;
     Rate_ = rate;
     LastReported_ = positionMs;
+    Readings_.clear();
     // The engine may still answer with the time from before; wait for news.
     LastReading_ = -2;
+}
+
+// Running: the furthest ahead of the recent readings, carried on at the rate
+// to now; before any reading, the anchor. Held: the latest reading.
+double tSmoothClock::Line(double nowMs) const
+{
+    if (!Running_)
+        return Readings_.empty() ? AnchorPosition_ : Readings_.back().Position;
+    if (Readings_.empty())
+        return AnchorPosition_ + (nowMs - AnchorAt_) * Rate_;
+    double best = Readings_.front().Position + (nowMs - Readings_.front().At) * Rate_;
+    for (const tReading &r : Readings_)
+        best = std::max(best, r.Position + (nowMs - r.At) * Rate_);
+    return best;
 }
 
 double tSmoothClock::Position(int64_t readingMs, double nowMs)
@@ -22,11 +37,11 @@ double tSmoothClock::Position(int64_t readingMs, double nowMs)
         LastReading_ = readingMs;
     } else if (readingMs != LastReading_) {
         LastReading_ = readingMs;
-        AnchorPosition_ = double(readingMs);
-        AnchorAt_ = nowMs;
+        Readings_.push_back({nowMs, double(readingMs)});
+        while (Readings_.size() > 1 && nowMs - Readings_.front().At > kWindowMs)
+            Readings_.pop_front();
     }
-    const double running = Running_ ? (nowMs - AnchorAt_) * Rate_ : 0;
-    LastReported_ = std::max(LastReported_, AnchorPosition_ + running);
+    LastReported_ = std::max(LastReported_, Line(nowMs));
     return LastReported_;
 }
 

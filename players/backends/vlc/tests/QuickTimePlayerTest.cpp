@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <thread>
 
@@ -34,7 +35,45 @@ TEST(SmoothClock, RunsOnBetweenReadingsAndNeverBackwards)
     EXPECT_DOUBLE_EQ(clock.Position(250, 1240), 250) << "a new reading re-anchors";
     EXPECT_DOUBLE_EQ(clock.Position(250, 1250), 260);
     EXPECT_DOUBLE_EQ(clock.Position(240, 1250), 260) << "a reading behind what was reported holds it";
-    EXPECT_DOUBLE_EQ(clock.Position(240, 1280), 270) << "and runs on from the new reading once past it";
+    EXPECT_DOUBLE_EQ(clock.Position(240, 1280), 290) << "and does not pull back the line of the reading ahead";
+}
+
+// libVLC's readings at rate 1.5: every 250 ms, the time of the 50 ms block
+// last read, so each falls short of the sound played by 0 or 25 ms in turn.
+// The clock keeps to the sound; re-anchored on every reading it would lag by
+// up to 25 ms in a saw-tooth. When the engine falls back (a stall), the clock
+// follows within a second and a bit, without running backwards.
+TEST(SmoothClock, KeepsToTheSoundThroughCutReadingsAndFollowsAStall)
+{
+    constexpr double kRate = 1.5;
+    double lost = 0; // sound the engine fell back by
+    auto played = [&](double now) { return now * kRate - lost; };
+    auto reading = [&](double now) {
+        const double at = std::floor(now / 250) * 250; // the engine's last update
+        return int64_t(std::floor(played(at) / 50) * 50);
+    };
+    tSmoothClock clock;
+    clock.Anchor(0, 0, true, kRate);
+    double worst = 0, last = 0;
+    for (double now = 0; now < 4000; now += 5) {
+        const double p = clock.Position(reading(now), now);
+        EXPECT_GE(p, last) << "never backwards, at " << now;
+        last = p;
+        if (now >= 1300)
+            worst = std::max(worst, std::fabs(p - played(now)));
+    }
+    EXPECT_LE(worst, 0.5);
+
+    lost = 300;
+    worst = 0;
+    for (double now = 4000; now < 8000; now += 5) {
+        const double p = clock.Position(reading(now), now);
+        EXPECT_GE(p, last) << "never backwards, at " << now;
+        last = p;
+        if (now >= 5500)
+            worst = std::max(worst, std::fabs(p - played(now)));
+    }
+    EXPECT_LE(worst, 0.5);
 }
 
 TEST(SmoothClock, SeeksPausesAndRatesReanchor)
