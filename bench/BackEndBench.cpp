@@ -19,7 +19,10 @@
 //     are after libVLC's time-stretching. The time-stretcher cuts the sound
 //     into 30 ms strides that keep the time of the block they came from, so
 //     the sound heard is the straight line through the blocks (its slope is
-//     libVLC's true pace).
+//     libVLC's true pace). Now and then libVLC hands on two streams at once,
+//     each at the pace of the sound, when the movie is held at its first
+//     frame before Play; more than a second of sound due a second gives
+//     that away, and the run is repeated.
 //   Windows Media Player and Winamp: mpv's null output (ao=null), which
 //     drains its buffer by the monotonic clock: there the wall clock at the
 //     rate is the sound played (mpv's `audio-pts` is computed from it).
@@ -101,6 +104,7 @@ struct tBench {
 
 struct tClockFigures {
     bool Ok = false;
+    bool TwoStreams = false;
     double P50 = 0, P99 = 0, Drift = 0, Offset = 0;
 };
 
@@ -152,6 +156,10 @@ public:
             Intercept_ = mb - Slope_ * mt;
         }
     }
+    // Seconds of sound due a second (fitted only; 0 before Seal): above 1,
+    // the engine sent two streams at once and no one stream can be told
+    // for the sound heard.
+    double Pace() const { return Slope_ * 1e9; }
     // Seconds of output heard by `ns`, counted from the first stretch; none
     // before the first stretch or past the last one.
     std::optional<double> SecondsAt(int64_t ns) const
@@ -285,6 +293,11 @@ tClockFigures ClockAccuracy(const tRow &row, const fs::path &wav, double rate, d
 
     if (m.Played)
         m.Played->Seal();
+    if (m.Played && m.Played->Pace() > 1.05) {
+        tClockFigures f;
+        f.TwoStreams = true;
+        return f;
+    }
     std::vector<double> t, error;
     for (size_t i = 0; i < at.size(); ++i) {
         const double ms = double(at[i] - at.front()) / 1e6;
@@ -427,6 +440,8 @@ int main(int argc, char **argv)
         char text[64];
         if (f.Ok)
             std::snprintf(text, sizeof text, "%6.0f %6.2f %6.2f %15.3f", f.Offset, f.P50, f.P99, f.Drift);
+        else if (f.TwoStreams)
+            std::snprintf(text, sizeof text, "%36s", "(two streams, 3 times)");
         else
             std::snprintf(text, sizeof text, "%36s", "(no rate)");
         return std::string(text);
@@ -449,8 +464,21 @@ int main(int argc, char **argv)
                 continue;
             }
         }
-        const auto normal = ClockAccuracy(row, dir / "long.wav", 1.0, seconds);
-        const auto faster = ClockAccuracy(row, dir / "long.wav", 1.5, seconds);
+        // libVLC now and then hands its output two streams at once (see the
+        // QuickTime reference above): that run is measured again.
+        auto measure = [&](double rate) {
+            tClockFigures f;
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                f = ClockAccuracy(row, dir / "long.wav", rate, seconds);
+                if (!f.TwoStreams)
+                    break;
+                std::fprintf(stderr, "%s at %.1f: the engine sent two streams of sound at once; measuring again\n",
+                             RowName(row).c_str(), rate);
+            }
+            return f;
+        };
+        const auto normal = measure(1.0);
+        const auto faster = measure(1.5);
         std::printf("%-22s | %s | %s | %8s %8s %10s\n", RowName(row).c_str(), cell(normal).c_str(),
                     cell(faster).c_str(), ms(OpenToFirstAudio(row, dir / "short.wav")).c_str(),
                     ms(OpenToFirstAudio(row, dir / "tone.mp3")).c_str(),

@@ -17,17 +17,19 @@ void tSmoothClock::Anchor(double positionMs, double nowMs, bool running, double 
 }
 
 // Running: the furthest ahead of the recent readings, carried on at the rate
-// to now; before any reading, the anchor. Held: the latest reading.
+// to now. The anchor counts as a reading of its own: just after a start or a
+// seek the engine's first readings trail the sound. Held: the latest reading.
 double tSmoothClock::Line(double nowMs) const
 {
     if (!Running_)
         return Readings_.empty() ? AnchorPosition_ : Readings_.back().Position;
+    const double anchored = AnchorPosition_ + (nowMs - AnchorAt_) * Rate_;
     if (Readings_.empty())
-        return AnchorPosition_ + (nowMs - AnchorAt_) * Rate_;
-    double best = Readings_.front().Position + (nowMs - Readings_.front().At) * Rate_;
+        return anchored;
+    double best = Readings_.back().Position + (nowMs - Readings_.back().At) * Rate_;
     for (const tReading &r : Readings_)
         best = std::max(best, r.Position + (nowMs - r.At) * Rate_);
-    return best;
+    return nowMs - AnchorAt_ <= kWindowMs ? std::max(best, anchored) : best;
 }
 
 double tSmoothClock::Position(int64_t readingMs, double nowMs)
