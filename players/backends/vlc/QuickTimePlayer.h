@@ -5,7 +5,7 @@
 // into memory, and the frames go onto a letter-boxed panel of our own.
 
 #include "players/Player.h"
-#include "players/backends/vlc/SmoothClock.h"
+#include "players/SmoothClock.h"
 
 #include <atomic>
 #include <functional>

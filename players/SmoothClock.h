@@ -1,14 +1,16 @@
 #pragma once
 // A position that moves smoothly between an engine's coarse readings: libVLC
 // reports its time in steps of a quarter of a second, each cut down to the
-// start of the block of sound its demuxer last read (50 ms for a WAV), and
-// lyrics need every millisecond. Between readings the position runs on at the
+// start of the block of sound its demuxer last read (50 ms for a WAV), mpv
+// (behind MPRIS) at each refill of its output, and lyrics need every
+// millisecond. Between readings the position runs on at the
 // rate with the monotonic clock. A reading only ever falls short of the sound
 // played by its cut, so the position follows the line at the rate through the
 // reading of the last second that lies furthest ahead: a new reading ahead of
 // it moves it on at once, one behind it counts once the readings of the
-// second before it have aged out (a stall, a slower engine). What it reports
-// never runs backwards unless a seek says so.
+// second before it have aged out (a stall, a slower engine). It runs no
+// further than a window past the newest reading, and what it reports never
+// runs backwards unless a seek says so.
 
 #include <cstdint>
 #include <deque>

@@ -1,4 +1,4 @@
-#include "players/backends/vlc/SmoothClock.h"
+#include "players/SmoothClock.h"
 
 #include <algorithm>
 
@@ -26,10 +26,14 @@ double tSmoothClock::Line(double nowMs) const
     const double anchored = AnchorPosition_ + (nowMs - AnchorAt_) * Rate_;
     if (Readings_.empty())
         return anchored;
-    double best = Readings_.back().Position + (nowMs - Readings_.back().At) * Rate_;
+    const tReading &newest = Readings_.back();
+    double best = newest.Position + (nowMs - newest.At) * Rate_;
     for (const tReading &r : Readings_)
         best = std::max(best, r.Position + (nowMs - r.At) * Rate_);
-    return nowMs - AnchorAt_ <= kWindowMs ? std::max(best, anchored) : best;
+    if (nowMs - AnchorAt_ <= kWindowMs)
+        best = std::max(best, anchored);
+    // An engine that has stopped answering has most likely stopped playing.
+    return std::min(best, newest.Position + kWindowMs * Rate_);
 }
 
 double tSmoothClock::Position(int64_t readingMs, double nowMs)
