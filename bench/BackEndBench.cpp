@@ -25,7 +25,10 @@
 //     that away, and the run is repeated.
 //   Windows Media Player and Winamp: mpv's null output (ao=null), which
 //     drains its buffer by the monotonic clock: there the wall clock at the
-//     rate is the sound played (mpv's `audio-pts` is computed from it).
+//     rate is the sound played (mpv's `audio-pts` is computed from it). An
+//     output starved on a loaded machine plays late there, which the wall
+//     clock cannot see: such a run shows the bench's error, not the back
+//     end's.
 // Winamp needs mpv and a session bus: run the bench under dbus-run-session.
 // The Windows Media Player back end has a row for each of its controls.
 // Usage: bench_backends [--quick] [--seconds N] [--player ID] [--avi]
@@ -105,6 +108,7 @@ struct tBench {
 struct tClockFigures {
     bool Ok = false;
     bool TwoStreams = false;
+    bool WallClock = false; // the reference has no origin of its own: no offset
     double P50 = 0, P99 = 0, Drift = 0, Offset = 0;
 };
 
@@ -318,6 +322,7 @@ tClockFigures ClockAccuracy(const tRow &row, const fs::path &wav, double rate, d
     tClockFigures f;
     f.Ok = true;
     f.Offset = Percentile(error, 0.5);
+    f.WallClock = !m.Played;
     // Drift: the slope of the error over the readings.
     double mt = 0, me = 0;
     for (size_t i = 0; i < t.size(); ++i)
@@ -438,7 +443,9 @@ int main(int argc, char **argv)
                 "drift (ms/min)", "offset", "p50", "p99", "drift (ms/min)", "WAV", "MP3", "720p video");
     auto cell = [](const tClockFigures &f) {
         char text[64];
-        if (f.Ok)
+        if (f.Ok && f.WallClock)
+            std::snprintf(text, sizeof text, "%6s %6.2f %6.2f %15.3f", "-", f.P50, f.P99, f.Drift);
+        else if (f.Ok)
             std::snprintf(text, sizeof text, "%6.0f %6.2f %6.2f %15.3f", f.Offset, f.P50, f.P99, f.Drift);
         else if (f.TwoStreams)
             std::snprintf(text, sizeof text, "%36s", "(two streams, 3 times)");
@@ -485,8 +492,8 @@ int main(int argc, char **argv)
                     ms(OpenToFirstAudio(row, dir / "hd.avi")).c_str());
         std::fflush(stdout);
     }
-    std::printf("all in ms; offset: the median of reported less played (a back end's deliberate lead or lag), "
-                "p50/p99 of the error less it\n");
+    std::printf("all in ms; offset: the median of reported less played (a back end's deliberate lead or lag; "
+                "- where the wall clock is the reference), p50/p99 of the error less it\n");
     std::printf("targets: p99 within 10 ms, drift within 1 ms a minute; %.0f s a figure\n", seconds);
     EndStartedPlayers();
     fs::remove_all(dir);

@@ -38,26 +38,22 @@ TEST(SmoothClock, KeepsToTheSoundThroughCutReadingsAndFollowsAStall)
     };
     tSmoothClock clock;
     clock.Anchor(0, 0, true, kRate);
-    double worst = 0, last = 0;
-    for (double now = 0; now < 4000; now += 5) {
-        const double p = clock.Position(reading(now), now);
-        EXPECT_GE(p, last) << "never backwards, at " << now;
-        last = p;
-        if (now >= 1300)
-            worst = std::max(worst, std::fabs(p - played(now)));
-    }
-    EXPECT_LE(worst, 0.5);
-
+    double last = 0;
+    // Polls every 5 ms from `from` to `to`: the worst error from `settled` on.
+    auto run = [&](double from, double to, double settled) {
+        double worst = 0;
+        for (double now = from; now < to; now += 5) {
+            const double p = clock.Position(reading(now), now);
+            EXPECT_GE(p, last) << "never backwards, at " << now;
+            last = p;
+            if (now >= settled)
+                worst = std::max(worst, std::fabs(p - played(now)));
+        }
+        return worst;
+    };
+    EXPECT_LE(run(0, 4000, 1300), 0.5);
     lost = 300;
-    worst = 0;
-    for (double now = 4000; now < 8000; now += 5) {
-        const double p = clock.Position(reading(now), now);
-        EXPECT_GE(p, last) << "never backwards, at " << now;
-        last = p;
-        if (now >= 5500)
-            worst = std::max(worst, std::fabs(p - played(now)));
-    }
-    EXPECT_LE(worst, 0.5);
+    EXPECT_LE(run(4000, 8000, 5500), 0.5) << "after the stall";
 
     // An engine that stops answering (a player stuck, or paused behind our
     // back) leaves the position standing a window past its last reading.
