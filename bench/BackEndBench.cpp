@@ -17,12 +17,16 @@
 //   QuickTime: libVLC's own audio callbacks in place of its output; each
 //     block comes with the time libVLC means it to be heard, and its frames
 //     are after libVLC's time-stretching. The time-stretcher cuts the sound
-//     into 30 ms strides that keep the time of the block they came from, so
-//     the sound heard is the straight line through the blocks (its slope is
-//     libVLC's true pace). Now and then libVLC hands on two streams at once,
+//     into 30 ms strides that keep the time of the block they came from, and
+//     its strides fall a little short of the rate (0.1 % at 1.5), which a real
+//     output makes good by resampling to the schedule but callbacks, having
+//     no clock, cannot: so the schedule is the sound heard, a second of sound
+//     a second from where the blocks lie on the whole (the least-squares
+//     offset; its slope not fitted, as it would count the short strides).
+//     Now and then libVLC hands on two streams at once,
 //     each at the pace of the sound, when the movie is held at its first
-//     frame before Play; more than a second of sound due a second gives
-//     that away, and the run is repeated.
+//     frame before Play; more than two seconds of sound due within two
+//     seconds gives that away, and the run is repeated.
 //   Windows Media Player and Winamp: mpv's null output (ao=null), which
 //     drains its buffer by the monotonic clock: there the wall clock at the
 //     rate is the sound played (mpv's `audio-pts` is computed from it). An
@@ -122,11 +126,11 @@ int64_t NowNs()
 // (the last one at the sample rate).
 class tPlayedLog {
 public:
-    // Fitted: the stretches carry the time they are due rather than the time
-    // they were taken, and a filter may have cut the sound into pieces of
-    // its own, several due at once; the straight line through them (least
-    // squares) is the sound heard.
-    explicit tPlayedLog(bool fitted = false) : Fitted_(fitted) {}
+    // Scheduled: the stretches carry the time they are due rather than the
+    // time they were taken, and a filter may have cut the sound into pieces
+    // of its own, several due at once; the schedule runs a second of sound a
+    // second, placed where the stretches lie on the whole.
+    explicit tPlayedLog(bool scheduled = false) : Scheduled_(scheduled) {}
     void Add(int64_t ns, int64_t frames, int sampleRate)
     {
         std::lock_guard lock(Lock_);
@@ -147,23 +151,28 @@ public:
         Before_.assign(1, 0.0);
         for (const tStretch &s : Stretches_)
             Before_.push_back(Before_.back() + double(s.Frames) / s.Rate);
-        if (Fitted_ && Stretches_.size() > 1) {
-            double mt = 0, mb = 0, sxy = 0, sxx = 0;
-            const double n = double(Stretches_.size());
+        if (Scheduled_ && !Stretches_.empty()) {
+            // A second of sound a second of the schedule, placed where the
+            // blocks lie on the whole.
+            Intercept_ = 0;
             for (size_t i = 0; i < Stretches_.size(); ++i)
-                mt += double(Stretches_[i].Ns - Stretches_[0].Ns) / n, mb += Before_[i] / n;
-            for (size_t i = 0; i < Stretches_.size(); ++i) {
-                const double dt = double(Stretches_[i].Ns - Stretches_[0].Ns) - mt;
-                sxy += dt * (Before_[i] - mb), sxx += dt * dt;
-            }
-            Slope_ = sxx > 0 ? sxy / sxx : 0;
-            Intercept_ = mb - Slope_ * mt;
+                Intercept_ += (Before_[i] - double(Stretches_[i].Ns - Stretches_[0].Ns) / 1e9) / double(Stretches_.size());
         }
     }
-    // Seconds of sound due a second (fitted only; 0 before Seal): above 1,
-    // the engine sent two streams at once and no one stream can be told
-    // for the sound heard.
-    double Pace() const { return Slope_ * 1e9; }
+    // More sound due within some two seconds than two seconds hold: the
+    // engine sent two streams at once, and no one stream can be told for the
+    // sound heard.
+    bool TwoStreams() const
+    {
+        size_t first = 0;
+        for (size_t i = 0; i < Stretches_.size(); ++i) {
+            while (Stretches_[i].Ns - Stretches_[first].Ns >= 2'000'000'000)
+                ++first;
+            if (Before_[i + 1] - Before_[first] > 2.2)
+                return true;
+        }
+        return false;
+    }
     // Seconds of output heard by `ns`, counted from the first stretch; none
     // before the first stretch or past the last one.
     std::optional<double> SecondsAt(int64_t ns) const
@@ -175,10 +184,10 @@ public:
         const size_t index = size_t(next - Stretches_.begin()) - 1;
         const tStretch &s = Stretches_[index];
         const double length = double(s.Frames) / s.Rate;
-        if (Fitted_) {
+        if (Scheduled_) {
             if (next == Stretches_.end() && double(ns - s.Ns) / 1e9 > length)
                 return std::nullopt;
-            return Intercept_ + Slope_ * double(ns - Stretches_[0].Ns);
+            return Intercept_ + double(ns - Stretches_[0].Ns) / 1e9;
         }
         double share;
         if (next != Stretches_.end())
@@ -199,8 +208,8 @@ private:
     std::mutex Lock_;
     std::vector<tStretch> Stretches_;
     std::vector<double> Before_;
-    bool Fitted_;
-    double Slope_ = 0, Intercept_ = 0; // seconds heard against ns from the first stretch
+    bool Scheduled_;
+    double Intercept_ = 0; // seconds heard at the first stretch's time
 };
 
 // A back end built for measuring, with its reference of the sound played.
@@ -297,7 +306,7 @@ tClockFigures ClockAccuracy(const tRow &row, const fs::path &wav, double rate, d
 
     if (m.Played)
         m.Played->Seal();
-    if (m.Played && m.Played->Pace() > 1.05) {
+    if (m.Played && m.Played->TwoStreams()) {
         tClockFigures f;
         f.TwoStreams = true;
         return f;
