@@ -17,12 +17,11 @@
 //   QuickTime: libVLC's own audio callbacks in place of its output; each
 //     block comes with the time libVLC means it to be heard, and its frames
 //     are after libVLC's time-stretching. The time-stretcher cuts the sound
-//     into 30 ms strides that keep the time of the block they came from, and
-//     its strides fall a little short of the rate (0.1 % at 1.5), which a real
-//     output makes good by resampling to the schedule but callbacks, having
-//     no clock, cannot: so the schedule is the sound heard, a second of sound
-//     a second from where the blocks lie on the whole (the least-squares
-//     offset; its slope not fitted, as it would count the short strides).
+//     into 30 ms strides that keep the time of the block they came from, so
+//     the sound heard is the schedule: a second of sound a second, placed
+//     where the blocks lie on the whole (least squares). libVLC plays a rate
+//     as whole thousandths (1.5 as 1000/666), and so a second of sound holds
+//     that much of the medium.
 //     Now and then libVLC hands on two streams at once,
 //     each at the pace of the sound, when the movie is held at its first
 //     frame before Play; more than two seconds of sound due within two
@@ -218,6 +217,8 @@ struct tMeasured {
     std::shared_ptr<tPlayedLog> Played; // null: the wall clock is the reference
     // After OpenFile, for outputs reached through the open medium.
     std::function<void()> AfterOpen;
+    // Seconds of the medium a second of sound holds at the rate asked for.
+    std::function<double(double)> MediaRate = [](double rate) { return rate; };
 };
 
 tMeasured MakeMeasured(const tRow &row, const tPlayerEnvironment &env)
@@ -253,6 +254,9 @@ tMeasured MakeMeasured(const tRow &row, const tPlayerEnvironment &env)
         };
         m.Player = std::move(player);
         m.Played = log;
+        // libVLC keeps a rate as the whole thousandths of a second a
+        // millisecond of the medium takes, cut down: 1.5 plays at 1000/666.
+        m.MediaRate = [](double rate) { return 1000.0 / std::trunc(1000.0 / rate); };
         break;
     }
     case kPlayerWMP:
@@ -319,7 +323,7 @@ tClockFigures ClockAccuracy(const tRow &row, const fs::path &wav, double rate, d
             const auto heard = m.Played->SecondsAt(at[i]);
             if (!heard)
                 continue;
-            played = *heard * 1000 * rate;
+            played = *heard * 1000 * m.MediaRate(rate);
         } else {
             played = ms * rate;
         }
