@@ -19,9 +19,9 @@
 //     are after libVLC's time-stretching. The time-stretcher cuts the sound
 //     into 30 ms strides that keep the time of the block they came from, so
 //     the sound heard is the schedule: a second of sound a second, placed
-//     where the blocks lie on the whole (least squares). libVLC plays a rate
-//     as whole thousandths (1.5 as 1000/666), and so a second of sound holds
-//     that much of the medium.
+//     where the blocks lie on the whole (least squares). libVLC keeps a rate
+//     as the whole milliseconds a second of the medium takes (1.5 as 666),
+//     and so a second of sound holds 1000/666 seconds of it at 1.5.
 //     Now and then libVLC hands on two streams at once,
 //     each at the pace of the sound, when the movie is held at its first
 //     frame before Play; more than two seconds of sound due within two
@@ -254,8 +254,8 @@ tMeasured MakeMeasured(const tRow &row, const tPlayerEnvironment &env)
         };
         m.Player = std::move(player);
         m.Played = log;
-        // libVLC keeps a rate as the whole thousandths of a second a
-        // millisecond of the medium takes, cut down: 1.5 plays at 1000/666.
+        // libVLC keeps a rate as the whole milliseconds a second of the
+        // medium takes, cut down: 1.5 as 666 ms, which plays at 1000/666.
         m.MediaRate = [](double rate) { return 1000.0 / std::trunc(1000.0 / rate); };
         break;
     }
