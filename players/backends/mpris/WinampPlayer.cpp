@@ -116,6 +116,24 @@ bool tWinampPlayer::IsAvailable()
     return FindWinamp() || StartWinamp();
 }
 
+namespace {
+double NowMs()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+} // namespace
+
+double tWinampPlayer::EngineMs()
+{
+    const auto us = Mpris_.Position();
+    return us ? Clock_.Position(*us / 1000, NowMs()) : 0;
+}
+
+void tWinampPlayer::Reanchor(bool running)
+{
+    Clock_.Anchor(TrackId_.empty() ? 0 : EngineMs(), NowMs(), running, 1.0);
+}
+
 bool tWinampPlayer::OpenFile(const std::string &fileName, tVideoParent *, tColour)
 {
     Close();
@@ -144,6 +162,7 @@ bool tWinampPlayer::OpenFile(const std::string &fileName, tVideoParent *, tColou
     Mpris_.SetVolume(1);
     Stopped_ = true;
     Paused_ = false;
+    Clock_.Anchor(0, NowMs(), false, 1.0);
     return !TrackId_.empty();
 }
 
@@ -155,6 +174,7 @@ void tWinampPlayer::Close()
     TrackId_.clear();
     Stopped_ = true;
     Paused_ = false;
+    Clock_.Anchor(0, NowMs(), false, 1.0);
     std::this_thread::sleep_for(kLookDelay);
 }
 
@@ -164,6 +184,7 @@ void tWinampPlayer::Play()
         return;
     Mpris_.Call("Play");
     Stopped_ = Paused_ = false;
+    Reanchor(true);
 }
 
 // Winamp's pause button: pauses a playing track, resumes a paused one, and
@@ -174,6 +195,7 @@ void tWinampPlayer::Pause()
         return;
     Paused_ = !Paused_;
     Mpris_.Call(Paused_ ? "Pause" : "Play");
+    Reanchor(!Paused_);
 }
 
 void tWinampPlayer::Stop()
@@ -184,6 +206,7 @@ void tWinampPlayer::Stop()
     Mpris_.SetPosition(TrackId_, 0);
     Stopped_ = true;
     Paused_ = false;
+    Clock_.Anchor(0, NowMs(), false, 1.0);
 }
 
 int32_t tWinampPlayer::GetPosition()
@@ -191,7 +214,7 @@ int32_t tWinampPlayer::GetPosition()
     if (TrackId_.empty())
         return 0;
     const auto us = Mpris_.Position();
-    return us ? int32_t(*us / 1000) - SeekOffset_ : 0;
+    return us ? int32_t(Clock_.Position(*us / 1000, NowMs())) - SeekOffset_ : 0;
 }
 
 int32_t tWinampPlayer::GetLength()
@@ -210,6 +233,7 @@ void tWinampPlayer::SetPosition(int32_t position)
     Mpris_.SetPosition(TrackId_, int64_t(target) * 1000);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     SeekOffset_ = target - position;
+    Clock_.Anchor(target, NowMs(), IsPlaying() && !IsPaused(), 1.0);
     if (IsPlaying() && !IsPaused())
         Pause();
 }

@@ -5,6 +5,7 @@
 // is not running. No video, no rates, no CD tracks.
 
 #include "players/Player.h"
+#include "players/SmoothClock.h"
 #include "players/backends/mpris/MprisClient.h"
 
 #include <string>
@@ -45,6 +46,10 @@ private:
     bool FindWinamp();
     bool StartWinamp();
     std::string Program() const;
+    // The player's position (ms of its own) between the steps it reports in.
+    double EngineMs();
+    // Start the position afresh where the player is now, running or held.
+    void Reanchor(bool running);
 
     tPlayerEnvironment Env_;
     tMprisClient Mpris_;
@@ -56,6 +61,9 @@ private:
     bool Stopped_ = true;
     bool Paused_ = false;
     int Started_ = 0;
+    // mpv moves its position on at each refill of its sound output: between
+    // those steps the position runs on with the monotonic clock.
+    tSmoothClock Clock_;
 };
 
 } // namespace vocora

@@ -412,7 +412,14 @@ int32_t tWMPPlayer::GetPosition()
     if (!Open_)
         return 0;
     DrainEvents();
-    return WMPSongTime(SeekTarget_ ? *SeekTarget_ : DoubleProperty("time-pos"), *Env_.Timing);
+    if (SeekTarget_)
+        return WMPSongTime(*SeekTarget_, *Env_.Timing);
+    // mpv moves "time-pos" on only when it refills its sound output, in steps
+    // of tens of milliseconds; "audio-pts" is worked out at each reading from
+    // the sound written less what the output still holds. A medium without
+    // sound has only the first.
+    const double played = DoubleProperty("audio-pts", -1);
+    return WMPSongTime(played >= 0 ? played : DoubleProperty("time-pos"), *Env_.Timing);
 }
 
 int32_t tWMPPlayer::GetLength()

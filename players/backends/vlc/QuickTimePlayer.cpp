@@ -138,6 +138,10 @@ bool tQuicktimePlayer::OpenMovie(const std::string &fileName, std::string &error
     }
     libvlc_video_set_format_callbacks(Movie_, FormatFrames, nullptr);
     libvlc_video_set_callbacks(Movie_, LockFrame, nullptr, ShowFrame, this);
+    if (OnAudio) {
+        libvlc_audio_set_format_callbacks(Movie_, FormatAudio, nullptr);
+        libvlc_audio_set_callbacks(Movie_, PlayAudio, nullptr, nullptr, nullptr, nullptr, this);
+    }
     libvlc_event_attach(
         libvlc_media_player_event_manager(Movie_), libvlc_MediaPlayerEndReached,
         [](const libvlc_event_t *, void *self) { static_cast<tQuicktimePlayer *>(self)->Done_ = true; }, this);
@@ -206,6 +210,21 @@ void tQuicktimePlayer::ShowFrame(void *self, void *)
     }
     if (!destination.IsEmpty())
         player->Panel_->Present(frame, destination);
+}
+
+int tQuicktimePlayer::FormatAudio(void **self, char *format, unsigned *rate, unsigned *)
+{
+    std::memcpy(format, "S16N", 4);
+    static_cast<tQuicktimePlayer *>(*self)->AudioRate_ = *rate;
+    return 0;
+}
+
+// `pts` is on libVLC's clock: libvlc_delay gives how far ahead it lies.
+void tQuicktimePlayer::PlayAudio(void *self, const void *, unsigned count, int64_t pts)
+{
+    auto *player = static_cast<tQuicktimePlayer *>(self);
+    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(tClock::now().time_since_epoch()).count();
+    player->OnAudio({now + libvlc_delay(pts) * 1000, count, player->AudioRate_.load()});
 }
 
 void tQuicktimePlayer::StartMovie()

@@ -5,9 +5,10 @@
 // into memory, and the frames go onto a letter-boxed panel of our own.
 
 #include "players/Player.h"
-#include "players/backends/vlc/SmoothClock.h"
+#include "players/SmoothClock.h"
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -57,6 +58,17 @@ public:
     double GetRate() override;
 
     tVideoPanel &Panel() { return *Panel_; }
+    // A stretch of sound as libVLC hands it to its output: how many frames at
+    // which sample rate, and when (steady clock, nanoseconds) libVLC means it
+    // to be heard.
+    struct tAudioBlock {
+        int64_t DueNs = 0;
+        unsigned Frames = 0;
+        unsigned SampleRate = 0;
+    };
+    // Set before OpenFile, the sound goes here (on libVLC's audio thread) in
+    // place of the sound output; for measurements of what was played when.
+    std::function<void(const tAudioBlock &)> OnAudio;
     // The movie's rate as QuickTime keeps it.
     int32_t FixedRate() const { return FixedRate_; }
 
@@ -78,6 +90,9 @@ private:
                                  unsigned *lines);
     static void *LockFrame(void *self, void **planes);
     static void ShowFrame(void *self, void *picture);
+    // libVLC's sound callbacks, while OnAudio is set.
+    static int FormatAudio(void **self, char *format, unsigned *rate, unsigned *channels);
+    static void PlayAudio(void *self, const void *samples, unsigned count, int64_t pts);
 
     tPlayerEnvironment Env_;
     std::unique_ptr<tVideoPanel> Panel_;
@@ -95,6 +110,7 @@ private:
     std::vector<uint8_t> FrameBuffer_;
     int FrameWidth_ = 0, FrameHeight_ = 0;
     tMyRect Destination_;
+    std::atomic<unsigned> AudioRate_{0};
 };
 
 } // namespace vocora

@@ -59,6 +59,8 @@ protected:
         mci::fixtures::EncodeMedia(Dir / "clip.avi", {.Seconds = 2.0, .AudioCodec = "pcm_s16le",
                                                      .Width = 320, .Height = 160, .Fps = 25});
         mci::fixtures::WriteWav(Dir / "tone.wav", 3.0);
+        mci::fixtures::EncodeMedia(Dir / "mute.avi", {.Seconds = 3.0, .AudioCodec = "", .Width = 160, .Height = 80,
+                                                     .Fps = 25});
         std::ofstream(Dir / "noise.wav") << "RIFF....WAVEthis is no wave file at all";
     }
     static void TearDownTestSuite() { fs::remove_all(Dir); }
@@ -74,6 +76,33 @@ protected:
     static inline fs::path Dir;
     tPlayerSettings Settings;
 };
+
+// The position comes from the sound played where there is sound, and from
+// the picture where there is none; either way it lands where a seek put it,
+// runs while playing and stands while paused.
+TEST_F(WindowsMediaPlayerTest, ThePositionFollowsTheSoundOrElseThePicture)
+{
+    using namespace std::chrono_literals;
+    for (const char *file : {"tone.wav", "mute.avi"}) {
+        SCOPED_TRACE(file);
+        auto player = Make(0);
+        ASSERT_TRUE(player->OpenFile((Dir / file).string(), nullptr, 0)) << player->LastError;
+        player->SetPosition(1000);
+        std::this_thread::sleep_for(300ms);
+        EXPECT_NEAR(player->GetPosition(), 1000, 45);
+        player->Play();
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (player->GetPosition() < 1300 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(5ms);
+        EXPECT_GE(player->GetPosition(), 1300) << "runs while playing";
+        player->Pause();
+        std::this_thread::sleep_for(200ms);
+        const int32_t held = player->GetPosition();
+        std::this_thread::sleep_for(200ms);
+        EXPECT_EQ(player->GetPosition(), held) << "stands while paused";
+        EXPECT_LT(held, 2900);
+    }
+}
 
 TEST_F(WindowsMediaPlayerTest, WMPForceNineAloneChoosesTheNewerControlAtEachOpen)
 {

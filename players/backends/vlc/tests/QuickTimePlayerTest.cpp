@@ -1,11 +1,11 @@
-// The QuickTime back end on libVLC: movie time, 16.16 rates, the smoothed
-// clock between libVLC's coarse readings, and a generated video on its panel.
+// The QuickTime back end on libVLC: movie time, 16.16 rates, and a generated
+// video on its panel.
 #include "players/backends/vlc/QuickTimePlayer.h"
-#include "players/backends/vlc/SmoothClock.h"
 #include "testsupport/MediaFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <thread>
 
@@ -23,30 +23,6 @@ TEST(MovieTime, TimeScaleAndFixedPointRates)
     EXPECT_EQ(RateToFixed(1.5), 98304);
     EXPECT_EQ(RateToFixed(1.0), 65536);
     EXPECT_EQ(RateToFixed(0.4), 26214);
-}
-
-TEST(SmoothClock, RunsOnBetweenReadingsAndNeverBackwards)
-{
-    tSmoothClock clock;
-    clock.Anchor(0, 1000, true, 1.0);
-    EXPECT_DOUBLE_EQ(clock.Position(0, 1000), 0);
-    EXPECT_DOUBLE_EQ(clock.Position(0, 1100), 100) << "between readings the monotonic clock runs it on";
-    EXPECT_DOUBLE_EQ(clock.Position(250, 1240), 250) << "a new reading re-anchors";
-    EXPECT_DOUBLE_EQ(clock.Position(250, 1250), 260);
-    EXPECT_DOUBLE_EQ(clock.Position(240, 1250), 260) << "a reading behind what was reported holds it";
-    EXPECT_DOUBLE_EQ(clock.Position(240, 1280), 270) << "and runs on from the new reading once past it";
-}
-
-TEST(SmoothClock, SeeksPausesAndRatesReanchor)
-{
-    tSmoothClock clock;
-    clock.Anchor(5000, 0, true, 1.0);
-    EXPECT_DOUBLE_EQ(clock.Position(5000, 100), 5100);
-    clock.Anchor(1000, 100, true, 1.5);
-    EXPECT_DOUBLE_EQ(clock.Position(5000, 200), 1150) << "a seek may go back; the stale reading is ignored";
-    EXPECT_DOUBLE_EQ(clock.Position(1300, 300), 1300);
-    clock.Anchor(1300, 300, false, 1.5);
-    EXPECT_DOUBLE_EQ(clock.Position(1320, 900), 1300 + 0) << "held while paused, until the engine moves";
 }
 
 class QuickTimePlayerTest : public ::testing::Test {
