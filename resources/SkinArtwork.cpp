@@ -254,8 +254,11 @@ tColour FrameColour(double x, double y)
         return kRim;
     if (edge > -2.5)
         return RGB(110, 142, 206);
-    if (y < 118) {
-        tColour c = Lerp(RGB(52, 92, 176), kNavy, y / 117.0);
+    // The caption area, down to where the band round the content starts:
+    // the main menu's captions stand across its lower edge, so no line is
+    // drawn there.
+    if (y < 122) {
+        tColour c = Lerp(RGB(52, 92, 176), kNavy, y / 121.0);
         // A stage light behind the logo.
         const double glow = std::max(0.0, 1.0 - Length(x - 94, (y - 66) * 1.3) / 110.0);
         c = Lerp(c, RGB(120, 170, 250), glow * glow * 0.6);
@@ -265,10 +268,6 @@ tColour FrameColour(double x, double y)
             c = tray > -1 ? RGB(90, 126, 200) : Lerp(RGB(10, 20, 52), RGB(22, 40, 96), (y - 3) / 22);
         return c;
     }
-    if (y < 120)
-        return kGold;
-    if (y < 122)
-        return RGB(12, 22, 56);
     if (y >= kRefH - 22) {
         if (y < kRefH - 21)
             return kGold;
