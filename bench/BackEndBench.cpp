@@ -17,11 +17,16 @@
 //   QuickTime: libVLC's own audio callbacks in place of its output; each
 //     block comes with the time libVLC means it to be heard, and its frames
 //     are after libVLC's time-stretching. The time-stretcher cuts the sound
-//     into 30 ms strides that keep the time of the block they came from, so
-//     the sound heard is the schedule: a second of sound a second, placed
-//     where the blocks lie on the whole (least squares). libVLC keeps a rate
+//     into 30 ms strides, each due at the time of the newest block it has
+//     taken in, so the sound heard follows the schedule in its pace: a second
+//     of sound a second, placed where the blocks lie on the whole (least
+//     squares). libVLC keeps a rate
 //     as the whole milliseconds a second of the medium takes (1.5 as 666),
 //     and so a second of sound holds 1000/666 seconds of it at 1.5.
+//     The file it plays is a counting WAV, whose every frame carries its own
+//     number: read from the sound taken, past the blend at the head of each
+//     stride, it places the schedule in the file (the median over the
+//     strides), so the offset is where the sound lies, not a guess at it.
 //     Now and then libVLC hands on two streams at once,
 //     each at the pace of the sound, when the movie is held at its first
 //     frame before Play; more than two seconds of sound due within two
@@ -130,10 +135,24 @@ public:
     // of its own, several due at once; the schedule runs a second of sound a
     // second, placed where the stretches lie on the whole.
     explicit tPlayedLog(bool scheduled = false) : Scheduled_(scheduled) {}
-    void Add(int64_t ns, int64_t frames, int sampleRate)
+    // `content` tells the sound apart (a hash of it; 0: not known). Once
+    // played from the held first frame, libVLC may hand on the first block
+    // twice, the second copy a moment after the first: the sound is heard
+    // once, at the time of the copy that the blocks after it follow on from.
+    // `mediumMs`: where in the file the stretch's sound starts, where the
+    // sound itself tells (a counting WAV); below 0: not known.
+    void Add(int64_t ns, int64_t frames, int sampleRate, uint64_t content = 0, double mediumMs = -1)
     {
         std::lock_guard lock(Lock_);
-        Stretches_.push_back({ns, frames, sampleRate});
+        if (content != 0 && !Stretches_.empty()) {
+            tStretch &last = Stretches_.back();
+            if (last.Content == content && last.Frames == frames && ns >= last.Ns &&
+                double(ns - last.Ns) / 1e9 < double(frames) / sampleRate) {
+                last.Ns = ns;
+                return;
+            }
+        }
+        Stretches_.push_back({ns, frames, sampleRate, content, mediumMs});
     }
     void Clear()
     {
@@ -198,11 +217,30 @@ public:
         return Before_[index] + length * share;
     }
 
+    // Where the sound heard lies in the file, for stretches that tell it:
+    // the median of (the file's ms at the stretch's start less the ms the
+    // count of sound gives there). What is added to the count to place it;
+    // none when no stretch tells.
+    std::optional<double> MediumOrigin(double mediaRate) const
+    {
+        std::vector<double> shifts;
+        for (const tStretch &s : Stretches_)
+            if (s.MediumMs >= 0)
+                if (const auto heard = SecondsAt(s.Ns))
+                    shifts.push_back(s.MediumMs - *heard * 1000 * mediaRate);
+        if (shifts.empty())
+            return std::nullopt;
+        std::nth_element(shifts.begin(), shifts.begin() + long(shifts.size() / 2), shifts.end());
+        return shifts[shifts.size() / 2];
+    }
+
 private:
     struct tStretch {
         int64_t Ns;
         int64_t Frames;
         int Rate;
+        uint64_t Content;
+        double MediumMs;
     };
     std::mutex Lock_;
     std::vector<tStretch> Stretches_;
@@ -250,7 +288,17 @@ tMeasured MakeMeasured(const tRow &row, const tPlayerEnvironment &env)
         log = std::make_shared<tPlayedLog>(true);
         auto player = std::make_unique<tQuicktimePlayer>(env);
         player->OnAudio = [log](const tQuicktimePlayer::tAudioBlock &a) {
-            log->Add(a.DueNs, int64_t(a.Frames), int(a.SampleRate));
+            uint64_t hash = 1469598103934665603ull;
+            for (unsigned i = 0; a.Samples && i < a.Frames * 2; ++i)
+                hash = (hash ^ uint16_t(a.Samples[i])) * 1099511628211ull;
+            // The counting WAV's frame numbers, read past the blend at the
+            // head of each of the time-stretcher's strides (6 ms).
+            constexpr unsigned kPastBlend = 300;
+            double mediumMs = -1;
+            if (a.Samples && a.Frames > kPastBlend && a.SampleRate > 0)
+                mediumMs = double(mci::fixtures::CountedFrame(a.Samples + 2 * kPastBlend) - kPastBlend) * 1000 /
+                           a.SampleRate;
+            log->Add(a.DueNs, int64_t(a.Frames), int(a.SampleRate), hash, mediumMs);
         };
         m.Player = std::move(player);
         m.Played = log;
@@ -315,6 +363,8 @@ tClockFigures ClockAccuracy(const tRow &row, const fs::path &wav, double rate, d
         f.TwoStreams = true;
         return f;
     }
+    // Counted from the start of the file, unless the sound says where it lies.
+    const double origin = m.Played ? m.Played->MediumOrigin(m.MediaRate(rate)).value_or(0) : 0;
     std::vector<double> t, error;
     for (size_t i = 0; i < at.size(); ++i) {
         const double ms = double(at[i] - at.front()) / 1e6;
@@ -323,7 +373,7 @@ tClockFigures ClockAccuracy(const tRow &row, const fs::path &wav, double rate, d
             const auto heard = m.Played->SecondsAt(at[i]);
             if (!heard)
                 continue;
-            played = *heard * 1000 * m.MediaRate(rate);
+            played = origin + *heard * 1000 * m.MediaRate(rate);
         } else {
             played = ms * rate;
         }
@@ -442,6 +492,7 @@ int main(int argc, char **argv)
         return 0;
     }
     fx::WriteWav(dir / "long.wav", seconds * 1.5 + 5);
+    fx::WriteCountingWav(dir / "counting.wav", seconds * 1.5 + 5);
     fx::WriteWav(dir / "short.wav", 5);
     fx::EncodeMedia(dir / "tone.mp3", {.Seconds = 5, .AudioCodec = "libmp3lame"});
     fx::EncodeMedia(dir / "hd.avi", {.Seconds = 5, .AudioCodec = "pcm_s16le", .Width = 1280, .Height = 720});
@@ -489,7 +540,9 @@ int main(int argc, char **argv)
         auto measure = [&](double rate) {
             tClockFigures f;
             for (int attempt = 0; attempt < 3; ++attempt) {
-                f = ClockAccuracy(row, dir / "long.wav", rate, seconds);
+                // libVLC hands its sound to the bench: there it tells where it lies.
+                f = ClockAccuracy(row, dir / (row.Id == kPlayerQuickTime ? "counting.wav" : "long.wav"), rate,
+                                  seconds);
                 if (!f.TwoStreams)
                     break;
                 std::fprintf(stderr, "%s at %.1f: the engine sent two streams of sound at once; measuring again\n",

@@ -17,21 +17,20 @@ void tSmoothClock::Anchor(double positionMs, double nowMs, bool running, double 
 }
 
 // Running: the furthest ahead of the recent readings, carried on at the rate
-// to now. The anchor counts as a reading of its own: just after a start or a
-// seek the engine's first readings trail the sound. Held: the latest reading.
+// to now; until the engine's first reading, the anchor carried on. The anchor
+// runs from the moment of the call, ahead of the sound by the output's start
+// (some 15 ms): once the engine answers, its readings alone set the line, and
+// what was reported holds until they catch up. Held: the latest reading.
 double tSmoothClock::Line(double nowMs) const
 {
     if (!Running_)
         return Readings_.empty() ? AnchorPosition_ : Readings_.back().Position;
-    const double anchored = AnchorPosition_ + (nowMs - AnchorAt_) * Rate_;
     if (Readings_.empty())
-        return anchored;
+        return AnchorPosition_ + (nowMs - AnchorAt_) * Rate_;
     const tReading &newest = Readings_.back();
     double best = newest.Position + (nowMs - newest.At) * Rate_;
     for (const tReading &r : Readings_)
         best = std::max(best, r.Position + (nowMs - r.At) * Rate_);
-    if (nowMs - AnchorAt_ <= kWindowMs)
-        best = std::max(best, anchored);
     // An engine that has stopped answering has most likely stopped playing.
     return std::min(best, newest.Position + kWindowMs * Rate_);
 }

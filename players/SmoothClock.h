@@ -1,7 +1,7 @@
 #pragma once
 // A position that moves smoothly between an engine's coarse readings: libVLC
-// reports its time in steps of a quarter of a second, each cut down to the
-// start of the block of sound its demuxer last read (50 ms for a WAV), mpv
+// reports its time in steps of a quarter of a second, each at most a packet
+// of sound (some 25 ms) behind what is heard, mpv
 // (behind MPRIS) at each refill of its output, and lyrics need every
 // millisecond. Between readings the position runs on at the
 // rate with the monotonic clock. A reading only ever falls short of the sound

@@ -74,6 +74,17 @@ void WriteWav(const std::filesystem::path &path, double seconds, int rate)
     }
 }
 
+void WriteCountingWav(const std::filesystem::path &path, double seconds, int rate)
+{
+    const uint32_t frames = uint32_t(seconds * rate);
+    std::ofstream o(path, std::ios::binary);
+    PutWavHeader(o, frames, rate);
+    for (uint32_t i = 0; i < frames; ++i) {
+        Put16(o, uint16_t(i & 0x7FFF));
+        Put16(o, uint16_t(i >> 15));
+    }
+}
+
 std::vector<float> ToneBursts(const std::vector<double> &spans, int rate)
 {
     std::vector<float> sound;

@@ -1,6 +1,7 @@
 #pragma once
 // Media that tests and benchmarks make for themselves: nothing is downloaded.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,6 +10,16 @@ namespace vocora::mci::fixtures {
 
 // A stereo 16-bit tone.
 void WriteWav(const std::filesystem::path &path, double seconds, int rate = 44100);
+
+// Stereo 16-bit sound in which every frame carries its own number: the left
+// channel the low 15 bits, the right the bits above them. Where an engine
+// hands on the sound unchanged, what it played can be placed in the file to
+// the frame. CountedFrame reads the number back from one frame.
+void WriteCountingWav(const std::filesystem::path &path, double seconds, int rate = 44100);
+inline int64_t CountedFrame(const int16_t *frame)
+{
+    return int64_t(uint16_t(frame[0]) & 0x7FFF) | (int64_t(uint16_t(frame[1])) << 15);
+}
 
 // Stereo float sound of the 440 Hz tone, silent and sounding by turns: the
 // spans in seconds, starting with silence.

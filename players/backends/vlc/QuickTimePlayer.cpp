@@ -2,6 +2,7 @@
 
 #include <vlc/vlc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -27,8 +28,18 @@ libvlc_instance_t *NewEngine()
     // window of libVLC's own. Where SDL is told there is no sound card
     // (SDL_AUDIODRIVER=dummy) every engine of the program plays silent, and
     // libVLC to its dummy output, which keeps real time.
-    std::vector<const char *> args = {"--intf=dummy", "--no-video-title-show", "--no-osd", "--no-stats",
-                                      "--no-snapshot-preview", "--no-xlib", "--quiet", "--no-lua"};
+    //
+    // FFmpeg's demuxer and decoders come first. libVLC's own demuxers for
+    // WAV, FLAC and MP3 report as the time the end of the block they last
+    // read, which runs a block (50 to 105 ms) ahead of the sound, and its MP3
+    // decoder keeps the encoder's lead-in that the LAME header says to drop:
+    // the lyrics would run 50 ms early on an MP3. FFmpeg's report the time of
+    // the sound itself; libVLC's own stay behind them for what FFmpeg cannot
+    // read.
+    std::vector<const char *> args = {"--intf=dummy",       "--no-video-title-show", "--no-osd",
+                                      "--no-stats",         "--no-snapshot-preview", "--no-xlib",
+                                      "--quiet",            "--no-lua",              "--demux=avformat,any",
+                                      "--codec=avcodec,any"};
     const char *sdl = std::getenv("SDL_AUDIODRIVER");
     if (sdl && std::string_view(sdl) == "dummy")
         args.push_back("--aout=adummy");
@@ -220,11 +231,11 @@ int tQuicktimePlayer::FormatAudio(void **self, char *format, unsigned *rate, uns
 }
 
 // `pts` is on libVLC's clock: libvlc_delay gives how far ahead it lies.
-void tQuicktimePlayer::PlayAudio(void *self, const void *, unsigned count, int64_t pts)
+void tQuicktimePlayer::PlayAudio(void *self, const void *samples, unsigned count, int64_t pts)
 {
     auto *player = static_cast<tQuicktimePlayer *>(self);
     const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(tClock::now().time_since_epoch()).count();
-    player->OnAudio({now + libvlc_delay(pts) * 1000, count, player->AudioRate_.load()});
+    player->OnAudio({now + libvlc_delay(pts) * 1000, count, player->AudioRate_.load(), static_cast<const int16_t *>(samples)});
 }
 
 void tQuicktimePlayer::StartMovie()
@@ -247,11 +258,24 @@ void tQuicktimePlayer::StopMovie()
         libvlc_media_player_set_pause(Movie_, 1);
 }
 
+// At a rate other than 1, libVLC's time-stretcher gives each stride of sound
+// the time of the newest block it has taken in, while what it plays comes from
+// the front of what it holds: the sound runs some 23 ms of the medium behind
+// the engine's time, at every rate from 0.75 to 2 and for WAV, MP3 and AAC
+// alike (measured against the sound's own content).
+constexpr int64_t kStretcherLagMs = 23;
+
+int64_t tQuicktimePlayer::EngineReading()
+{
+    const int64_t ms = libvlc_media_player_get_time(Movie_);
+    return FixedRate_ == kFixedOne ? ms : std::max<int64_t>(0, ms - kStretcherLagMs);
+}
+
 int64_t tQuicktimePlayer::CurrentMovieTime()
 {
     if (!Movie_)
         return 0;
-    const double ms = Clock_.Position(libvlc_media_player_get_time(Movie_), NowMs());
+    const double ms = Clock_.Position(EngineReading(), NowMs());
     return int64_t(ms) * kMovieTimeScale / 1000;
 }
 
@@ -267,7 +291,7 @@ void tQuicktimePlayer::SetMovieTime(int64_t movieTime)
 // Where the position runs on from: now, at the present rate, held or running.
 void tQuicktimePlayer::Reanchor()
 {
-    const double position = Movie_ ? Clock_.Position(libvlc_media_player_get_time(Movie_), NowMs()) : 0;
+    const double position = Movie_ ? Clock_.Position(EngineReading(), NowMs()) : 0;
     Clock_.Anchor(position, NowMs(), Playing_ && !Paused_, double(FixedRate_) / kFixedOne);
 }
 
@@ -417,7 +441,8 @@ int tQuicktimePlayer::VideoHeight()
 void tQuicktimePlayer::SetRate(double rate)
 {
     FixedRate_ = RateToFixed(rate);
-    if (Movie_ && Playing_ && !Paused_)
+    // Held as well: the sound libVLC has ready for Play then comes at the rate.
+    if (Movie_)
         libvlc_media_player_set_rate(Movie_, float(FixedRate_) / kFixedOne);
     Reanchor();
 }

@@ -65,6 +65,7 @@ public:
         int64_t DueNs = 0;
         unsigned Frames = 0;
         unsigned SampleRate = 0;
+        const int16_t *Samples = nullptr; // interleaved stereo, valid during the call
     };
     // Set before OpenFile, the sound goes here (on libVLC's audio thread) in
     // place of the sound output; for measurements of what was played when.
@@ -82,6 +83,9 @@ private:
     void SetMovieTime(int64_t movieTime);
     void CheckDone();
     void Reanchor();
+    // The engine's time, less what its time-stretcher holds back at rates
+    // other than 1 (ms).
+    int64_t EngineReading();
     void Refit();
     double NowMs() const;
 

@@ -1,13 +1,17 @@
 // The QuickTime back end on libVLC: movie time, 16.16 rates, and a generated
-// video on its panel.
+// video on its panel, and the position against the sound itself.
 #include "players/backends/vlc/QuickTimePlayer.h"
 #include "testsupport/MediaFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace vocora {
 namespace {
@@ -34,6 +38,7 @@ protected:
         mci::fixtures::EncodeMedia(Dir / "clip.avi", {.Seconds = 2.0, .AudioCodec = "pcm_s16le", .Width = 320,
                                                      .Height = 160, .Fps = 25});
         mci::fixtures::WriteWav(Dir / "tone.wav", 3.0);
+        mci::fixtures::WriteCountingWav(Dir / "counting.wav", 6.0);
         std::ofstream(Dir / "noise.mov") << "this is no movie at all, only text";
     }
     static void TearDownTestSuite() { fs::remove_all(Dir); }
@@ -87,6 +92,59 @@ TEST_F(QuickTimePlayerTest, PauseTwiceRunsAgainAndRatesAreFixedPoint)
         previous = now;
     }
     EXPECT_GT(previous, before + 600) << "the movie runs, half as fast again as the clock";
+}
+
+// The position against the sound itself: a counting WAV tells which frame of
+// the file each block of sound handed on holds and when it is due. libVLC's
+// own WAV demuxer put the position a block (50 ms) ahead of the sound, and at
+// rates other than 1 its time-stretcher plays some 23 ms behind its time.
+TEST_F(QuickTimePlayerTest, ThePositionIsWhereTheSoundIs)
+{
+    for (const double rate : {1.0, 1.5}) {
+        SCOPED_TRACE(rate);
+        struct tHeard {
+            int64_t DueNs;
+            double MediumMs;
+        };
+        std::mutex lock;
+        std::vector<tHeard> heard;
+        tQuicktimePlayer player{tPlayerEnvironment{}};
+        player.OnAudio = [&](const tQuicktimePlayer::tAudioBlock &a) {
+            constexpr unsigned kPastBlend = 300; // past the head of a time-stretched stride
+            if (a.Frames <= kPastBlend || a.SampleRate == 0)
+                return;
+            const int64_t frame = mci::fixtures::CountedFrame(a.Samples + 2 * kPastBlend) - kPastBlend;
+            std::lock_guard guard(lock);
+            heard.push_back({a.DueNs, double(frame) * 1000 / a.SampleRate});
+        };
+        ASSERT_TRUE(player.OpenFile((Dir / "counting.wav").string(), nullptr, 0)) << player.LastError;
+        player.SetRate(rate);
+        player.Play();
+        std::vector<std::pair<int64_t, int32_t>> readings; // steady-clock ns, position
+        const auto start = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - start < 3s) {
+            std::this_thread::sleep_for(5ms);
+            const auto now = std::chrono::steady_clock::now();
+            readings.emplace_back(std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count(),
+                                  player.GetPosition());
+        }
+        player.Close();
+        // From the second second on, each block's medium against the position
+        // reported when it was due.
+        const int64_t from = readings.front().first + 1'000'000'000;
+        std::vector<double> errors;
+        std::lock_guard guard(lock);
+        for (const tHeard &h : heard) {
+            const auto after = std::lower_bound(readings.begin(), readings.end(), std::make_pair(h.DueNs, INT32_MIN));
+            if (h.DueNs < from || after == readings.begin() || after == readings.end())
+                continue;
+            const auto &[at, position] = *(after - 1);
+            errors.push_back(position + double(h.DueNs - at) / 1e6 * rate - h.MediumMs);
+        }
+        ASSERT_GT(errors.size(), 20u);
+        std::nth_element(errors.begin(), errors.begin() + long(errors.size() / 2), errors.end());
+        EXPECT_NEAR(errors[errors.size() / 2], 0, 8) << "median of the position less the sound due then (ms)";
+    }
 }
 
 TEST_F(QuickTimePlayerTest, AFileItCannotReadFailsWithTheReason)
