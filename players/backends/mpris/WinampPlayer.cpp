@@ -64,12 +64,11 @@ std::vector<std::string> WinampArguments(const std::string &program, bool silent
     // Its MPRIS script and no other (the system's copy of it would load twice).
     std::vector<std::string> args = {"--idle=yes", "--no-video", "--force-window=no", "--no-terminal",
                                      "--load-scripts=no", "--hr-seek=yes", "--script=" + std::string(kMpvMprisScript)};
-    // The null output's simulated buffer of 0.2 s shows in the position after
-    // every seek; a short one keeps it within milliseconds.
-    if (silent) {
+    // Without a sound card: the null output with its own buffer of 0.2 s. A
+    // buffer of 20 ms ran dry on a busy machine ("Audio device underrun
+    // detected"), and each time the sound stopped for a tenth of a second.
+    if (silent)
         args.push_back("--ao=null");
-        args.push_back("--ao-null-buffer=0.02");
-    }
     return args;
 }
 

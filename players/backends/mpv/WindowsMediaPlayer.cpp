@@ -86,9 +86,11 @@ bool tWMPPlayer::CreateEngine(bool newer, int64_t window)
         {"ytdl", "no"},          {"ao", AudioOutputs()}, {"hwdec", "no"},
         {"audio-display", "no"}, {"idle", "yes"},         {"keep-open", "yes"}, {"pause", "yes"},
         {"hr-seek", "yes"},      {"audio-pitch-correction", "yes"},
-        // The null output's simulated buffer (0.2 s) shows in the position
-        // after every seek; a short one keeps it within milliseconds.
-        {"ao-null-buffer", "0.02"},
+        // Without a sound card: the null output's own buffer of 0.2 s. The
+        // position is "audio-pts", which counts the buffer out; a buffer of
+        // 20 ms ran dry on a busy machine (mpv: "Audio device underrun
+        // detected"), and each time the sound stopped for a tenth of a second.
+        {"ao-null-buffer", "0.2"},
     };
     if (newer)
         options.emplace_back("vo", "libmpv");
@@ -239,7 +241,9 @@ bool tWMPPlayer::WaitForEvent(int awaited, double seconds)
         mpv_event *event = mpv_wait_event(Mpv_, wait);
         if (event->event_id == MPV_EVENT_NONE)
             return false;
-        if (event->event_id == MPV_EVENT_PLAYBACK_RESTART || event->event_id == MPV_EVENT_END_FILE)
+        if (event->event_id == MPV_EVENT_PLAYBACK_RESTART)
+            SeekLanded_ = true;
+        if (event->event_id == MPV_EVENT_END_FILE)
             SeekTarget_.reset();
         if (event->event_id == awaited)
             return true;
@@ -403,23 +407,38 @@ void tWMPPlayer::Seek(double seconds)
     DrainEvents(); // a restart still queued belongs to an earlier seek
     const std::string target = std::to_string(seconds);
     const char *command[] = {"seek", target.c_str(), "absolute+exact", nullptr};
-    if (mpv_command(Mpv_, command) >= 0)
+    if (mpv_command(Mpv_, command) >= 0) {
         SeekTarget_ = seconds;
+        SeekLanded_ = false;
+    }
+}
+
+// Seconds of the medium heard now.
+double tWMPPlayer::HeardSeconds()
+{
+    DrainEvents();
+    if (SeekTarget_ && (!SeekLanded_ || IsPaused()))
+        return *SeekTarget_;
+    // mpv moves "time-pos" on only when it refills its sound output, in steps
+    // of tens of milliseconds; "audio-pts" is worked out at each reading from
+    // the sound written less what the output still holds. A medium without
+    // sound has only the first.
+    double played = DoubleProperty("audio-pts", -1);
+    if (played < 0)
+        played = DoubleProperty("time-pos");
+    if (SeekTarget_) {
+        if (played < *SeekTarget_)
+            return *SeekTarget_;
+        SeekTarget_.reset();
+    }
+    return played;
 }
 
 int32_t tWMPPlayer::GetPosition()
 {
     if (!Open_)
         return 0;
-    DrainEvents();
-    if (SeekTarget_)
-        return WMPSongTime(*SeekTarget_, *Env_.Timing);
-    // mpv moves "time-pos" on only when it refills its sound output, in steps
-    // of tens of milliseconds; "audio-pts" is worked out at each reading from
-    // the sound written less what the output still holds. A medium without
-    // sound has only the first.
-    const double played = DoubleProperty("audio-pts", -1);
-    return WMPSongTime(played >= 0 ? played : DoubleProperty("time-pos"), *Env_.Timing);
+    return WMPSongTime(HeardSeconds(), *Env_.Timing);
 }
 
 int32_t tWMPPlayer::GetLength()
@@ -535,8 +554,8 @@ void tWMPPlayer::ApplyKey()
     // What mpv made at the old key would still play for a second or more:
     // going back to the position now heard drops it.
     if (Open_) {
-        Seek(DoubleProperty("time-pos"));
-        if (SeekTarget_)
+        Seek(HeardSeconds());
+        if (SeekTarget_ && !SeekLanded_)
             WaitForEvent(MPV_EVENT_PLAYBACK_RESTART, 1.0);
     }
 }

@@ -118,9 +118,13 @@ private:
     mpv_render_context *Render_ = nullptr;
     bool Open_ = false;
     bool Ended_ = false;
-    // mpv seeks in its own time: until it has, the position is the one asked for.
+    // mpv seeks in its own time: until it has, the position is the one asked
+    // for; so it stays while paused (mpv then reads the seek's point less its
+    // output's buffer) and until the sound heard after it reaches it.
     std::optional<double> SeekTarget_;
+    bool SeekLanded_ = false;
     void Seek(double seconds);
+    double HeardSeconds();
     int VideoWidth_ = 0, VideoHeight_ = 0;
 
     // The render thread draws a frame whenever mpv says one is due.
