@@ -506,13 +506,6 @@ int RunMainMenu()
     return QApplication::exec();
 }
 
-int NotInThisBuild(const char *what)
-{
-    ShowMessageBox(Tr(what) + " " + Tr("is not available in this build of") + " Vocora.", Tr("Please Note..."),
-                   MB_ICONINFORMATION);
-    return 1;
-}
-
 int RunAction(const tCommandLine &cl)
 {
     switch (cl.Action) {

@@ -1,9 +1,8 @@
 #include "exporter/ExporterLoader.h"
 
 #include "exporter/ExporterModule.h"
+#include "services/LoadableModule.h"
 #include "services/ProgramInfo.h"
-
-#include <dlfcn.h>
 
 #include <mutex>
 
@@ -20,21 +19,10 @@ const tLoadedExporter &Loaded()
     static tLoadedExporter loaded;
     static std::once_flag once;
     std::call_once(once, [] {
-        const std::string path = (GetLibraryFolder() / "vocora_exporter.so").string();
-        void *handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            loaded.Error = ::dlerror();
-            return;
-        }
-        using tEntry = const tExporterModule *(*)();
-        const auto entry = reinterpret_cast<tEntry>(::dlsym(handle, VOCORA_EXPORTER_ENTRY));
-        const tExporterModule *module = entry ? entry() : nullptr;
-        if (!module || module->Version != kExporterModuleVersion || !module->Run) {
-            loaded.Error = path + ": not the video exporter of this build";
-            ::dlclose(handle);
-            return;
-        }
-        loaded.Module = module;
+        loaded.Module = LoadModuleTable<tExporterModule>(
+            (GetLibraryFolder() / "vocora_exporter.so").string(), VOCORA_EXPORTER_ENTRY,
+            [](const tExporterModule &m) { return m.Version == kExporterModuleVersion && m.Run; },
+            "not the video exporter of this build", loaded.Error);
     });
     return loaded;
 }

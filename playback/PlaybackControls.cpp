@@ -611,19 +611,11 @@ void TPlaybackControls::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+// The controls move by a press anywhere on their background, the frame's
+// pieces or not.
 void TPlaybackControls::mousePressEvent(QMouseEvent *event)
 {
-    drag_.Press(this, event);
-}
-
-void TPlaybackControls::mouseMoveEvent(QMouseEvent *event)
-{
-    drag_.Move(this, event);
-}
-
-void TPlaybackControls::mouseReleaseEvent(QMouseEvent *)
-{
-    drag_.Release();
+    DragWindow(event);
 }
 
 } // namespace vocora

@@ -102,8 +102,6 @@ protected:
     // Closing the shown window while Abort is there stops the playback.
     void closeEvent(QCloseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void FormCreate();
@@ -123,7 +121,6 @@ private:
     QLabel *keyCaption_ = nullptr;
     bool keysShown_ = false;
     QLabel *progressCaption_ = nullptr;
-    tWindowDrag drag_;
 };
 
 } // namespace vocora

@@ -1,8 +1,7 @@
 #include "players/BackEndLoader.h"
 
+#include "services/LoadableModule.h"
 #include "services/ProgramInfo.h"
-
-#include <dlfcn.h>
 
 #include <map>
 
@@ -40,20 +39,10 @@ tLoadedModule &Load(const tBackEndDescriptor &d)
     tLoadedModule &m = at->second;
     if (!isNew)
         return m;
-    void *handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        m.Error = ::dlerror();
-        return m;
-    }
-    using tEntry = const tBackEndModule *(*)();
-    const auto entry = reinterpret_cast<tEntry>(::dlsym(handle, VOCORA_BACK_END_ENTRY));
-    const tBackEndModule *module = entry ? entry() : nullptr;
-    if (!module || module->Version != kBackEndModuleVersion || module->PlayerID != d.Id) {
-        m.Error = path + ": not a back-end module of this build";
-        ::dlclose(handle);
-        return m;
-    }
-    m.Module = module;
+    m.Module = LoadModuleTable<tBackEndModule>(
+        path, VOCORA_BACK_END_ENTRY,
+        [&](const tBackEndModule &module) { return module.Version == kBackEndModuleVersion && module.PlayerID == d.Id; },
+        "not a back-end module of this build", m.Error);
     return m;
 }
 

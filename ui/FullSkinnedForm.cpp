@@ -164,10 +164,10 @@ void tFullSkinnedForm::GadgetClicked(int tag)
         showMaximized();
 }
 
-void tFullSkinnedForm::DragWindow()
+void tFullSkinnedForm::DragWindow(const QMouseEvent *press)
 {
-    if (!isMaximized() && windowHandle())
-        windowHandle()->startSystemMove();
+    if (!isMaximized())
+        drag_.Press(this, press);
 }
 
 void tFullSkinnedForm::BuildSkin()
@@ -275,7 +275,7 @@ void tFullSkinnedForm::paintEvent(QPaintEvent *event)
 void tFullSkinnedForm::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && built_ && bubble_) {
-        DragWindow(); // the bubble's picture is the form's own
+        DragWindow(event); // the bubble's picture is the form's own
         return;
     }
     if (event->button() == Qt::LeftButton && built_ && !isMaximized()) {
@@ -284,11 +284,23 @@ void tFullSkinnedForm::mousePressEvent(QMouseEvent *event)
         const int shown = tall_ ? static_cast<int>(pieces.size()) : kAlwaysShownPieces;
         for (int i = 0; i < shown; ++i)
             if (pieces[i].contains(at)) {
-                DragWindow();
+                DragWindow(event);
                 return;
             }
     }
     QDialog::mousePressEvent(event);
+}
+
+void tFullSkinnedForm::mouseMoveEvent(QMouseEvent *event)
+{
+    drag_.Move(this, event);
+    QDialog::mouseMoveEvent(event);
+}
+
+void tFullSkinnedForm::mouseReleaseEvent(QMouseEvent *event)
+{
+    drag_.Release();
+    QDialog::mouseReleaseEvent(event);
 }
 
 } // namespace vocora

@@ -4,6 +4,8 @@
 // outline. The pieces stretch with the window; below 200 client pixels only
 // the top and bottom rows are shown.
 
+#include "ui/SkinnedForm.h"
+
 #include <QDialog>
 #include <QMargins>
 #include <QRect>
@@ -60,8 +62,9 @@ public:
     // Where the form's own controls go inside the frame; set before the first
     // show to override the frame's own choice.
     void SetSkinMargins(const QMargins &margins);
-    // Starts a window move as a press on the frame does (not while maximised).
-    void DragWindow();
+    // Starts a window move as a press on the frame does (not while maximised):
+    // for a form that also moves by a press elsewhere, from its own press.
+    void DragWindow(const QMouseEvent *press);
     // The speech bubble in place of the frame: its picture, its outline and
     // the logo in the small bubble; no gadgets and no grips while it is on.
     void SetBubble(bool on);
@@ -80,6 +83,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
@@ -93,6 +98,7 @@ private:
     bool resizable_ = true, rectangular_ = false, tall_ = true, built_ = false;
     bool marginsSet_ = false;
     bool bubble_ = false;
+    tWindowDrag drag_;
     tBitmapAnimator *logo_ = nullptr;
     std::vector<QWidget *> grips_;
 };

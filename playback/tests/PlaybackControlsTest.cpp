@@ -188,8 +188,9 @@ TEST_F(PlaybackControlsTest, GermanCaptionsKeepTheirRoom)
         auto *keyCaption = controls.findChild<QLabel *>("KeyCaption");
         ASSERT_TRUE(keyCaption);
         EXPECT_EQ(keyCaption->text(), "Tonart:");
-        if (!shrunk)
+        if (!shrunk) {
             EXPECT_GE(controls.KeyValue->x(), QFontMetrics(keyCaption->font()).horizontalAdvance("Tonart: "));
+        }
         const QFontMetrics metrics(controls.Skipbutton->font());
         EXPECT_GT(controls.Skipbutton->width(), metrics.horizontalAdvance(controls.Skipbutton->text())) << shrunk;
         EXPECT_GT(controls.Runn->width(), metrics.horizontalAdvance(controls.Runn->text())) << shrunk;
