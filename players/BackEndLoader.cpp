@@ -41,7 +41,9 @@ tLoadedModule &Load(const tBackEndDescriptor &d)
         return m;
     m.Module = LoadModuleTable<tBackEndModule>(
         path, VOCORA_BACK_END_ENTRY,
-        [&](const tBackEndModule &module) { return module.Version == kBackEndModuleVersion && module.PlayerID == d.Id; },
+        [&](const tBackEndModule &module) {
+            return module.Version == kBackEndModuleVersion && module.PlayerID == d.Id;
+        },
         "not a back-end module of this build", m.Error);
     return m;
 }

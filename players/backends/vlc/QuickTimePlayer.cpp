@@ -235,7 +235,8 @@ void tQuicktimePlayer::PlayAudio(void *self, const void *samples, unsigned count
 {
     auto *player = static_cast<tQuicktimePlayer *>(self);
     const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(tClock::now().time_since_epoch()).count();
-    player->OnAudio({now + libvlc_delay(pts) * 1000, count, player->AudioRate_.load(), static_cast<const int16_t *>(samples)});
+    player->OnAudio(
+        {now + libvlc_delay(pts) * 1000, count, player->AudioRate_.load(), static_cast<const int16_t *>(samples)});
 }
 
 void tQuicktimePlayer::StartMovie()
