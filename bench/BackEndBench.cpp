@@ -20,9 +20,9 @@
 //     into 30 ms strides, each due at the time of the newest block it has
 //     taken in, so the sound heard follows the schedule in its pace: a second
 //     of sound a second, placed where the blocks lie on the whole (least
-//     squares). libVLC keeps a rate
-//     as the whole milliseconds a second of the medium takes (1.5 as 666),
-//     and so a second of sound holds 1000/666 seconds of it at 1.5.
+//     squares). libVLC keeps a rate as the whole milliseconds a second of the
+//     medium takes (1.5 as 666), and so a second of sound holds 1000/666
+//     seconds of it at 1.5.
 //     The file it plays is a counting WAV, whose every frame carries its own
 //     number: read from the sound taken, past the blend at the head of each
 //     stride, it places the schedule in the file (the median over the
