@@ -25,8 +25,10 @@
 //     seconds of it at 1.5.
 //     The file it plays is a counting WAV, whose every frame carries its own
 //     number: read from the sound taken, past the blend at the head of each
-//     stride, it places the schedule in the file (the median over the
-//     strides), so the offset is where the sound lies, not a guess at it.
+//     stride, it says where in the file each stride starts. The sound played
+//     is the line through those points against the times they are due, so
+//     the offset is where the sound lies and the drift is against the
+//     sound's own pace, not a guess at either.
 //     Now and then libVLC hands on two streams at once,
 //     each at the pace of the sound, when the movie is held at its first
 //     frame before Play; more than two seconds of sound due within two
@@ -217,21 +219,31 @@ public:
         return Before_[index] + length * share;
     }
 
-    // Where the sound heard lies in the file, for stretches that tell it:
-    // the median of (the file's ms at the stretch's start less the ms the
-    // count of sound gives there). What is added to the count to place it;
-    // none when no stretch tells.
-    std::optional<double> MediumOrigin(double mediaRate) const
+    // Where the sound heard lies in the file, for stretches that tell it: the
+    // line through the file's ms at each stretch's start against the time it
+    // is due (least squares), the file's ms at `ns` on it. None when fewer
+    // than ten stretches tell. The line takes the sound's own pace, whatever
+    // the engine did to the schedule.
+    std::optional<double> MediumAt(int64_t ns) const
     {
-        std::vector<double> shifts;
+        double n = 0, mt = 0, mm = 0;
         for (const tStretch &s : Stretches_)
             if (s.MediumMs >= 0)
-                if (const auto heard = SecondsAt(s.Ns))
-                    shifts.push_back(s.MediumMs - *heard * 1000 * mediaRate);
-        if (shifts.empty())
+                n += 1, mt += double(s.Ns - Stretches_[0].Ns) / 1e6, mm += s.MediumMs;
+        if (n < 10)
             return std::nullopt;
-        std::nth_element(shifts.begin(), shifts.begin() + long(shifts.size() / 2), shifts.end());
-        return shifts[shifts.size() / 2];
+        mt /= n;
+        mm /= n;
+        double sxy = 0, sxx = 0;
+        for (const tStretch &s : Stretches_)
+            if (s.MediumMs >= 0) {
+                const double t = double(s.Ns - Stretches_[0].Ns) / 1e6 - mt;
+                sxy += t * (s.MediumMs - mm);
+                sxx += t * t;
+            }
+        if (sxx <= 0)
+            return std::nullopt;
+        return mm + sxy / sxx * (double(ns - Stretches_[0].Ns) / 1e6 - mt);
     }
 
 private:
@@ -363,8 +375,6 @@ tClockFigures ClockAccuracy(const tRow &row, const fs::path &wav, double rate, d
         f.TwoStreams = true;
         return f;
     }
-    // Counted from the start of the file, unless the sound says where it lies.
-    const double origin = m.Played ? m.Played->MediumOrigin(m.MediaRate(rate)).value_or(0) : 0;
     std::vector<double> t, error;
     for (size_t i = 0; i < at.size(); ++i) {
         const double ms = double(at[i] - at.front()) / 1e6;
@@ -373,7 +383,9 @@ tClockFigures ClockAccuracy(const tRow &row, const fs::path &wav, double rate, d
             const auto heard = m.Played->SecondsAt(at[i]);
             if (!heard)
                 continue;
-            played = origin + *heard * 1000 * m.MediaRate(rate);
+            // Counted from the start of the file, unless the sound says where it lies.
+            const auto medium = m.Played->MediumAt(at[i]);
+            played = medium ? *medium : *heard * 1000 * m.MediaRate(rate);
         } else {
             played = ms * rate;
         }
