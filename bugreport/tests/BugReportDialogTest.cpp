@@ -1,6 +1,7 @@
 // The crash reporter's window while a server keeps it waiting.
 #include "bugreport/BugReportDialog.h"
 #include "testsupport/HostileHttpServer.h"
+#include "testsupport/EventWait.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -14,22 +15,10 @@
 #include <functional>
 
 using namespace vocora;
+using test::WaitFor;
 using namespace std::chrono_literals;
 
 namespace {
-
-template <typename Pred>
-bool WaitFor(Pred pred, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!pred()) {
-        if (clock.elapsed() > ms)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 struct tPaintCounter : QObject {
     int Paints = 0;

@@ -1,5 +1,6 @@
 #include "bugreport/BugReport.h"
 #include "testsupport/HostileHttpServer.h"
+#include "testsupport/ProcessStatus.h"
 #include "tools/BugReportServer.h"
 
 #include <gtest/gtest.h>
@@ -64,17 +65,6 @@ void RunToEnd(tBugReport &report)
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (report.Step() && std::chrono::steady_clock::now() < limit)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
-
-// The most memory the process has held so far, in kB.
-long PeakResidentKb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
 }
 
 } // namespace
@@ -206,7 +196,7 @@ TEST(BugReport, AHostileServerNeitherSwellsTheReporterNorPassesForADeliveredRepo
         test::tHostileHttpServer server(c.Manner);
         tScriptedUi ui;
         tBugReport report(Input(), LoopbackServer(server.Port()), ui);
-        const long peakKb = PeakResidentKb();
+        const long peakKb = test::ProcessStatusKb("VmHWM");
         const auto start = std::chrono::steady_clock::now();
         RunToEnd(report);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << c.Name;
@@ -215,7 +205,7 @@ TEST(BugReport, AHostileServerNeitherSwellsTheReporterNorPassesForADeliveredRepo
         EXPECT_EQ(ui.DownloadOffers, 0) << c.Name;
         EXPECT_EQ(ui.Statuses.back(), c.Retries.empty() ? "Complete." : "Transmitting report, please wait...");
         EXPECT_LE(report.Answer().size(), kMaxAnswerBytes) << c.Name;
-        EXPECT_LT(PeakResidentKb() - peakKb, 32 * 1024) << c.Name;
+        EXPECT_LT(test::ProcessStatusKb("VmHWM") - peakKb, 32 * 1024) << c.Name;
         if (c.Manner == tManner::EndlessAnswer) {
             EXPECT_TRUE(server.WaitUntilClosedByClient(std::chrono::seconds(1))) << "it hung up";
             EXPECT_LT(server.BytesSent(), 16 << 20) << "what it took before hanging up";

@@ -1,4 +1,5 @@
 // The reference bug-report server against clients that do not play fair.
+#include "testsupport/ProcessStatus.h"
 #include "tools/BugReportServer.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +7,6 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -58,18 +58,6 @@ int ThreadCount()
                                           std::filesystem::directory_iterator()));
 }
 
-// The process's virtual size in kB: thread stacks that are never given back
-// show here.
-long VirtualKb()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmSize:", 0) == 0)
-            return std::stol(line.substr(7));
-    return -1;
-}
-
 } // namespace
 
 TEST(BugReportServer, ManyBareConnectionsKeepItsThreadsAndMemoryBounded)
@@ -78,7 +66,8 @@ TEST(BugReportServer, ManyBareConnectionsKeepItsThreadsAndMemoryBounded)
     ASSERT_TRUE(server.Listen());
     server.Start();
     const int threads = ThreadCount();
-    const long virtualKb = VirtualKb();
+    // Thread stacks that are never given back show in the virtual size.
+    const long virtualKb = test::ProcessStatusKb("VmSize");
 
     // Connections that never say a word, all at once.
     std::vector<int> clients;
@@ -95,7 +84,7 @@ TEST(BugReportServer, ManyBareConnectionsKeepItsThreadsAndMemoryBounded)
     for (int fd : clients)
         ::close(fd);
     std::this_thread::sleep_for(500ms);
-    EXPECT_LT(VirtualKb() - virtualKb, 64 * 1024) << "memory of finished connections is given back";
+    EXPECT_LT(test::ProcessStatusKb("VmSize") - virtualKb, 64 * 1024) << "memory of finished connections is given back";
 
     // Still serving once the crowd is gone.
     const std::string reply = Post(server.Port(), kReport);

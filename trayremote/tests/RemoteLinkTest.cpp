@@ -1,10 +1,10 @@
 // The local socket between vocora and the tray program, against what another
 // user of the machine could put in its way.
 #include "testsupport/SongFileBuilder.h"
+#include "testsupport/EventWait.h"
 #include "trayremote/RemoteLink.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QLocalSocket>
 #include <gtest/gtest.h>
@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 using namespace vocora;
+using test::WaitFor;
 namespace fs = std::filesystem;
 
 namespace {
@@ -65,18 +66,6 @@ protected:
 private:
     std::optional<std::string> savedRuntime_, savedTmp_;
 };
-
-template <typename Pred>
-bool WaitFor(Pred pred, int ms = 3000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!pred()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 void MakeFolder(const fs::path &folder, mode_t mode, uid_t owner = ::getuid())
 {
