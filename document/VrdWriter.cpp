@@ -79,7 +79,7 @@ void tWriter::WriteMedia()
     // A media file the user named that can not be opened is stored empty, as
     // it always was. The song's own embedded media, kept in its temporary
     // copy, must come whole: else the save would write less than was read.
-    const bool ownCopy = doc_.HasTempMediaFile() && media == doc_.TempMediaFile;
+    const bool ownCopy = !doc_.TempMediaFile.empty() && media == doc_.TempMediaFile;
     if (openError && ownCopy)
         Fail(openError);
     const int64_t size = openError ? 0 : static_cast<int64_t>(st.st_size);

@@ -4,9 +4,7 @@
 
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <future>
-#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -14,9 +12,10 @@
 
 namespace vocora::test {
 
-// Makes the FIFO `fifo` and reads it to its end in a thread. The FIFO is held
-// open meanwhile, so that the reader never waits for a writer that does not
-// come: Finish lets go and answers what came through.
+// Makes the FIFO `fifo` and reads it to its end in a thread. Both ends are
+// opened here, so a writer finds its reader at once, and the FIFO is held
+// open for writing meanwhile, so that the reader never waits for a writer
+// that does not come: Finish lets go and answers what came through.
 class tFifoReader {
 public:
     explicit tFifoReader(const std::filesystem::path &fifo)
@@ -24,9 +23,15 @@ public:
         if (!std::filesystem::is_fifo(fifo))
             ::mkfifo(fifo.c_str(), 0600);
         hold_ = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
-        bytes_ = std::async(std::launch::async, [fifo] {
-            std::ifstream in(fifo, std::ios::binary);
-            return std::string(std::istreambuf_iterator<char>(in), {});
+        const int in = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+        bytes_ = std::async(std::launch::async, [in] {
+            std::string bytes;
+            char buffer[65536];
+            ssize_t n;
+            while ((n = ::read(in, buffer, sizeof buffer)) > 0)
+                bytes.append(buffer, static_cast<size_t>(n));
+            ::close(in);
+            return bytes;
         });
     }
     ~tFifoReader()
