@@ -5,8 +5,6 @@
 #include "platform/Text.h"
 #include "platform/WriteTarget.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 
 namespace vocora {
