@@ -295,6 +295,7 @@ void tVocoraData::Reset()
     BackgroundStream.clear();
     Record() = tSongRecord{};
     LoadWasTruncated = false;
+    MediaCopyFailedIn.clear();
     FileVersion = 0;
 
     const tDocumentDefaults defaults = DocumentDefaults();

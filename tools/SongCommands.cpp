@@ -71,20 +71,30 @@ int RunInfo(const tArgs &args)
               << "Pictures: " << song.Pictures.Count() << ", slides: " << song.Slides.Count() << "\n"
               << "Version:  " << song.FileVersion << (song.IsNewerFile ? " (newer than this program)" : "") << "\n";
     if (song.LoadWasTruncated)
-        std::cout << "Warning:  the file is damaged; only what stands before the damage was read\n";
+        std::cout << "Warning:  " << DamagedSongText(song) << "\n";
     return kExitOk;
 }
 
 int RunResave(const tArgs &args)
 {
-    if (args.size() != 2) {
-        std::cerr << "Usage: vocora-tool resave IN.vrd OUT.vrd\n";
+    tArgs files;
+    bool force = false;
+    for (const auto &a : args) {
+        if (a == "--force")
+            force = true;
+        else
+            files.push_back(a);
+    }
+    if (files.size() != 2) {
+        std::cerr << "Usage: vocora-tool resave IN.vrd OUT.vrd [--force]\n";
         return kExitUsage;
     }
     tVocoraData song;
-    if (const int rc = LoadSongOrExplain(song, args[0], true))
+    if (const int rc = LoadSongOrExplain(song, files[0], true))
         return rc;
-    return SaveSongOrExplain(song, args[1]);
+    if (const int rc = RefuseDamagedSong(song, files[0], force))
+        return rc;
+    return SaveSongOrExplain(song, files[1]);
 }
 
 } // namespace vocora::tool
