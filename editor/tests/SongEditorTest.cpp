@@ -287,6 +287,24 @@ TEST_F(SongEditor, CutOffSongIsReportedAndNeverSavedOverItself)
     EXPECT_EQ(test::ReadFileBytes(file), before);
 }
 
+// A disk that fills up while it lives: no file may grow past a few bytes
+// (a write beyond fails with EFBIG).
+class tFullDisk {
+public:
+    tFullDisk()
+    {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tiny = old_;
+        tiny.rlim_cur = 512;
+        setrlimit(RLIMIT_FSIZE, &tiny);
+    }
+    ~tFullDisk() { setrlimit(RLIMIT_FSIZE, &old_); }
+
+private:
+    rlimit old_{};
+};
+
 TEST_F(SongEditor, FailedSaveKeepsTheChangedMarkAndTheOldFile)
 {
     tTempDir dir;
@@ -295,16 +313,11 @@ TEST_F(SongEditor, FailedSaveKeepsTheChangedMarkAndTheOldFile)
     TSongEdit form;
     form.OpenFile(file, false);
     TypeLyrics(form, "new words\nand more\n");
-    // A disk that fills up: no file may grow past a few bytes.
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit tiny = old;
-    tiny.rlim_cur = 512;
-    setrlimit(RLIMIT_FSIZE, &tiny);
     tBoxAnswerer boxes;
-    form.SaveSong();
-    setrlimit(RLIMIT_FSIZE, &old);
+    {
+        const tFullDisk full;
+        form.SaveSong();
+    }
     ASSERT_EQ(boxes.Seen.size(), 1u);
     EXPECT_TRUE(boxes.Seen[0].Text.startsWith("An unknown error occured saving the file") ||
                 boxes.Seen[0].Text.startsWith("Error saving the file:"))
@@ -424,16 +437,11 @@ TEST_F(SongEditor, FailedLyricsSaveNamesTheFileAndKeepsTheOldOne)
     ShowLyricsPage(form, false);
     ASSERT_FALSE(HasFatalFailure());
     form.LyricsMemo->setPlainText(QString("la la la la la la la la\n").repeated(40));
-    // A disk that fills up: no file may grow past a few bytes.
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit tiny = old;
-    tiny.rlim_cur = 512;
-    setrlimit(RLIMIT_FSIZE, &tiny);
     tBoxAnswerer boxes;
-    LyricsFileCommand(form.SaveTextButton, file);
-    setrlimit(RLIMIT_FSIZE, &old);
+    {
+        const tFullDisk full;
+        LyricsFileCommand(form.SaveTextButton, file);
+    }
     ASSERT_EQ(boxes.Seen.size(), 1u);
     EXPECT_EQ(boxes.Seen[0].Text, "Error saving to the file " + QString::fromStdString(file.string()) + ": " +
                                       QString::fromStdString(SystemErrorText(EFBIG)));
