@@ -82,6 +82,13 @@ tCatalogueTarget CheckCatalogueTarget(const std::filesystem::path &catalogue)
         return fail(errno == ENOENT ? tTargetProblem::NoFolder : tTargetProblem::Unreadable, errno);
     if (!S_ISDIR(st.st_mode))
         return fail(tTargetProblem::FolderNotFolder);
+    // A device or a pipe is written into, never replaced, so its folder
+    // (/dev) need not be writable; only a file is opened to see what it
+    // holds, as opening a pipe would wait for a writer.
+    if (::stat(catalogue.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) {
+        target.Stream = true;
+        return target;
+    }
     if (::access(folder.c_str(), W_OK | X_OK) != 0)
         return fail(tTargetProblem::FolderNotWritable, errno);
     if (HasSongExtension(catalogue.filename().string()))
@@ -91,8 +98,6 @@ tCatalogueTarget CheckCatalogueTarget(const std::filesystem::path &catalogue)
         return errno == ENOENT ? target : fail(tTargetProblem::Unreadable, errno);
     if (S_ISDIR(st.st_mode))
         return fail(tTargetProblem::Folder);
-    // A device or a pipe is written into, never replaced; only a file is
-    // opened to see what it holds (opening a pipe would wait for a writer).
     if (S_ISREG(st.st_mode)) {
         tSongRecord record;
         if (QuickReadSongRecord(catalogue, record))
@@ -104,7 +109,7 @@ tCatalogueTarget CheckCatalogueTarget(const std::filesystem::path &catalogue)
         if (::access(catalogue.c_str(), W_OK) != 0)
             return fail(tTargetProblem::ReadOnly, errno);
     }
-    target.Exists = !S_ISCHR(st.st_mode) && !S_ISFIFO(st.st_mode);
+    target.Exists = true;
     return target;
 }
 
@@ -313,14 +318,15 @@ std::string tCodeGenerator::NameOf(const std::filesystem::path &file)
     return FileNameBytesToUtf8(file.stem().string());
 }
 
-void tCodeGenerator::Finish(const std::filesystem::path &catalogue, tCodeResult &result) const
+void tCodeGenerator::Finish(const std::filesystem::path &catalogue, tCodeResult &result, bool stream) const
 {
     if (const std::string error = WriteCatalogue(catalogue, result.Lines); !error.empty()) {
         result.CatalogueError = catalogue.string() + ": " + error;
-        result.JournalKept = true;
+        result.JournalKept = !stream;
         return;
     }
-    ::unlink(CodeJournalPath(catalogue).c_str());
+    if (!stream)
+        ::unlink(CodeJournalPath(catalogue).c_str());
 }
 
 tCodeResult tCodeGenerator::Carry(const tCodePlan &plan, const std::filesystem::path &catalogue,
@@ -330,15 +336,17 @@ tCodeResult tCodeGenerator::Carry(const tCodePlan &plan, const std::filesystem::
     result.Skipped = plan.Skipped;
     result.Songs = static_cast<int>(plan.Songs.size());
 
+    struct stat st {};
+    const bool exists = ::stat(catalogue.c_str(), &st) == 0;
+    const bool stream = exists && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode));
     // The whole plan is on the disk before the first rename.
     const std::filesystem::path journal = CodeJournalPath(catalogue);
-    if (const int error = WriteWhole(journal, JournalText(plan)); error != 0) {
+    if (const int error = stream ? 0 : WriteWhole(journal, JournalText(plan)); error != 0) {
         result.CatalogueError = journal.string() + ": " + SystemErrorText(error);
         return result;
     }
     // An old catalogue would name files that are about to change their names.
-    struct stat st {};
-    if (::stat(catalogue.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    if (exists && S_ISREG(st.st_mode)) {
         if (const std::string error = WriteCatalogue(catalogue, {}); !error.empty()) {
             ::unlink(journal.c_str());
             result.CatalogueError = catalogue.string() + ": " + error;
@@ -357,7 +365,7 @@ tCodeResult tCodeGenerator::Carry(const tCodePlan &plan, const std::filesystem::
         if (progress)
             progress(++done, song, error);
     }
-    Finish(catalogue, result);
+    Finish(catalogue, result, stream);
     return result;
 }
 

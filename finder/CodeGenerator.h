@@ -9,7 +9,9 @@
 // (each song's identity on disk, its old and its new name) is written to a
 // journal beside the catalogue and flushed, and an old catalogue there is
 // emptied; the new catalogue is written when the renames are done, and then
-// the journal goes. So the catalogue never names a file that is not there,
+// the journal goes. A catalogue sent to a device or a pipe (/dev/stdout) is
+// a stream that no journal can mend afterwards: it is written at the end
+// with no journal beside it. So the catalogue never names a file that is not there,
 // and a run that finds a journal first finishes the one that was stopped.
 // The journal knows each file by its device and inode number, which a rename
 // keeps: where the file is now is read from the disk, not guessed, whatever
@@ -88,6 +90,7 @@ struct tCatalogueTarget {
     int Error = 0;        // errno, where the problem came with one
     bool Exists = false;  // a file is there, which the user must agree to replace
     bool Pending = false; // a stopped run's journal lies beside it
+    bool Stream = false;  // a device or a pipe: written into, and not journalled
 };
 
 // Looks at the catalogue's place before anything is renamed: its folder must
@@ -141,8 +144,9 @@ private:
     // The catalogue's name of a song file: its name without ".vrd".
     static std::string NameOf(const std::filesystem::path &file);
     // Writes the catalogue of the run's lines; the journal goes once it is
-    // written, and stays (for the next run) when it could not be.
-    void Finish(const std::filesystem::path &catalogue, tCodeResult &result) const;
+    // written, and stays (for the next run) when it could not be. A stream
+    // has no journal.
+    void Finish(const std::filesystem::path &catalogue, tCodeResult &result, bool stream = false) const;
 
     std::function<std::string(std::string_view)> translate_;
 };

@@ -217,6 +217,19 @@ TEST(CodeGenerator, AStoppedRunIsFinishedByTheNextAndTheCatalogueNeverNamesAMiss
     }
 }
 
+TEST(CodeGenerator, APipeIsACatalogueStreamWithoutAJournal)
+{
+    tTempDir dir;
+    const auto pipe = dir / "list";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // Looked at without being opened: opening it would wait for a reader.
+    const tCatalogueTarget target = CheckCatalogueTarget(pipe);
+    EXPECT_EQ(target.Problem, tTargetProblem::None);
+    EXPECT_TRUE(target.Stream);
+    EXPECT_FALSE(target.Exists) << "nothing is replaced, so nothing to agree to";
+    EXPECT_FALSE(target.Pending);
+}
+
 TEST(CodeGenerator, WithoutItsJournalNothingIsRenamed)
 {
     tTempDir dir, out;

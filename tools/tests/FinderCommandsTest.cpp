@@ -112,7 +112,17 @@ TEST(FinderCommands, CodesRefusesABadCatalogueBeforeRenamingAnything)
         if (std::filesystem::is_regular_file(target))
             EXPECT_EQ(test::ReadFileBytes(target), kept);
     }
-    EXPECT_EQ(test::ReadFileBytes(dir / "backup.csv").substr(0, 4), test::ReadFileBytes(songs / "a.vrd").substr(0, 4));
+    // A disk that takes nothing more: the journal can not be written before
+    // the first rename, so none is made.
+    const auto full = RunTool("codes " + Quote(songs) + " -o " + Quote(dir / "full.csv") + " --prefix F",
+                              "trap '' XFSZ; ulimit -f 0; ");
+    EXPECT_EQ(full.Exit, 1);
+    EXPECT_NE(full.Out.find("vocora-tool codes: " + (dir / ".full.csv.journal").string() +
+                            ": File too large; nothing was renamed\n"),
+              std::string::npos)
+        << full.Out;
+    EXPECT_EQ(Folder(songs), before);
+    EXPECT_FALSE(std::filesystem::exists(dir / "full.csv"));
 
     // With --force an old list is replaced.
     const auto run = RunTool("codes " + Quote(songs) + " -o " + Quote(dir / "old.csv") + " --prefix K --force");
