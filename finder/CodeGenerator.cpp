@@ -273,13 +273,20 @@ std::string JournalText(const tCodePlan &plan)
     return text;
 }
 
-// Empty, or why the journal can not be taken as one.
-std::string ParseJournal(const std::string &text, std::vector<tCodeEntry> &songs)
+// Moves the song to its new name unless it has it already; 0 or the errno.
+int MoveToCode(const tCodeEntry &song)
 {
-    if (text.compare(0, kJournalMagic.size(), kJournalMagic) != 0)
+    return song.From == song.To ? 0 : RenameWithoutReplacing(song.From, song.To);
+}
+
+} // namespace
+
+std::string ParseCodeJournal(std::string_view text, std::vector<tCodeEntry> &songs)
+{
+    if (!text.starts_with(kJournalMagic))
         return "not a journal of the code generator";
     std::vector<std::string_view> fields;
-    std::string_view rest = std::string_view(text).substr(kJournalMagic.size());
+    std::string_view rest = text.substr(kJournalMagic.size());
     while (!rest.empty()) {
         const size_t end = rest.find('\0');
         if (end == std::string_view::npos)
@@ -304,14 +311,6 @@ std::string ParseJournal(const std::string &text, std::vector<tCodeEntry> &songs
     }
     return {};
 }
-
-// Moves the song to its new name unless it has it already; 0 or the errno.
-int MoveToCode(const tCodeEntry &song)
-{
-    return song.From == song.To ? 0 : RenameWithoutReplacing(song.From, song.To);
-}
-
-} // namespace
 
 std::string tCodeGenerator::NameOf(const std::filesystem::path &file)
 {
@@ -385,7 +384,7 @@ tCodeResult tCodeGenerator::Resume(const std::filesystem::path &catalogue) const
             ec = std::make_error_code(std::errc::io_error);
     }
     std::vector<tCodeEntry> songs;
-    const std::string problem = ec ? SystemErrorText(ec.value()) : ParseJournal(text, songs);
+    const std::string problem = ec ? SystemErrorText(ec.value()) : ParseCodeJournal(text, songs);
     if (!problem.empty()) {
         result.CatalogueError = journal.string() + ": " + problem;
         result.JournalKept = true;

@@ -151,6 +151,10 @@ private:
     std::function<std::string(std::string_view)> translate_;
 };
 
+// Takes a journal's bytes apart into its songs (names and identities; no
+// records). Empty, or why the bytes are not a journal.
+std::string ParseCodeJournal(std::string_view text, std::vector<tCodeEntry> &songs);
+
 // Renames `from` to `to` without ever replacing a file that is there; 0 or
 // the errno (EEXIST when `to` exists).
 int RenameWithoutReplacing(const std::filesystem::path &from, const std::filesystem::path &to);

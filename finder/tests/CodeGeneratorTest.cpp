@@ -230,6 +230,31 @@ TEST(CodeGenerator, APipeIsACatalogueStreamWithoutAJournal)
     EXPECT_FALSE(target.Pending);
 }
 
+TEST(CodeGenerator, ADamagedJournalIsReportedAndNothingIsRenamed)
+{
+    tTempDir dir, out;
+    WriteSong(dir / "a.vrd", {.Name = "Alpha"});
+    using namespace std::string_literals;
+    const auto catalogue = out / "list.csv";
+    const std::string real = "VOCORA CODE JOURNAL 1\n1\0" "2\0" + (dir / "a.vrd").string() + '\0';
+    const struct {
+        std::string Bytes, Cause;
+    } cases[] = {
+        {"a list of songs\n", "not a journal of the code generator"},
+        {real, "the journal is cut short"},
+        {real + (dir / "K1.vrd").string(), "the journal is cut short"},
+        {"VOCORA CODE JOURNAL 1\nx\0" "2\0a\0b\0"s, "the journal is damaged"},
+    };
+    for (const auto &c : cases) {
+        std::ofstream(CodeJournalPath(catalogue), std::ios::binary) << c.Bytes;
+        const tCodeResult result = tCodeGenerator().Resume(catalogue);
+        EXPECT_EQ(result.CatalogueError, CodeJournalPath(catalogue).string() + ": " + c.Cause);
+        EXPECT_TRUE(result.JournalKept);
+        EXPECT_EQ(Names(dir.Path), std::set<std::string>{"a.vrd"});
+        EXPECT_FALSE(std::filesystem::exists(catalogue));
+    }
+}
+
 TEST(CodeGenerator, WithoutItsJournalNothingIsRenamed)
 {
     tTempDir dir, out;
