@@ -360,7 +360,9 @@ tCodeResult tCodeGenerator::Carry(const tCodePlan &plan, const std::filesystem::
             result.NotRenamed.push_back({song.From, song.To.filename().string(), error});
         else
             ++result.Renamed;
-        result.Lines.push_back(CatalogueLine(NameOf(error ? song.From : song.To), song.Record));
+        // A song that went away since it was read has no row.
+        if (error != ENOENT)
+            result.Lines.push_back(CatalogueLine(NameOf(error ? song.From : song.To), song.Record));
         if (progress)
             progress(++done, song, error);
     }

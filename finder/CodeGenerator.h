@@ -9,13 +9,13 @@
 // (each song's identity on disk, its old and its new name) is written to a
 // journal beside the catalogue and flushed, and an old catalogue there is
 // emptied; the new catalogue is written when the renames are done, and then
-// the journal goes. A catalogue sent to a device or a pipe (/dev/stdout) is
-// a stream that no journal can mend afterwards: it is written at the end
-// with no journal beside it. So the catalogue never names a file that is not there,
+// the journal goes. So the catalogue never names a file that is not there,
 // and a run that finds a journal first finishes the one that was stopped.
 // The journal knows each file by its device and inode number, which a rename
 // keeps: where the file is now is read from the disk, not guessed, whatever
-// moment the stop came.
+// moment the stop came. A catalogue sent to a device or a pipe (/dev/stdout)
+// is a stream that no journal could mend afterwards: it is written at the
+// end with no journal beside it.
 
 #include "document/Records.h"
 

@@ -184,23 +184,27 @@ void TFG::Button2Clicked()
     Button2->setEnabled(false);
     std::vector<std::string> folderErrors;
     const QString folder = Input->text();
-    const auto files = tCodeGenerator::CollectSongs(
-        Native(folder), SubScan->isChecked(),
-        [this](const std::string &name) {
-            Status->setText(Tr("Searching") + " " + QFile::decodeName(QByteArray::fromStdString(name)));
-            QApplication::processEvents();
-        },
-        &folderErrors);
     tCodeOptions options;
     options.Prefix = Prefix->text().toStdString();
     options.StartNumber = StartNum->value();
     options.EndWith = EndFix->text().toStdString();
     options.SubFolders = SubScan->isChecked();
-    const tCodePlan plan = tCodeGenerator::Plan(files, options);
+    const auto makePlan = [&] {
+        folderErrors.clear();
+        const auto files = tCodeGenerator::CollectSongs(
+            Native(folder), options.SubFolders,
+            [this](const std::string &name) {
+                Status->setText(Tr("Searching") + " " + QFile::decodeName(QByteArray::fromStdString(name)));
+                QApplication::processEvents();
+            },
+            &folderErrors);
+        return tCodeGenerator::Plan(files, options);
+    };
+    tCodePlan plan = makePlan();
     QApplication::restoreOverrideCursor();
 
     QString question = Tr("Rename the songs to their codes") + "?\n\n" + Tr("Folder") + ": " + folder;
-    if (SubScan->isChecked())
+    if (options.SubFolders)
         question += " (" + Tr("and its subfolders") + ")";
     question += "\n" + Tr("Songs") + ": " + QString::number(plan.Songs.size()) + "\n" + Tr("Catalogue") + ": " + outText;
     if (target.Exists && !target.Pending)
@@ -219,6 +223,8 @@ void TFG::Button2Clicked()
     if (target.Pending) {
         const tCodeResult resumed = generator.Resume(catalogue);
         catalogueError = QString::fromLocal8Bit(resumed.CatalogueError.c_str());
+        // The stopped run's renames changed the names the plan was made of.
+        plan = makePlan();
     }
     tCodeResult run;
     if (catalogueError.isEmpty()) {

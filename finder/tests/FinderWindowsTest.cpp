@@ -30,6 +30,7 @@
 #include <chrono>
 #include <fstream>
 #include <set>
+#include <stdexcept>
 #include <thread>
 
 namespace vocora {
@@ -289,6 +290,42 @@ TEST_F(FinderWindows, CodeGeneratorRenamesNothingWithoutACatalogueOrWithoutTheUs
         EXPECT_EQ(names(), std::set<std::string>{"01.vrd"});
         EXPECT_TRUE(ReadFileBytes(out / "list.csv").starts_with("\"01\",\"Twinkle\","));
     });
+}
+
+TEST_F(FinderWindows, CodeGeneratorFinishesAStoppedRunBeforeItsOwn)
+{
+    tTempDir dir, out;
+    for (int i = 0; i < 5; ++i)
+        WriteSong(dir / ("song " + std::to_string(i) + ".vrd"), {.Name = "Song " + std::to_string(i)});
+    const auto catalogue = out / "list.csv";
+    // A run stopped after two renames, as a kill leaves it.
+    const auto plan =
+        tCodeGenerator::Plan(tCodeGenerator::CollectSongs(dir.Path, false, {}, nullptr), {.Prefix = "Z"});
+    EXPECT_THROW(tCodeGenerator().Carry(plan, catalogue,
+                                        [](size_t done, const tCodeEntry &, int) {
+                                            if (done == 2)
+                                                throw std::runtime_error("stopped");
+                                        }),
+                 std::runtime_error);
+
+    TFG form;
+    form.show();
+    TypeInto(form.Input, dir.Path);
+    TypeInto(form.OutFile, catalogue);
+    TypeInto(form.Prefix, "Z");
+    test::tBoxAnswerer boxes({Tr("Yes")});
+    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    ASSERT_EQ(boxes.Seen.size(), 2u);
+    EXPECT_TRUE(boxes.Seen[0].Text.contains(Tr("A run that was stopped is finished first")));
+    EXPECT_FALSE(boxes.Seen[0].Text.contains(Tr("The catalogue file exists and will be replaced")));
+    EXPECT_TRUE(boxes.Seen[1].Text.contains(Tr("Songs renamed") + ": 5")) << boxes.Seen[1].Text.toStdString();
+    std::string expected;
+    for (int i = 0; i < 5; ++i) {
+        const std::string code = "Z0" + std::to_string(i + 1);
+        EXPECT_TRUE(std::filesystem::exists(dir / (code + ".vrd"))) << code;
+        expected += "\"" + code + "\",\"Song " + std::to_string(i) + "\",\"\",\"MEDIA File: .mp3\"\r\n";
+    }
+    EXPECT_EQ(ReadFileBytes(catalogue), expected);
 }
 
 TEST_F(FinderWindows, SongSelectorBrowsesSortsAndChoosesWithItsKeys)
