@@ -5,6 +5,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/SystemInfo.h"
+#include "platform/WriteTarget.h"
 
 #include <cerrno>
 #include <charconv>
@@ -38,26 +39,12 @@ int RenameWithoutReplacing(const std::filesystem::path &from, const std::filesys
     return 0;
 }
 
-namespace {
-
-// Replaces `path` by `text` whole, flushed to the disk; 0 or the errno.
-int WriteWhole(const std::filesystem::path &path, const std::string &text)
-{
-    tAtomicFile file;
-    int error = file.Open(path);
-    if (error == 0 && !file.Write(text.data(), text.size()))
-        error = file.LastError();
-    return error != 0 ? error : file.Commit();
-}
-
-} // namespace
-
 std::string WriteCatalogue(const std::filesystem::path &path, const std::vector<std::string> &lines)
 {
     std::string text;
     for (const std::string &line : lines)
         text += line + "\r\n";
-    const int error = WriteWhole(path, text);
+    const int error = WriteFileAtomically(path, text);
     return error == 0 ? std::string() : SystemErrorText(error);
 }
 
@@ -85,7 +72,8 @@ tCatalogueTarget CheckCatalogueTarget(const std::filesystem::path &catalogue)
     // A device or a pipe is written into, never replaced, so its folder
     // (/dev) need not be writable; only a file is opened to see what it
     // holds, as opening a pipe would wait for a writer.
-    if (::stat(catalogue.c_str(), &st) == 0 && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) {
+    const tWriteTarget written = ExamineWriteTarget(catalogue);
+    if (written.Kind == tWriteTargetKind::Stream) {
         target.Stream = true;
         return target;
     }
@@ -94,21 +82,19 @@ tCatalogueTarget CheckCatalogueTarget(const std::filesystem::path &catalogue)
     if (HasSongExtension(catalogue.filename().string()))
         return fail(tTargetProblem::Song);
     target.Pending = ::access(CodeJournalPath(catalogue).c_str(), F_OK) == 0;
-    if (::stat(catalogue.c_str(), &st) != 0)
-        return errno == ENOENT ? target : fail(tTargetProblem::Unreadable, errno);
-    if (S_ISDIR(st.st_mode))
+    if (written.Kind == tWriteTargetKind::Absent)
+        return target;
+    if (written.Error == EISDIR)
         return fail(tTargetProblem::Folder);
-    if (S_ISREG(st.st_mode)) {
-        tSongRecord record;
-        if (QuickReadSongRecord(catalogue, record))
-            return fail(tTargetProblem::Song);
-        // No write permission for anyone is the owner's word that the file
-        // stays as it is, which holds for root as well.
-        if ((st.st_mode & 0222) == 0)
-            return fail(tTargetProblem::ReadOnly);
-        if (::access(catalogue.c_str(), W_OK) != 0)
-            return fail(tTargetProblem::ReadOnly, errno);
-    }
+    if (written.Kind != tWriteTargetKind::RegularFile)
+        return fail(tTargetProblem::Unreadable, written.Error);
+    tSongRecord record;
+    if (QuickReadSongRecord(catalogue, record))
+        return fail(tTargetProblem::Song);
+    // The same rule as every save: a file the user may not write, or one
+    // its owner marked read-only (which holds for root as well).
+    if (written.Error != 0)
+        return fail(tTargetProblem::ReadOnly);
     target.Exists = true;
     return target;
 }
@@ -340,7 +326,7 @@ tCodeResult tCodeGenerator::Carry(const tCodePlan &plan, const std::filesystem::
     const bool stream = exists && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode));
     // The whole plan is on the disk before the first rename.
     const std::filesystem::path journal = CodeJournalPath(catalogue);
-    if (const int error = stream ? 0 : WriteWhole(journal, JournalText(plan)); error != 0) {
+    if (const int error = stream ? 0 : WriteFileAtomically(journal, JournalText(plan)); error != 0) {
         result.CatalogueError = journal.string() + ": " + SystemErrorText(error);
         return result;
     }
