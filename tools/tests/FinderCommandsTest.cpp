@@ -109,8 +109,9 @@ TEST(FinderCommands, CodesRefusesABadCatalogueBeforeRenamingAnything)
         EXPECT_EQ(run.Exit, 1);
         EXPECT_EQ(run.Out, "vocora-tool codes: " + target.string() + ": " + c.Cause + "; nothing was renamed\n");
         EXPECT_EQ(Folder(songs), before);
-        if (std::filesystem::is_regular_file(target))
+        if (std::filesystem::is_regular_file(target)) {
             EXPECT_EQ(test::ReadFileBytes(target), kept);
+        }
     }
     // A disk that takes nothing more: the journal can not be written before
     // the first rename, so none is made.
