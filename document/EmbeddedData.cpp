@@ -1,5 +1,6 @@
 #include "document/EmbeddedData.h"
 
+#include "platform/RegularFile.h"
 #include "platform/SystemInfo.h"
 
 #include <cerrno>
@@ -166,17 +167,22 @@ void LoadExternalFile(const std::filesystem::path &file, tStream &stream, int64_
     stream.clear();
     if (file.empty())
         return;
-    std::FILE *in = std::fopen(file.c_str(), "rbe");
-    if (!in)
+    // A FIFO named as a picture would hang the load; only regular files count.
+    tRegularFile in;
+    if (in.Open(file) != 0 || in.Size() > budget)
         return;
-    struct stat st {};
-    if (::fstat(::fileno(in), &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= budget) {
-        stream.resize(static_cast<size_t>(st.st_size));
-        const size_t got = std::fread(stream.data(), 1, stream.size(), in);
-        stream.resize(got);
-        budget -= static_cast<int64_t>(got);
+    stream.resize(static_cast<size_t>(in.Size()));
+    size_t got = 0;
+    while (got < stream.size()) {
+        const ssize_t n = ::read(in.Fd(), stream.data() + got, stream.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<size_t>(n);
     }
-    std::fclose(in);
+    stream.resize(got);
+    budget -= static_cast<int64_t>(got);
 }
 
 } // namespace vocora

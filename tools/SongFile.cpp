@@ -25,7 +25,11 @@ int SaveSongOrExplain(tVocoraData &song, const std::string &path, tVocoraData::t
     const int result = song.SaveToFile(path, durability);
     if (result == 0)
         return kExitOk;
-    std::cerr << path << ": " << (result > 0 ? SystemErrorText(result) : "error while writing the file") << "\n";
+    std::cerr << path << ": "
+              << (result > 0                    ? SystemErrorText(result)
+                  : result == kOverFormatLimits ? FormatLimitText(song)
+                                                : "error while writing the file")
+              << "\n";
     return kExitSystemError;
 }
 
