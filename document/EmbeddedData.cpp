@@ -165,24 +165,9 @@ std::filesystem::path ExtractMediaToTempFile(tDocumentInput &in, int64_t positio
 void LoadExternalFile(const std::filesystem::path &file, tStream &stream, int64_t &budget)
 {
     stream.clear();
-    if (file.empty())
-        return;
     // A FIFO named as a picture would hang the load; only regular files count.
-    tRegularFile in;
-    if (in.Open(file) != 0 || in.Size() > budget)
-        return;
-    stream.resize(static_cast<size_t>(in.Size()));
-    size_t got = 0;
-    while (got < stream.size()) {
-        const ssize_t n = ::read(in.Fd(), stream.data() + got, stream.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += static_cast<size_t>(n);
-    }
-    stream.resize(got);
-    budget -= static_cast<int64_t>(got);
+    if (!file.empty() && ReadRegularFile(file, budget, stream) == 0)
+        budget -= static_cast<int64_t>(stream.size());
 }
 
 } // namespace vocora
