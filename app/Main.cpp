@@ -18,6 +18,7 @@
 #include "app/Settings.h"
 #include "app/SettingsFile.h"
 #include "services/SettingsStore.h"
+#include "platform/SystemInfo.h"
 #include "services/Translation.h"
 #include "ui/VocoraApplication.h"
 #include "ui/MessageBox.h"
@@ -378,8 +379,10 @@ void TMainCTRL::FilesDropped(const QStringList &files)
         if (loaded)
             RunBatchConsole(&console);
         else
-            ShowMessageBox(Tr("This is not a valid Vocora playlist file..."), Tr("Please Note..."),
-                           MB_ICONEXCLAMATION, this);
+            ShowMessageBox(console.Playlist.LoadFailure.empty() ? Tr("This is not a valid Vocora playlist file...")
+                                                                : Tr("Error loading specified playlist file") +
+                                                                      PlaylistFailureLine(console.Playlist),
+                           Tr("Please Note..."), MB_ICONEXCLAMATION, this);
         return;
     } else {
         QApplication::restoreOverrideCursor();
@@ -417,6 +420,9 @@ int PlaySongFromCommandLine(const QString &file)
     tVocoraData song;
     const int result = song.LoadFromFile(file.toStdString(), true);
     if (result != 0) {
+        // Said where the program was started from too, as tools say it.
+        std::cerr << "vocora: " << file.toStdString() << ": "
+                  << (result > 0 ? SystemErrorText(result) : "not a Vocora song") << "\n";
         const tLoadFailure failure = CommandLineLoadFailure(result);
         ShowMessageBox(QString::fromStdString(failure.Text), QString::fromStdString(failure.Caption),
                        MB_ICONEXCLAMATION);
@@ -469,7 +475,11 @@ int PlayPlaylistFromCommandLine(const QString &file)
 {
     tBatchKaraokeFile playlist;
     if (!playlist.LoadPlaylist(QFile::encodeName(file).toStdString())) {
-        ShowMessageBox(Tr("Unable to play the specified play list, there was an error loading the playlist file"),
+        std::cerr << "vocora: "
+                  << (playlist.LoadFailure.empty() ? file.toStdString() + ": not a Vocora playlist" : playlist.LoadFailure)
+                  << "\n";
+        ShowMessageBox(Tr("Unable to play the specified play list, there was an error loading the playlist file") +
+                           PlaylistFailureLine(playlist),
                        Tr("Batch Play Mode"), MB_ICONEXCLAMATION);
         return 1;
     }
@@ -481,7 +491,8 @@ void OpenBatchConsoleFromCommandLine(const QString &file)
 {
     TBatchPlayConsole console;
     if (!console.LoadPlaylistFile(file)) {
-        ShowMessageBox(Tr("Error loading the specified playlist file"), Tr("Batch Play Mode"), MB_ICONEXCLAMATION);
+        ShowMessageBox(Tr("Error loading the specified playlist file") + PlaylistFailureLine(console.Playlist),
+                       Tr("Batch Play Mode"), MB_ICONEXCLAMATION);
         return;
     }
     tPlaybackScene scene;
@@ -546,6 +557,13 @@ int RunVocora(const std::vector<std::string> &args)
         std::cout << "vocora " << VOCORA_VERSION_STRING << (IsPreReleaseBuild() ? " (pre-release)" : "") << "\n";
         return 0;
     }
+    // A settings file that cannot be read leaves the defaults in force (and
+    // the file as it is), a language file the program in English; say why.
+    if (const std::string why = tSettingsStore().ReadFailure(); !why.empty())
+        std::cerr << "vocora: " << why << "\n";
+    Translator().FontSizeDelta();
+    if (const std::string why = Translator().LoadFailure(); !why.empty())
+        std::cerr << "vocora: " << why << "\n";
     if (ExceptionHandler())
         OfferReportOfPreviousCrash();
     const int result = RunAction(cl);

@@ -1,8 +1,9 @@
 #include "document/DocumentInput.h"
 
+#include "platform/RegularFile.h"
+
 #include <algorithm>
 #include <cerrno>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vocora {
@@ -15,19 +16,16 @@ tDocumentInput::~tDocumentInput()
 
 int tDocumentInput::Open(const std::filesystem::path &path)
 {
-    file_ = std::fopen(path.c_str(), "rbe");
-    if (!file_)
-        return errno ? errno : ENOENT;
-    struct stat st {};
-    if (::fstat(::fileno(file_), &st) != 0)
-        return errno;
-    if (S_ISDIR(st.st_mode))
-        return EISDIR;
     // Only regular files have a size to check reads against.
-    if (!S_ISREG(st.st_mode))
-        return EINVAL;
-    size_ = st.st_size;
+    tRegularFile in;
+    if (const int err = in.Open(path))
+        return err;
+    file_ = ::fdopen(in.Fd(), "rb");
+    if (!file_)
+        return errno;
+    size_ = in.Size();
     budget_ = size_;
+    in.Release();
     return 0;
 }
 

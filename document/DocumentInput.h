@@ -17,7 +17,7 @@ public:
     tDocumentInput(const tDocumentInput &) = delete;
     tDocumentInput &operator=(const tDocumentInput &) = delete;
 
-    // 0 or the errno of opening the file.
+    // 0, the errno of opening the file, or kErrorNotRegularFile.
     int Open(const std::filesystem::path &path);
 
     int64_t Size() const { return size_; }

@@ -1,5 +1,6 @@
 #include "document/EmbeddedData.h"
 
+#include "platform/RegularFile.h"
 #include "platform/SystemInfo.h"
 
 #include <cerrno>
@@ -171,19 +172,9 @@ std::filesystem::path ExtractMediaToTempFile(tDocumentInput &in, int64_t positio
 void LoadExternalFile(const std::filesystem::path &file, tStream &stream, int64_t &budget)
 {
     stream.clear();
-    if (file.empty())
-        return;
-    std::FILE *in = std::fopen(file.c_str(), "rbe");
-    if (!in)
-        return;
-    struct stat st {};
-    if (::fstat(::fileno(in), &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= budget) {
-        stream.resize(static_cast<size_t>(st.st_size));
-        const size_t got = std::fread(stream.data(), 1, stream.size(), in);
-        stream.resize(got);
-        budget -= static_cast<int64_t>(got);
-    }
-    std::fclose(in);
+    // A FIFO named as a picture would hang the load; only regular files count.
+    if (!file.empty() && ReadRegularFile(file, budget, stream) == 0)
+        budget -= static_cast<int64_t>(stream.size());
 }
 
 } // namespace vocora

@@ -2,11 +2,11 @@
 #include "platform/Text.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/RegularFile.h"
 #include "platform/SystemInfo.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
 
 namespace vocora {
 
@@ -34,28 +34,14 @@ bool IsPictureExtension(const std::string &upperExt)
                        [&](const char *ext) { return UpperCase(ext) == upperExt; });
 }
 
-// The largest picture file we read into memory.
-constexpr std::uintmax_t kMaxPictureFileSize = std::uintmax_t{512} << 20;
-
 bool ReadWholeFile(const std::filesystem::path &path, std::vector<uint8_t> &bytes, std::string *error)
 {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        SetError(error, SystemErrorText(ec.value()));
-        return false;
-    }
-    if (size > kMaxPictureFileSize) {
+    const int err = ReadRegularFile(path, kMaxPictureFileSize, bytes);
+    if (err == EFBIG)
         SetError(error, "The file is too large for a picture");
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    bytes.resize(size);
-    if (!in || !in.read(reinterpret_cast<char *>(bytes.data()), static_cast<std::streamsize>(size))) {
-        SetError(error, SystemErrorText(errno ? errno : EIO));
-        return false;
-    }
-    return true;
+    else if (err != 0)
+        SetError(error, SystemErrorText(err));
+    return err == 0;
 }
 
 // The picture type the bytes themselves say, for pictures held in a song

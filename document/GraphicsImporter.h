@@ -19,6 +19,10 @@ using tTranslateFn = std::string (*)(std::string_view);
 inline constexpr const char *kPictureExtensions[] = {".bmp", ".jpg", ".jpeg", ".gif", ".png", ".ico"};
 inline constexpr const char *kAnimationExtension = ".gif";
 
+// The largest picture file read into memory (the pictures of a song, its
+// background, balls and animations).
+inline constexpr int64_t kMaxPictureFileSize = int64_t{512} << 20;
+
 // Open-dialog filters in the "description|patterns|..." form.
 std::string GraphicsFileFilter(tTranslateFn translate = nullptr);
 std::string AnimationFileFilter(tTranslateFn translate = nullptr);

@@ -239,7 +239,11 @@ inline constexpr size_t kTimingSize = 3;
 inline constexpr size_t kPictureRecordSize = 282;
 inline constexpr size_t kOldPictureRecordSize = 281; // files before version 116
 inline constexpr size_t kSlideRecordSize = 13;
+// Counts the file stores in fixed widths: timings of a line in 8 bits, lines
+// of a part and parts of a song in 16 bits, signed.
 inline constexpr int kMaxTimingsPerLine = 255;
+inline constexpr int kMaxLinesPerPart = INT16_MAX;
+inline constexpr int kMaxParts = INT16_MAX;
 
 static_assert(sizeof(tFontRecord) == 38);
 static_assert(sizeof(tFileHeader) == kHeaderSize);

@@ -1,5 +1,7 @@
 #include "document/TemplateManager.h"
 
+#include "document/GraphicsImporter.h"
+
 #include "document/EmbeddedData.h"
 
 #include <algorithm>
@@ -80,7 +82,7 @@ void ApplyAnimationFile(const tByteString<255> &fileName, tAnimationSlot &slot, 
 {
     if (!FileExists(fileName.View()))
         return;
-    int64_t budget = std::numeric_limits<int64_t>::max();
+    int64_t budget = kMaxPictureFileSize;
     LoadExternalFile(std::filesystem::path(fileName.Str()), stream, budget);
     slot.FileName = fileName;
 }

@@ -172,6 +172,10 @@ public:
 // write included (ENOSPC, EFBIG past the format's 32-bit positions), so that
 // the user is told why.
 inline constexpr int kNotADocument = -1;
+// SaveToFile: the song holds more than the file can count (more lines in a
+// part, parts, or timings in a line); nothing was written. FormatLimitText
+// says which.
+inline constexpr int kOverFormatLimits = -2;
 
 class tVocoraData : public tSongRecord {
 public:
@@ -254,6 +258,10 @@ public:
 private:
     void DeleteTempMediaFile();
 };
+
+// Empty when every count of the song fits the file format; else the first
+// count past its limit, and the limit, through `translate`.
+std::string FormatLimitText(const tVocoraData &song, const std::function<std::string(std::string_view)> &translate = {});
 
 // The song record of a document without building one (searching, playlists).
 // Fills all 1699 bytes (zero where the file stores fewer) and answers whether

@@ -4,6 +4,7 @@
 #include "document/VocoraData.h"
 #include "document/EmbeddedData.h"
 #include "platform/CodePage.h"
+#include "platform/RegularFile.h"
 #include "platform/SystemInfo.h"
 
 #include <algorithm>
@@ -345,9 +346,12 @@ class tSongFileView {
 public:
     tSongFileView(int folderFd, const char *name, size_t firstRead) : firstRead_(std::min(firstRead, kMaxFirstRead))
     {
-        fd_ = ::openat(folderFd, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-        if (fd_ < 0)
+        // A FIFO or a device named like a song is not one: opened, it could
+        // block the search or never end.
+        tRegularFile file;
+        if (file.OpenAt(folderFd, name) != 0)
             return;
+        fd_ = file.Release();
         thread_local std::vector<char> buffer(kMaxFirstRead);
         data_ = buffer.data();
         const ssize_t n = ::read(fd_, data_, firstRead_);

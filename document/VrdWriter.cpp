@@ -61,7 +61,7 @@ int32_t tWriter::Here()
 void tWriter::WriteLines(tLyricsData &part)
 {
     for (auto &line : part.Lines) {
-        line->TimingCount = static_cast<uint8_t>(std::min(line->Count(), kMaxTimingsPerLine));
+        line->TimingCount = static_cast<uint8_t>(line->Count()); // within the limit: checked before writing
         Put(line->Record());
         out_.Write(line->Timings.data(), kTimingSize * line->TimingCount);
     }
@@ -217,8 +217,36 @@ int tWriter::Run()
 
 } // namespace
 
+std::string FormatLimitText(const tVocoraData &song, const std::function<std::string(std::string_view)> &translate)
+{
+    const auto tr = [&](std::string_view s) { return translate ? translate(s) : std::string(s); };
+    // "A song part holds at most this many lines: 32767; part 1 has 40000."
+    const auto over = [&](std::string_view limitText, int limit, const std::string &holder, int count) {
+        return tr(limitText) + " " + std::to_string(limit) + "; " + holder + " " + tr("has") + " " +
+               std::to_string(count) + ".";
+    };
+    // A count stored in too few bits would wrap: a song of 40,000 lines would
+    // read back with none.
+    if (song.Count() > kMaxParts)
+        return over("A song holds at most this many parts:", kMaxParts, tr("this song"), song.Count());
+    for (int p = 0; p < song.Count(); ++p) {
+        const tLyricsData &part = *song.GetPart(p);
+        const std::string partName = tr("part") + " " + std::to_string(p + 1);
+        if (part.Count() > kMaxLinesPerPart)
+            return over("A song part holds at most this many lines:", kMaxLinesPerPart, partName, part.Count());
+        for (int i = 0; i < part.Count(); ++i)
+            if (const int timings = part.GetLine(i)->Count(); timings > kMaxTimingsPerLine)
+                return over("A line holds at most this many timings:", kMaxTimingsPerLine,
+                            tr("line") + " " + std::to_string(i + 1) + " " + tr("of") + " " + partName, timings);
+    }
+    return {};
+}
+
 int tVocoraData::SaveToFile(const std::filesystem::path &path, tDurability durability)
 {
+    // Refused before anything is written: the old file stays as it was.
+    if (!FormatLimitText(*this).empty())
+        return kOverFormatLimits;
     tAtomicFile out;
     out.SetSyncOnCommit(durability == tDurability::WaitForDisk);
     if (const int err = out.Open(path))

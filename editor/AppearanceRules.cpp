@@ -1,13 +1,14 @@
 #include "editor/AppearanceRules.h"
 
+#include "document/GraphicsImporter.h"
 #include "platform/AtomicFile.h"
+#include "platform/RegularFile.h"
+#include "platform/SystemInfo.h"
 #include "players/BackEndTable.h"
 #include "render/BallAnimation.h"
 
 #include <array>
 #include <cerrno>
-#include <cstring>
-#include <fstream>
 
 namespace vocora {
 
@@ -157,21 +158,12 @@ tBackgroundControls BackgroundControlsFor(bool enabled, bool holdsEmbeddedPictur
 
 bool LoadFileIntoStream(const std::filesystem::path &file, tStream &stream, std::string &error)
 {
-    stream.clear();
-    std::ifstream in(file, std::ios::binary);
-    std::error_code sizeError;
-    const auto size = std::filesystem::file_size(file, sizeError);
-    if (!in || sizeError) {
-        error = sizeError ? sizeError.message() : std::strerror(errno);
-        return false;
-    }
-    stream.resize(static_cast<size_t>(size));
-    if (!in.read(reinterpret_cast<char *>(stream.data()), static_cast<std::streamsize>(stream.size()))) {
-        error = std::strerror(errno != 0 ? errno : EIO);
-        stream.clear();
-        return false;
-    }
-    return true;
+    const int err = ReadRegularFile(file, kMaxPictureFileSize, stream);
+    if (err == EFBIG)
+        error = "The file is too large for a picture";
+    else if (err != 0)
+        error = SystemErrorText(err);
+    return err == 0;
 }
 
 int SaveStreamToFile(const tStream &stream, const std::filesystem::path &file)

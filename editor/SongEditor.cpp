@@ -1096,7 +1096,9 @@ void TSongEdit::OpenFile(const std::filesystem::path &file, bool pending)
         QApplication::processEvents();
         tSettingsStore store;
         tQtImportForm form(this, store);
-        result.Result = OpenFileByType(file, *song_, ImportProgress(Prog1, Prog2), &form) ? 0 : -1;
+        const tImportResult imported = OpenFileByType(file, *song_, ImportProgress(Prog1, Prog2), &form);
+        result.Result = imported ? 0 : -1;
+        result.ImportFailure = ImportErrorText(imported, TrText);
         ShowProgressPanel(false);
     }
     FinishOpen(result, file, pending, false);
@@ -1106,7 +1108,9 @@ void TSongEdit::FinishOpen(const tOpenResult &result, const std::filesystem::pat
 {
     if (result.Result != 0) {
         fileName_.clear();
-        ShowMessageBox(QtText(OpenFailureText(result.Result, pending, TrText)), Tr("Error"), MB_ICONWARNING, this);
+        const std::string text =
+            result.ImportFailure.empty() ? OpenFailureText(result.Result, pending, TrText) : result.ImportFailure;
+        ShowMessageBox(QtText(text), Tr("Error"), MB_ICONWARNING, this);
         song_->Reset();
     } else if (result.Imported) {
         fileName_.clear();
@@ -1154,7 +1158,7 @@ void TSongEdit::SaveSong()
     if (result == 0)
         ClearChanged();
     else
-        ShowMessageBox(QtText(SaveFailureText(result, TrText)), Tr("Error"), MB_ICONWARNING, this);
+        ShowMessageBox(QtText(SaveFailureText(result, TrText, song_)), Tr("Error"), MB_ICONWARNING, this);
     RebuildRecentMenu();
 }
 
@@ -1178,7 +1182,7 @@ void TSongEdit::SaveSongAs()
         ClearChanged();
         EditorRenameRecentFile(old.string(), target.string());
     } else {
-        ShowMessageBox(QtText(SaveFailureText(result, TrText)), Tr("Error"), MB_ICONWARNING, this);
+        ShowMessageBox(QtText(SaveFailureText(result, TrText, song_)), Tr("Error"), MB_ICONWARNING, this);
     }
     RebuildRecentMenu();
 }
@@ -1241,6 +1245,8 @@ void TSongEdit::ImportFile(tImportCommand command, const std::filesystem::path &
         QString text = Tr(failure);
         if (command == tImportCommand::Kar)
             text += ".";
+        else // the MIDI importer has shown its cause already; these have not
+            text += ":\r\n" + QtText(ImportErrorText(result, TrText));
         ShowMessageBox(text, Tr("Error"), MB_ICONWARNING, this);
         song_->Reset();
     }

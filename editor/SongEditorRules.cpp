@@ -272,8 +272,10 @@ std::string OpenFailureText(int result, bool pending, const tEditorTranslate &tr
            SystemErrorText(result);
 }
 
-std::string SaveFailureText(int result, const tEditorTranslate &translate)
+std::string SaveFailureText(int result, const tEditorTranslate &translate, const tVocoraData *song)
 {
+    if (result == kOverFormatLimits && song)
+        return Tr(translate, "Error saving the file") + ":\r\n" + FormatLimitText(*song, translate);
     if (result < 0)
         return Tr(translate, "An unknown error occured saving the file");
     return Tr(translate, "Error saving the file") + ":\r\n" + SystemErrorText(result);

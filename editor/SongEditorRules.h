@@ -130,13 +130,14 @@ bool MediaTypeNeedsSlideShowQuestion(const tSongRecord &song, int item);
 struct tOpenResult {
     int Result = 0;
     bool Imported = false;
+    std::string ImportFailure; // why an import failed, translated
 };
 bool IsSongFileName(const std::filesystem::path &file);
 // The text for a failed open; `pending` (a file given at start or dropped)
 // leaves the "..." off the not-a-song text.
 std::string OpenFailureText(int result, bool pending, const tEditorTranslate &translate);
-// The text for a failed save.
-std::string SaveFailureText(int result, const tEditorTranslate &translate);
+// The text for a failed save; a song past the file's limits says which limit.
+std::string SaveFailureText(int result, const tEditorTranslate &translate, const tVocoraData *song = nullptr);
 // Save asks for a name first: no name yet, or the file is not one we may
 // write in place (a folder, not writable).
 bool SaveNeedsName(const std::filesystem::path &fileName);

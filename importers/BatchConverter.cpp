@@ -52,7 +52,7 @@ const tConvertOutcome &tBatchConverter::ConvertNext(const tImportProgress &progr
         outcome.Output = BatchOutputName(output_, outcome.Input);
         if (const int rc = song.SaveToFile(outcome.Output, tVocoraData::tDurability::MadeFromSource); rc != 0) {
             outcome.Status = tConvertStatus::WriteFailed;
-            outcome.Message = SystemErrorText(rc);
+            outcome.Message = rc == kOverFormatLimits ? FormatLimitText(song) : SystemErrorText(rc);
         }
     }
     outcomes_.push_back(std::move(outcome));

@@ -180,21 +180,27 @@ void AddImportTiming(std::vector<tTimingMemoryData> &timings, tTimingMemoryData 
 
 namespace vocora {
 
-std::vector<std::u16string_view> SplitTextLines(std::u16string_view text)
+bool tTextLines::Next(std::u16string_view &line)
 {
-    std::vector<std::u16string_view> lines;
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != u'\r' && text[i] != u'\n')
-            continue;
-        lines.push_back(text.substr(start, i - start));
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        lines.push_back(text.substr(start));
-    return lines;
+    if (at_ >= text_.size())
+        return false;
+    size_t end = at_;
+    while (end < text_.size() && text_[end] != u'\r' && text_[end] != u'\n')
+        ++end;
+    line = text_.substr(at_, end - at_);
+    if (end < text_.size() && text_[end] == u'\r' && end + 1 < text_.size() && text_[end + 1] == u'\n')
+        ++end;
+    at_ = end + 1;
+    return true;
+}
+
+size_t tTextLines::Count(std::u16string_view text)
+{
+    size_t count = 0;
+    std::u16string_view line;
+    for (tTextLines lines(text); lines.Next(line);)
+        ++count;
+    return count;
 }
 
 std::optional<int64_t> ParseInteger(std::u16string_view text, bool allowSign)

@@ -59,8 +59,20 @@ void AddImportTiming(std::vector<tTimingMemoryData> &timings, tTimingMemoryData 
 
 namespace vocora {
 
-// The lines of a text file; CR LF, LF and CR all end a line.
-std::vector<std::u16string_view> SplitTextLines(std::u16string_view text);
+// The lines of a text file one after another; CR LF, LF and CR all end a
+// line. No list of them all is made: a file of blank lines costs nothing.
+class tTextLines {
+public:
+    explicit tTextLines(std::u16string_view text) : text_(text) {}
+    // The next line, or false after the last.
+    bool Next(std::u16string_view &line);
+    // How many lines the text holds.
+    static size_t Count(std::u16string_view text);
+
+private:
+    std::u16string_view text_;
+    size_t at_ = 0;
+};
 
 // Decimal digits, optionally signed, blanks around allowed; nothing else.
 std::optional<int64_t> ParseInteger(std::u16string_view text, bool allowSign);

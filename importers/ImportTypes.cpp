@@ -3,6 +3,8 @@
 #include "platform/MappedFile.h"
 #include "platform/SystemInfo.h"
 
+#include <cerrno>
+
 namespace vocora {
 
 std::string ImportErrorText(const tImportResult &result, const tTranslate &translate)
@@ -13,6 +15,9 @@ std::string ImportErrorText(const tImportResult &result, const tTranslate &trans
     case tImportError::None:
         return {};
     case tImportError::CannotOpen:
+        // "Not found" says it all; any other cause is named.
+        if (result.SystemError != 0 && result.SystemError != ENOENT)
+            return tr("File was not found or could not be opened") + ": " + systemText();
         return tr("File was not found or could not be opened") + ".";
     case tImportError::Corrupt:
         return tr("File is corrupt or incomplete") + ".";
@@ -36,6 +41,17 @@ std::string ImportErrorText(const tImportResult &result, const tTranslate &trans
         return tr("Error loading the specified file") + ": " + systemText();
     case tImportError::UnknownType:
         return tr("This type of file cannot be imported") + ".";
+    case tImportError::NoTimedLyrics:
+        return tr("no timed lyrics found");
+    case tImportError::FileTooLarge:
+        return tr("The file is larger than") + " " + std::to_string(result.Limit >> 20) + " MB, " +
+               tr("the most a file of this kind may hold") + ".";
+    case tImportError::TooManyLines:
+        return tr("A song part holds at most this many lines:") + " " + std::to_string(result.Limit) + "; " +
+               tr("this file has more") + ".";
+    case tImportError::TooManyEvents:
+        return tr("The file holds more than") + " " + std::to_string(result.Limit) + " " +
+               tr("lyric and tempo events, more than a song can use") + ".";
     }
     return {};
 }
@@ -44,8 +60,10 @@ tImportResult ImportTextFile(const std::filesystem::path &file, tVocoraData &son
                              tImportForm *form, tBytesImporter importer)
 {
     tMappedFile bytes;
-    if (const int err = bytes.Open(file, kMaxImportFileSize)) {
+    if (const int err = bytes.Open(file, kMaxLyricsFileSize)) {
         song.Reset();
+        if (err == EFBIG)
+            return {tImportError::FileTooLarge, err, kMaxLyricsFileSize};
         return {tImportError::CannotRead, err};
     }
     return importer(bytes.Bytes(), file, song, progress, form);

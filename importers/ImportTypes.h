@@ -51,11 +51,20 @@ enum class tImportError {
     NotADocument,
     LoadFailed,
     UnknownType,
+    // An LRC or KOK file without a single timed lyric line (empty, or not
+    // lyrics at all).
+    NoTimedLyrics,
+    // Past what a file of its kind can sensibly hold (Limit: bytes), or past
+    // what a song can hold (Limit: lines of a part; events of a MIDI file).
+    FileTooLarge,
+    TooManyLines,
+    TooManyEvents,
 };
 
 struct tImportResult {
     tImportError Error = tImportError::None;
     int SystemError = 0; // errno where one applies
+    int64_t Limit = 0;   // the limit a file went past
     explicit operator bool() const { return Error == tImportError::None; }
 };
 
@@ -66,14 +75,21 @@ std::string ImportErrorText(const tImportResult &result, const tTranslate &trans
 
 namespace vocora {
 
-// Files larger than this are not karaoke files of any kind the importers read.
-inline constexpr int64_t kMaxImportFileSize = int64_t{256} << 20;
+// The largest files the importers read. An LRC or KOK file holds a song's
+// text with its times: a part of the most lines a song can hold, each of the
+// longest text with a time for every word, is far below this.
+inline constexpr int64_t kMaxLyricsFileSize = int64_t{16} << 20;
+
+// The lines one song part holds: the file format stores their count in 16
+// bits, signed.
+inline constexpr int kMaxImportedLines = kMaxLinesPerPart;
 
 // An importer of a text format working on the file's bytes.
 using tBytesImporter = tImportResult (*)(std::string_view bytes, const std::filesystem::path &fileName,
                                          tVocoraData &song, const tImportProgress &progress, tImportForm *form);
 // Reads the file and hands it to `importer`; a file that cannot be read
-// resets the song and fails with CannotRead, showing nothing.
+// resets the song and fails with CannotRead (FileTooLarge past
+// kMaxLyricsFileSize), showing nothing.
 tImportResult ImportTextFile(const std::filesystem::path &file, tVocoraData &song, const tImportProgress &progress,
                              tImportForm *form, tBytesImporter importer);
 

@@ -37,7 +37,16 @@ struct tBuiltLine {
     std::vector<tTimingMemoryData> Timings;
 };
 
-tBuiltLine ReadLine(std::u16string_view rest, const tBuiltLine *previous)
+// Whether a unit's time is written in numbers ("12,50"), as opposed to text
+// that merely stands between two semicolons.
+bool IsWrittenTime(std::u16string_view text)
+{
+    const size_t comma = text.find(u',');
+    return ParseInteger(text.substr(0, comma), true) &&
+           (comma == std::u16string_view::npos || ParseInteger(text.substr(comma + 1), true));
+}
+
+tBuiltLine ReadLine(std::u16string_view rest, const tBuiltLine *previous, bool &timed)
 {
     tBuiltLine line;
     bool first = true;
@@ -47,7 +56,9 @@ tBuiltLine ReadLine(std::u16string_view rest, const tBuiltLine *previous)
         if (timeEnd == std::u16string_view::npos)
             break;
         const auto syllable = rest.substr(0, end);
-        const int64_t time = SyllableTime(rest.substr(end + 1, timeEnd - end - 1));
+        const auto timeText = rest.substr(end + 1, timeEnd - end - 1);
+        const int64_t time = SyllableTime(timeText);
+        timed = timed || IsWrittenTime(timeText);
         rest.remove_prefix(timeEnd + 1);
 
         if (!line.Text.empty() && line.Text.back() != u' ' && (syllable.empty() || syllable.front() != u' '))
@@ -92,15 +103,28 @@ tImportResult ImportKokBytes(std::string_view bytes, const std::filesystem::path
     if (progress)
         progress(song, 0, kStageCount, 0, kStartItems);
     const std::u16string text = DecodeTextFile(bytes);
-    const auto textLines = SplitTextLines(text);
     std::vector<tBuiltLine> lines;
-    const int count = static_cast<int>(textLines.size());
-    for (int i = 0; i < count; ++i) {
+    // At least one syllable with its time: an empty file, or one of other
+    // text, makes no song.
+    bool timed = false;
+    const int count = static_cast<int>(tTextLines::Count(text));
+    tTextLines textLines(text);
+    std::u16string_view textLine;
+    for (int i = 0; textLines.Next(textLine); ++i) {
         if (progress)
             progress(song, 1, kStageCount, i, count);
-        const auto trimmed = TrimBlanks(textLines[static_cast<size_t>(i)]);
-        if (!trimmed.empty())
-            lines.push_back(ReadLine(trimmed, lines.empty() ? nullptr : &lines.back()));
+        const auto trimmed = TrimBlanks(textLine);
+        if (trimmed.empty())
+            continue;
+        if (lines.size() == static_cast<size_t>(kMaxImportedLines)) {
+            song.Reset();
+            return {tImportError::TooManyLines, 0, kMaxImportedLines};
+        }
+        lines.push_back(ReadLine(trimmed, lines.empty() ? nullptr : &lines.back(), timed));
+    }
+    if (!timed) {
+        song.Reset();
+        return {tImportError::NoTimedLyrics, 0};
     }
 
     for (const auto &line : lines)

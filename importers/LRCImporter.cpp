@@ -21,6 +21,10 @@ constexpr int64_t kRevealLead = 3;
 constexpr int64_t kLitLead = 1;
 // An enhanced line's last word stays lit this long when the next line is far off.
 constexpr int64_t kLastWordLength = 1000;
+// Every time tag makes a line unless another tag has its time or its text is
+// empty (a tag that only ends the line before): a file with four times more
+// tags than a part can hold lines is past anything a song could take.
+constexpr size_t kMaxTimeTags = 4 * static_cast<size_t>(kMaxImportedLines);
 
 struct tWordTime {
     size_t Position; // characters of the text before the word
@@ -116,11 +120,11 @@ void FillTimings(tTimingsLineType &line, const tEntry &entry, size_t length, int
 class tLrcReader {
 public:
     tLrcReader(tVocoraData &song, const tImportProgress &progress) : song_(song), progress_(progress) {}
-    bool Read(std::u16string_view text);
-    void Build();
+    tImportError Read(std::u16string_view text);
+    tImportError Build();
 
 private:
-    bool ReadTimeLine(std::u16string_view line);
+    tImportError ReadTimeLine(std::u16string_view line);
 
     tVocoraData &song_;
     const tImportProgress &progress_;
@@ -129,20 +133,21 @@ private:
     std::vector<tEntry> entries_;
 };
 
-bool tLrcReader::Read(std::u16string_view text)
+tImportError tLrcReader::Read(std::u16string_view text)
 {
-    const auto lines = SplitTextLines(text);
-    const int count = static_cast<int>(lines.size());
-    for (int i = 0; i < count; ++i) {
+    const int count = static_cast<int>(tTextLines::Count(text));
+    tTextLines lines(text);
+    std::u16string_view textLine;
+    for (int i = 0; lines.Next(textLine); ++i) {
         if (progress_)
             progress_(song_, 1, kStageCount, i, count);
-        const auto line = TrimBlanks(lines[static_cast<size_t>(i)]);
+        const auto line = TrimBlanks(textLine);
         if (line.empty() || line.front() != u'[')
             continue;
         const auto rest = line.substr(1);
         if (!rest.empty() && rest.front() >= u'0' && rest.front() <= u'9') {
-            if (!ReadTimeLine(line))
-                return false;
+            if (const tImportError error = ReadTimeLine(line); error != tImportError::None)
+                return error;
             continue;
         }
         // A header tag: "[name:value]". Only the title, the artist and the
@@ -162,10 +167,10 @@ bool tLrcReader::Read(std::u16string_view text)
             offset_ = ParseInteger(value, true).value_or(0);
         }
     }
-    return true;
+    return tImportError::None;
 }
 
-bool tLrcReader::ReadTimeLine(std::u16string_view line)
+tImportError tLrcReader::ReadTimeLine(std::u16string_view line)
 {
     std::vector<int64_t> times;
     size_t pos = 0;
@@ -175,7 +180,9 @@ bool tLrcReader::ReadTimeLine(std::u16string_view line)
                                                                                   : close - pos - 1);
         const auto time = ParseTime(tag);
         if (!time)
-            return false;
+            return tImportError::BadTimeTag;
+        if (entries_.size() + times.size() == kMaxTimeTags)
+            return tImportError::TooManyLines;
         times.push_back(*time);
         pos = close == std::u16string_view::npos ? line.size() : close + 1;
     }
@@ -183,13 +190,14 @@ bool tLrcReader::ReadTimeLine(std::u16string_view line)
     std::u16string text(TrimBlanks(lastClose == std::u16string_view::npos ? std::u16string_view{}
                                                                            : line.substr(lastClose + 1)));
     auto words = std::make_shared<const std::vector<tWordTime>>(TakeWordTags(text, times.empty() ? 0 : times[0]));
-    text = std::u16string(TrimBlanks(text));
+    // Each tag keeps its own copy of the text: no more of it than a line holds.
+    text = std::u16string(TrimBlanks(text).substr(0, kLineTextCapacity));
     for (const int64_t t : times)
         entries_.push_back({t, text, words});
-    return true;
+    return tImportError::None;
 }
 
-void tLrcReader::Build()
+tImportError tLrcReader::Build()
 {
     for (auto &e : entries_)
         e.Time = std::max<int64_t>(0, e.Time - offset_);
@@ -232,7 +240,9 @@ void tLrcReader::Build()
         const int64_t next = nextTimes[static_cast<size_t>(i)];
         if (entry.Time <= lastTime || entry.Text.empty())
             continue;
-        const auto text = std::u16string_view(entry.Text).substr(0, kLineTextCapacity);
+        if (part.Count() == kMaxImportedLines)
+            return tImportError::TooManyLines;
+        const auto text = std::u16string_view(entry.Text);
         tTimingsLineType *line = part.AddLine();
         StoreLineText(song_, *line, text);
         line->StartTime = static_cast<int32_t>(std::min<int64_t>(entry.Time, INT32_MAX));
@@ -240,6 +250,7 @@ void tLrcReader::Build()
         FillTimings(*line, entry, text.size(), next);
         lastTime = entry.Time;
     }
+    return part.Count() == 0 ? tImportError::NoTimedLyrics : tImportError::None;
 }
 
 std::u16string SongText(const tVocoraData &song, std::u16string wide, const std::string &ansi)
@@ -264,11 +275,13 @@ tImportResult ImportLrcBytes(std::string_view bytes, const std::filesystem::path
 {
     song.Reset();
     tLrcReader reader(song, progress);
-    if (!reader.Read(DecodeTextFile(bytes))) {
+    tImportError error = reader.Read(DecodeTextFile(bytes));
+    if (error == tImportError::None)
+        error = reader.Build();
+    if (error != tImportError::None) {
         song.Reset();
-        return {tImportError::BadTimeTag, 0};
+        return {error, 0, error == tImportError::TooManyLines ? kMaxImportedLines : 0};
     }
-    reader.Build();
     if (progress)
         progress(song, 3, kStageCount, 1, 1);
     if (form)

@@ -22,6 +22,9 @@ namespace {
 
 constexpr int kStageCount = 8;
 constexpr int kMaxLyricTracks = 99;
+// Lyric, text and tempo events kept from the whole file. A karaoke song has a
+// few thousand syllables; a file past this is no song, however small it is.
+constexpr size_t kMaxKeptEvents = size_t{1} << 18;
 constexpr size_t kLineTextCapacity = decltype(tLineRecord::LineTextLow)::Capacity;
 constexpr size_t kPartNameCapacity = decltype(tPartHeaderRecord::PartName)::Capacity;
 // Ticks are written with nine digits where the entries are sorted as text.
@@ -70,7 +73,9 @@ std::string_view AsText(std::span<const uint8_t> bytes)
     return {reinterpret_cast<const char *>(bytes.data()), bytes.size()};
 }
 
-std::vector<tTrackEntry> ConvertTrack(std::span<const uint8_t> track)
+// The events of one track the importer keeps, at most `allowance` of them;
+// `over` tells when the track holds more.
+std::vector<tTrackEntry> ConvertTrack(std::span<const uint8_t> track, size_t allowance, bool &over)
 {
     std::vector<tTrackEntry> entries;
     // Every meta event starts with an 0xFF byte: room for all of them at once
@@ -79,13 +84,15 @@ std::vector<tTrackEntry> ConvertTrack(std::span<const uint8_t> track)
     for (const uint8_t *at = track.data(), *end = at + track.size();
          (at = static_cast<const uint8_t *>(std::memchr(at, 0xFF, static_cast<size_t>(end - at)))); ++at)
         ++metas;
-    entries.reserve(metas);
+    entries.reserve(std::min(metas, allowance + 1));
     tMidiTrackReader reader(track);
     uint64_t tick = 0;
     uint32_t lastTextTick = UINT32_MAX;
     int textsAtTick = 0;
     tMidiEvent e;
     for (uint64_t passed; reader.NextMeta(e, passed);) {
+        if (entries.size() > allowance)
+            break;
         tick = std::min<uint64_t>(tick + passed, kMaxTick);
         const auto t = static_cast<uint32_t>(tick);
         const std::string_view text = AsText(e.Body);
@@ -116,6 +123,7 @@ std::vector<tTrackEntry> ConvertTrack(std::span<const uint8_t> track)
             break;
         }
     }
+    over = entries.size() > allowance;
     return entries;
 }
 
@@ -173,6 +181,7 @@ struct tBuiltPart {
     bool HasCurrent = false;
     std::u16string PendingName;
     bool Used = false;
+    bool TooManyLines = false; // a line more than a song part holds was due
 };
 
 void CloseLine(tBuiltLine &line, int64_t now)
@@ -204,6 +213,10 @@ void AddText(tBuiltPart &part, std::u16string_view text, int64_t now)
     if (text.empty())
         return;
     if (part.NewLinePending) {
+        if (part.Lines.size() == static_cast<size_t>(kMaxImportedLines)) {
+            part.TooManyLines = true;
+            return;
+        }
         if (part.HasCurrent)
             CloseLine(part.Lines.back(), now);
         part.Lines.emplace_back();
@@ -341,9 +354,14 @@ tImportResult tMidiImport::Run()
     const int trackCount = static_cast<int>(midi_.Tracks.size());
     tracks_.reserve(midi_.Tracks.size());
     tEncodingDetector detector;
+    size_t kept = 0;
     for (int i = 0; i < trackCount; ++i) {
         Report(2, i, trackCount);
-        tracks_.push_back(ConvertTrack(midi_.Tracks[static_cast<size_t>(i)]));
+        bool over = false;
+        tracks_.push_back(ConvertTrack(midi_.Tracks[static_cast<size_t>(i)], kMaxKeptEvents - kept, over));
+        kept += tracks_.back().size();
+        if (over)
+            return Fail({tImportError::TooManyEvents, 0, static_cast<int64_t>(kMaxKeptEvents)});
         for (const auto &e : tracks_.back())
             if (e.Kind != tEntryKind::Tempo && e.Kind != tEntryKind::SmpteOffset)
                 detector.Add(e.Text);
@@ -359,6 +377,8 @@ tImportResult tMidiImport::Run()
     Report(5, 0, 1);
     Sort();
     Time();
+    if (std::any_of(parts_.begin(), parts_.end(), [](const tBuiltPart &p) { return p.TooManyLines; }))
+        return Fail({tImportError::TooManyLines, 0, kMaxImportedLines});
     Report(7, 0, 1);
     CleanUp(parts_);
     if (parts_.empty())
@@ -377,8 +397,10 @@ tImportResult tMidiImport::Run()
 
 tImportResult tMidiImport::RunFile()
 {
-    if (const int err = file_.Open(fileName_, kMaxImportFileSize)) {
+    if (const int err = file_.Open(fileName_, kMaxMidiFileSize)) {
         song_.Reset();
+        if (err == EFBIG)
+            return Fail({tImportError::FileTooLarge, err, kMaxMidiFileSize});
         return Fail({tImportError::CannotOpen, err});
     }
     bytes_ = file_.Bytes();

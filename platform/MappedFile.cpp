@@ -1,9 +1,8 @@
 #include "platform/MappedFile.h"
 
-#include <fcntl.h>
+#include "platform/RegularFile.h"
+
 #include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <utility>
@@ -41,29 +40,21 @@ void tMappedFile::Close()
 int tMappedFile::Open(const std::filesystem::path &file, int64_t maxSize)
 {
     Close();
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    tRegularFile in;
+    if (const int err = in.Open(file))
+        return err;
+    if (in.Size() > maxSize)
+        return EFBIG;
+    if (in.Size() == 0)
+        return 0;
+    // Populated at once: one call instead of a fault for every page.
+    const auto size = static_cast<size_t>(in.Size());
+    void *data = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, in.Fd(), 0);
+    if (data == MAP_FAILED)
         return errno;
-    struct stat st {};
-    int err = 0;
-    if (::fstat(fd, &st) != 0)
-        err = errno;
-    else if (S_ISDIR(st.st_mode))
-        err = EISDIR;
-    else if (!S_ISREG(st.st_mode))
-        err = EINVAL;
-    else if (st.st_size > maxSize)
-        err = EFBIG;
-    else if (st.st_size > 0) {
-        // Populated at once: one call instead of a fault for every page.
-        void *data = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-        if (data == MAP_FAILED)
-            err = errno;
-        else
-            data_ = data, size_ = static_cast<size_t>(st.st_size);
-    }
-    ::close(fd);
-    return err;
+    data_ = data;
+    size_ = size;
+    return 0;
 }
 
 } // namespace vocora

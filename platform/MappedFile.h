@@ -19,9 +19,9 @@ public:
     tMappedFile(tMappedFile &&other) noexcept;
     tMappedFile &operator=(tMappedFile &&other) noexcept;
 
-    // Maps the regular file; 0 or the errno (EISDIR for a folder, EINVAL for
-    // what is not a regular file, EFBIG past maxSize). An empty file maps to
-    // no bytes.
+    // Maps the regular file; 0 or the errno (EISDIR for a folder,
+    // kErrorNotRegularFile for what is not a regular file, EFBIG past
+    // maxSize). An empty file maps to no bytes.
     int Open(const std::filesystem::path &file, int64_t maxSize);
     std::string_view Bytes() const { return {static_cast<const char *>(data_), size_}; }
 

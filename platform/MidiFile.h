@@ -11,6 +11,10 @@
 
 namespace vocora {
 
+// The largest MIDI file read: music as notes, the longest karaoke files a
+// few hundred kilobytes.
+inline constexpr int64_t kMaxMidiFileSize = int64_t{32} << 20;
+
 // The reader's error codes.
 enum : int { kMidiOk = 0, kMidiCannotOpen = 1, kMidiCorrupt = 2, kMidiNotMidi = 3, kMidiTruncated = 4 };
 

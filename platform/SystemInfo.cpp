@@ -64,6 +64,8 @@ std::string SystemErrorText(int code, std::string (*translate)(std::string_view)
         const std::string unknown = translate ? translate("Unknown Error") : std::string("Unknown Error");
         return unknown + " (" + std::to_string(code) + ")";
     }
+    if (code == kErrorNotRegularFile)
+        return "not a regular file";
     return std::system_category().message(code);
 }
 

@@ -24,8 +24,13 @@ std::filesystem::path PrivateTempFolder(std::string &problem);
 // Milliseconds since the system started, wrapping at 2^32 like GetTickCount.
 uint32_t TickCount();
 
-// The system's message for an error code (errno value). A negative code gives
-// "Unknown Error (code)", with "Unknown Error" passed through `translate`.
+// An error of our own beside the errno values: a FIFO, a device or a socket
+// named where a file is to be read (see platform/RegularFile.h).
+inline constexpr int kErrorNotRegularFile = 0x10000;
+
+// The system's message for an error code (errno value, or kErrorNotRegularFile:
+// "not a regular file"). A negative code gives "Unknown Error (code)", with
+// "Unknown Error" passed through `translate`.
 std::string SystemErrorText(int code, std::string (*translate)(std::string_view) = nullptr);
 
 } // namespace vocora

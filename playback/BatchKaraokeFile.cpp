@@ -1,37 +1,35 @@
 #include "playback/BatchKaraokeFile.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/RegularFile.h"
+#include "platform/SystemInfo.h"
 
-#include <cstring>
-#include <fstream>
-#include <sstream>
+#include <cerrno>
+#include <string_view>
 
 namespace vocora {
 namespace {
 
 constexpr size_t kHeaderLength = 23;
-// A playlist is a short text; anything larger is not one.
-constexpr std::streamsize kMaxPlaylistBytes = 64 << 20;
+// A playlist is a short text: a night's songs, or at most a whole library.
+constexpr int64_t kMaxPlaylistBytes = int64_t{16} << 20;
+constexpr size_t kMaxPlaylistEntries = 100000;
 
-// Lines as a string list reads them: CR, LF or CR LF end a line.
-std::vector<std::string> SplitLines(const std::string &text)
+// The next line as a string list reads them (CR, LF or CR LF end a line; a
+// last line without an end counts when it is not empty). False after the last.
+bool NextLine(std::string_view text, size_t &at, std::string_view &line)
 {
-    std::vector<std::string> lines;
-    std::string line;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(line);
-            line.clear();
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        } else {
-            line += c;
-        }
+    if (at >= text.size())
+        return false;
+    const size_t end = text.find_first_of("\r\n", at);
+    if (end == std::string_view::npos) {
+        line = text.substr(at);
+        at = text.size();
+        return true;
     }
-    if (!line.empty())
-        lines.push_back(line);
-    return lines;
+    line = text.substr(at, end - at);
+    at = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+    return true;
 }
 
 } // namespace
@@ -46,22 +44,31 @@ void tBatchKaraokeFile::Reset()
 bool tBatchKaraokeFile::LoadPlaylist(const std::filesystem::path &fileName)
 {
     Entries.clear();
-    std::ifstream in(fileName, std::ios::binary);
-    std::error_code ec;
-    if (!in || !std::filesystem::is_regular_file(fileName, ec) ||
-        std::filesystem::file_size(fileName, ec) > static_cast<uintmax_t>(kMaxPlaylistBytes))
+    LoadFailure.clear();
+    const std::string name = fileName.filename().string() + ": ";
+    std::string text;
+    if (const int error = ReadRegularFile(fileName, kMaxPlaylistBytes, text)) {
+        LoadFailure = name + (error == EFBIG ? "larger than " + std::to_string(kMaxPlaylistBytes >> 20) +
+                                                   " MB, the most a playlist may hold"
+                                             : SystemErrorText(error));
         return false;
-    std::stringstream text;
-    text << in.rdbuf();
-    std::vector<std::string> lines = SplitLines(text.str());
-    if (lines.empty())
+    }
+    size_t at = 0;
+    std::string_view header;
+    if (!NextLine(text, at, header))
         return false;
-    const std::string &header = lines.front();
     if (header.size() < kHeaderLength || header.compare(0, kHeaderLength, kPlaylistHeader) != 0)
         return false;
+    for (std::string_view line; NextLine(text, at, line);) {
+        if (Entries.size() == kMaxPlaylistEntries) {
+            Entries.clear();
+            LoadFailure = name + "more than " + std::to_string(kMaxPlaylistEntries) + " songs, the most a playlist may hold";
+            return false;
+        }
+        Entries.emplace_back(line);
+    }
     Shuffle = header.size() > kHeaderLength && header[kHeaderLength] == '1';
     SecondFlag = header.size() > kHeaderLength + 1 && header[kHeaderLength + 1] == '1';
-    Entries.assign(lines.begin() + 1, lines.end());
     return true;
 }
 

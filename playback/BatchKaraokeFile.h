@@ -15,6 +15,11 @@ public:
     bool Shuffle = false;
     bool SecondFlag = false; // kept from the file and written back
 
+    // Why the last LoadPlaylist failed to read the file ("list.vpl: not a
+    // regular file"); empty when it read it (a file that is no playlist
+    // leaves it empty too).
+    std::string LoadFailure;
+
     void Reset();
     bool LoadPlaylist(const std::filesystem::path &fileName);
     // Written beside the target and renamed over it when complete.

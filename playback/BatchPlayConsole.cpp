@@ -238,6 +238,11 @@ bool TBatchPlayConsole::ConfirmUnsaved(const char *question)
     return Saved || Ask(Tr("Save Warning"), Tr("Your current playlist has not been saved") + ", " + Tr(question));
 }
 
+QString PlaylistFailureLine(const tBatchKaraokeFile &playlist)
+{
+    return playlist.LoadFailure.empty() ? QString() : "\n" + QString::fromStdString(playlist.LoadFailure);
+}
+
 bool TBatchPlayConsole::LoadPlaylistFile(const QString &file)
 {
     const bool loaded = Playlist.LoadPlaylist(PathBytes(file));
@@ -284,8 +289,8 @@ void TBatchPlayConsole::FilesDropped(const QStringList &files)
             if (!ConfirmUnsaved("load a new list?"))
                 return;
             if (!LoadPlaylistFile(file))
-                ShowMessageBox(Tr("Error loading specified playlist file"), Tr("Playlist Error"), MB_ICONEXCLAMATION,
-                               this);
+                ShowMessageBox(Tr("Error loading specified playlist file") + PlaylistFailureLine(Playlist),
+                               Tr("Playlist Error"), MB_ICONEXCLAMATION, this);
             return;
         }
         if (IsSongFile(file))
@@ -315,7 +320,8 @@ void TBatchPlayConsole::LoadButtonClicked()
     if (file.isEmpty())
         return;
     if (!LoadPlaylistFile(file))
-        ShowMessageBox(Tr("Error loading specified playlist file"), Tr("Playlist Error"), MB_ICONEXCLAMATION, this);
+        ShowMessageBox(Tr("Error loading specified playlist file") + PlaylistFailureLine(Playlist), Tr("Playlist Error"),
+                       MB_ICONEXCLAMATION, this);
 }
 
 void TBatchPlayConsole::SaveButtonClicked()

@@ -17,6 +17,10 @@ class QTreeWidgetItem;
 
 namespace vocora {
 
+// The line a message about a playlist that did not load ends with: why the
+// file could not be read ("\nlist.vpl: not a regular file"), or nothing.
+QString PlaylistFailureLine(const tBatchKaraokeFile &playlist);
+
 class TBatchPlayConsole : public tFullSkinnedForm {
     Q_OBJECT
 public:

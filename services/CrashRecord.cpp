@@ -1,17 +1,21 @@
 #include "services/CrashRecord.h"
 
+#include "platform/RegularFile.h"
+
 #include <array>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
+#include <cerrno>
+#include <sstream>
 #include <unistd.h>
 
 namespace vocora {
 namespace {
 
 constexpr std::array kFatalSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int64_t kMaxCrashRecordSize = 4096;
 
 // Filled before any handler can run; the handler only reads them.
 char gRecordPath[4096];
@@ -96,9 +100,15 @@ void InstallCrashRecorder(const std::string &path, const std::string &version)
 
 std::optional<tCrashRecord> TakeCrashRecord(const std::string &path)
 {
-    std::ifstream in(path);
-    if (!in)
+    // The record is three short lines; anything else at its place is not one
+    // of ours (and a FIFO there would hang the start).
+    std::string text;
+    const int error = ReadRegularFile(path, kMaxCrashRecordSize, text);
+    if (error == EFBIG)
+        std::remove(path.c_str());
+    if (error != 0)
         return std::nullopt;
+    std::istringstream in(text);
     tCrashRecord record;
     std::string word;
     while (in >> word) {
@@ -109,7 +119,6 @@ std::optional<tCrashRecord> TakeCrashRecord(const std::string &path)
         else if (word == "version")
             in >> record.Version;
     }
-    in.close();
     std::remove(path.c_str());
     if (record.Signal <= 0)
         return std::nullopt;

@@ -3,11 +3,13 @@
 #include "document/TemplateManager.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
+#include "platform/RegularFile.h"
+#include "platform/SystemInfo.h"
 #include "platform/Text.h"
 
 #include <charconv>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -19,6 +21,11 @@ namespace vocora {
 namespace fs = std::filesystem;
 
 namespace {
+
+// What a settings file can sensibly hold: a few hundred values, templates
+// and recent files included, in well under a megabyte.
+constexpr int64_t kMaxSettingsFileSize = int64_t{16} << 20;
+constexpr size_t kMaxSettingsValues = 65536;
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 constexpr std::string_view kByteArrayOpen = "@ByteArray(";
@@ -273,13 +280,18 @@ std::string UnescapeFileName(std::string_view name)
     return out;
 }
 
-tValueMap ParseFile(const std::string &content)
+// False when the file holds more than kMaxSettingsValues values.
+bool ParseFile(const std::string &content, tValueMap &values)
 {
-    tValueMap values;
+    values.clear();
     std::string section;
     std::istringstream lines(content);
     std::string line;
     while (std::getline(lines, line)) {
+        if (values.size() > kMaxSettingsValues) {
+            values.clear();
+            return false;
+        }
         const std::string t = Trim(line);
         if (t.empty() || t[0] == ';' || t[0] == '#')
             continue;
@@ -302,7 +314,7 @@ tValueMap ParseFile(const std::string &content)
         v.Bytes = std::move(decoded.Bytes);
         values[section.empty() ? name : section + "/" + name] = std::move(v);
     }
-    return values;
+    return values.size() <= kMaxSettingsValues;
 }
 
 std::string FormatFile(const tValueMap &values)
@@ -370,6 +382,9 @@ struct tSettingsFileState {
     std::vector<tChange> Pending;
     tFileStamp Stamp;
     bool Loaded = false;
+    // Why the file could not be read (0: it was, or there is none yet). A
+    // file we cannot read is not written over either.
+    int ReadError = 0;
 
     // Reads the file again when it changed on disk, keeping this process's
     // pending changes on top of what it holds now.
@@ -378,10 +393,14 @@ struct tSettingsFileState {
         const tFileStamp now = StampOf(File);
         if (Loaded && now == Stamp)
             return;
-        std::ifstream in(File, std::ios::binary);
-        std::ostringstream content;
-        content << in.rdbuf();
-        Values = ParseFile(content.str());
+        std::string content;
+        ReadError = ReadRegularFile(File, kMaxSettingsFileSize, content);
+        if (ReadError == ENOENT)
+            ReadError = 0;
+        if (ReadError == 0 && !ParseFile(content, Values))
+            ReadError = E2BIG;
+        if (ReadError != 0)
+            Values.clear();
         for (const tChange &change : Pending)
             Apply(Values, change);
         Stamp = now;
@@ -399,6 +418,8 @@ struct tSettingsFileState {
         if (Pending.empty())
             return true;
         Refresh();
+        if (ReadError != 0)
+            return false;
         std::error_code ec;
         fs::create_directories(File.parent_path(), ec);
         const std::string text = FormatFile(Values);
@@ -493,6 +514,22 @@ tSettingsStore::~tSettingsStore()
 {
     std::lock_guard guard(state_->Lock);
     state_->Flush();
+}
+
+std::string tSettingsStore::ReadFailure() const
+{
+    std::lock_guard guard(state_->Lock);
+    const int error = state_->ReadError;
+    if (error == 0)
+        return {};
+    const std::string name = state_->File.string() + ": ";
+    if (error == EFBIG)
+        return name + "larger than " + std::to_string(kMaxSettingsFileSize >> 20) +
+               " MB, the most a settings file may hold; it is left as it is";
+    if (error == E2BIG)
+        return name + "more than " + std::to_string(kMaxSettingsValues) +
+               " values, the most a settings file may hold; it is left as it is";
+    return name + SystemErrorText(error) + "; it is left as it is";
 }
 
 std::string tSettingsStore::ReadText(std::string_view key, std::string_view value, std::string_view def) const

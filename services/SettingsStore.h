@@ -55,8 +55,12 @@ public:
     std::vector<std::string> ValueNames(std::string_view key) const;
 
     // Writes pending changes to the file now. False when the file could not
-    // be written (the changes stay pending).
+    // be written (the changes stay pending), or could not be read: a file that
+    // is not a regular file or is past what settings can hold is not replaced.
     bool Flush();
+    // Why the file could not be read ("…/Vocora.ini: not a regular file; it
+    // is left as it is"); empty when it was read or does not exist yet.
+    std::string ReadFailure() const;
     std::string FileName() const;
 
 private:

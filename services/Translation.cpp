@@ -1,9 +1,11 @@
 #include "services/Translation.h"
 #include "platform/Text.h"
 #include "services/ProgramInfo.h"
+#include "platform/RegularFile.h"
+#include "platform/SystemInfo.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
 
 namespace vocora {
 namespace {
@@ -74,16 +76,19 @@ void SetFirstLetterCase(std::string &text, bool upper)
 bool tIniFile::Load(const std::filesystem::path &file)
 {
     sections_.clear();
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    std::string text;
+    error_ = ReadRegularFile(file, kMaxSize, text);
+    if (error_ != 0)
         return false;
+    std::string_view rest = text;
+    if (rest.starts_with(kUtf8Bom))
+        rest.remove_prefix(kUtf8Bom.size());
     std::string section;
-    bool first = true;
-    for (std::string line; std::getline(in, line);) {
-        if (first && line.starts_with(kUtf8Bom))
-            line.erase(0, kUtf8Bom.size());
-        first = false;
-        const std::string t = Trim(line);
+    size_t values = 0;
+    while (!rest.empty()) {
+        const size_t end = rest.find('\n');
+        const std::string t = Trim(rest.substr(0, end));
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
         if (t.empty() || t[0] == ';')
             continue;
         if (t.front() == '[' && t.back() == ']') {
@@ -93,12 +98,27 @@ bool tIniFile::Load(const std::filesystem::path &file)
         const size_t eq = t.find('=');
         if (eq == std::string::npos)
             continue;
-        auto &values = sections_[section];
+        if (++values > kMaxValues) {
+            sections_.clear();
+            error_ = E2BIG;
+            return false;
+        }
+        auto &entries = sections_[section];
         const std::string name = LowerCase(Trim(std::string_view(t).substr(0, eq)));
         // The first of two equal names wins, as a lookup would find it first.
-        values.emplace(name, Trim(std::string_view(t).substr(eq + 1)));
+        entries.emplace(name, Trim(std::string_view(t).substr(eq + 1)));
     }
     return true;
+}
+
+std::string tIniFile::ErrorText(const std::filesystem::path &file, int error)
+{
+    const std::string name = file.filename().string() + ": ";
+    if (error == EFBIG)
+        return name + "larger than " + std::to_string(kMaxSize >> 20) + " MB, the most such a file may hold";
+    if (error == E2BIG)
+        return name + "more than " + std::to_string(kMaxValues) + " values, the most such a file may hold";
+    return name + SystemErrorText(error);
 }
 
 std::optional<std::string> tIniFile::Value(std::string_view section, std::string_view name) const
@@ -147,6 +167,14 @@ bool tTranslator::LoadLanguage()
     loaded_ = !language_.empty() && file_.Load(folder_ / (language_ + ".ini"));
     fontSizeDelta_ = loaded_ ? file_.Integer("Info", "FontSize", 0) : 0;
     return loaded_;
+}
+
+std::string tTranslator::LoadFailure() const
+{
+    const int error = file_.LastError();
+    if (!attempted_ || loaded_ || language_.empty() || error == 0 || error == ENOENT)
+        return {};
+    return tIniFile::ErrorText(folder_ / (language_ + ".ini"), error);
 }
 
 int tTranslator::FontSizeDelta()

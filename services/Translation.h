@@ -6,6 +6,8 @@
 // trailing punctuation, "=" written as ": ") to the translated text; "¬"
 // stands for the product name.
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -19,13 +21,24 @@ namespace vocora {
 // letter case.
 class tIniFile {
 public:
+    // False when the file cannot be read (LastError: its errno,
+    // kErrorNotRegularFile), is larger than kMaxSize (EFBIG) or holds more
+    // than kMaxValues values (E2BIG); then the file holds nothing.
     bool Load(const std::filesystem::path &file);
+    int LastError() const { return error_; }
+    // What an INI file of ours can sensibly hold: a language file has a
+    // couple of thousand texts in well under a megabyte.
+    static constexpr int64_t kMaxSize = int64_t{4} << 20;
+    static constexpr size_t kMaxValues = 65536;
+    // "name.ini: not a regular file", "name.ini: larger than 4 MB, ...".
+    static std::string ErrorText(const std::filesystem::path &file, int error);
     std::optional<std::string> Value(std::string_view section, std::string_view name) const;
     std::string Text(std::string_view section, std::string_view name, std::string_view def) const;
     int Integer(std::string_view section, std::string_view name, int def) const;
 
 private:
     std::map<std::string, std::map<std::string, std::string>> sections_;
+    int error_ = 0;
 };
 
 class tTranslator {
@@ -34,6 +47,9 @@ public:
     void Configure(const std::filesystem::path &folder, std::string language);
     // Opens folder/language.ini, freeing the one loaded before.
     bool LoadLanguage();
+    // Why the language file did not load ("deutsch.ini: not a regular file");
+    // empty when it loaded, or when there is none (English then).
+    std::string LoadFailure() const;
     std::string Translate(std::string_view text);
     // Added to the font size of translated controls ([Info] FontSize).
     int FontSizeDelta();

@@ -88,12 +88,21 @@ std::string ImportFailureText(const tImportResult &result, const tVocoraData &so
     return text;
 }
 
+// 2 for a file that is not of the kind its name says; 1 for any other failure,
+// a file of that kind without lyrics or past a limit included.
 int ExitCodeOf(const tImportResult &result)
 {
-    return result.Error == tImportError::CannotRead || result.Error == tImportError::LoadFailed ||
-                   result.Error == tImportError::CannotOpen || result.Error == tImportError::CannotCreateCopy
-               ? kExitSystemError
-               : kExitNotASong;
+    switch (result.Error) {
+    case tImportError::NotMidi:
+    case tImportError::Corrupt:
+    case tImportError::Truncated:
+    case tImportError::BadTimeTag:
+    case tImportError::NotADocument:
+    case tImportError::UnknownType:
+        return kExitNotASong;
+    default:
+        return kExitSystemError;
+    }
 }
 
 } // namespace

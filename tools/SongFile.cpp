@@ -34,7 +34,8 @@ int SaveSongOrExplain(tVocoraData &song, const std::string &path, tVocoraData::t
     const int result = song.SaveToFile(path, durability);
     if (result == 0)
         return kExitOk;
-    std::cerr << path << ": " << SystemErrorText(result) << "\n";
+    std::cerr << path << ": " << (result == kOverFormatLimits ? FormatLimitText(song) : SystemErrorText(result))
+              << "\n";
     return kExitSystemError;
 }
 

@@ -1,6 +1,7 @@
 #include "voicesuppressor/VoiceSuppression.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/RegularFile.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -503,12 +504,13 @@ tVoiceRemOutcome RemoveVoice(const std::string &input, const std::string &output
         return tVoiceRemOutcome::Failed;
     }
     tFd in;
-    in.Fd = ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    if (in.Fd < 0 || ::fstat(in.Fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        client.FileError("Error opening input file", input, in.Fd < 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    tRegularFile opened;
+    if (const int error = opened.Open(input); error != 0) {
+        client.FileError("Error opening input file", input, error);
         return tVoiceRemOutcome::Failed;
     }
+    const int64_t inputSize = opened.Size();
+    in.Fd = opened.Release();
     // The output goes to a file beside the target that replaces it only when
     // it is kept, so that a failed or stopped run leaves an earlier file alone.
     tAtomicFile out;
@@ -529,7 +531,7 @@ tVoiceRemOutcome RemoveVoice(const std::string &input, const std::string &output
     };
 
     tWaveHeader header;
-    if (const auto refused = ReadWaveHeader(in.Fd, st.st_size, header)) {
+    if (const auto refused = ReadWaveHeader(in.Fd, inputSize, header)) {
         client.Error(*refused);
         return keepOrDelete(tVoiceRemOutcome::Rejected);
     }
@@ -537,7 +539,7 @@ tVoiceRemOutcome RemoveVoice(const std::string &input, const std::string &output
     // Only the frames the file really holds are converted, whatever the data
     // chunk claims (files cut short, recorders that never wrote the size).
     const int sampleBytes = header.Format.BitsPerSample / 8;
-    const int64_t available = std::max<int64_t>(0, st.st_size - header.DataOffset);
+    const int64_t available = std::max<int64_t>(0, inputSize - header.DataOffset);
     const int64_t frames = std::min<int64_t>(header.DataSize, available) / (2 * sampleBytes);
     const auto dataSize = static_cast<uint32_t>(frames * sampleBytes);
 

@@ -2,6 +2,9 @@
 
 #include <QTemporaryDir>
 
+#include <filesystem>
+#include <fstream>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -31,4 +34,35 @@ TEST(SettingsStore, TextIntegersFlagsAndBinaryUnderNamedKeys)
     again.DeleteValue("Templates", "My Template");
     EXPECT_FALSE(again.HasValue("Templates", "My Template"));
     qunsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(SettingsStore, AFileBeyondWhatSettingsHoldIsNeitherReadNorReplaced)
+{
+    QTemporaryDir home;
+    const std::filesystem::path folder = home.path().toStdString();
+    std::string values = "[MiscSettings]\n";
+    for (int i = 0; i <= 65536; ++i)
+        values += "v" + std::to_string(i) + "=1\n";
+    std::ofstream(folder / "many.ini") << values;
+    std::ofstream(folder / "large.ini") << "[MiscSettings]\nLanguage=deutsch\n";
+    std::filesystem::resize_file(folder / "large.ini", (16 << 20) + 1);
+    const struct {
+        const char *Name;
+        std::string Failure;
+    } cases[] = {
+        {"many.ini", "more than 65536 values, the most a settings file may hold; it is left as it is"},
+        {"large.ini", "larger than 16 MB, the most a settings file may hold; it is left as it is"},
+    };
+    for (const auto &c : cases) {
+        const auto file = folder / c.Name;
+        const auto size = std::filesystem::file_size(file);
+        {
+            tSettingsStore store(file);
+            EXPECT_EQ(store.ReadFailure(), file.string() + ": " + c.Failure);
+            EXPECT_EQ(store.ReadText("MiscSettings", "v1", "default"), "default");
+            store.WriteText("MiscSettings", "Language", "english");
+            EXPECT_FALSE(store.Flush());
+        }
+        EXPECT_EQ(std::filesystem::file_size(file), size) << c.Name;
+    }
 }

@@ -1,13 +1,13 @@
 #include "platform/mci/MidiSource.h"
 
 #include "platform/MidiFile.h"
+#include "platform/RegularFile.h"
 #include "platform/Text.h"
 #include "platform/mci/MciTypes.h"
 #include "platform/mci/FFmpegInput.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <mutex>
 
@@ -159,11 +159,9 @@ bool IsSequencerFile(const std::string &path)
 
 tMidiSource::tMidiSource(const std::string &path, const std::string &soundFont)
 {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
+    std::vector<uint8_t> bytes;
+    if (ReadRegularFile(path, kMaxMidiFileSize, bytes) != 0)
         throw tMciError(kErrFileNotFound);
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     Song_ = ParseMidiFile(bytes);
     const std::string font = FindSoundFont(soundFont);
     if (font.empty())

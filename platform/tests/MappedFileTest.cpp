@@ -1,4 +1,5 @@
 #include "platform/MappedFile.h"
+#include "platform/SystemInfo.h"
 
 #include "testsupport/SongFileBuilder.h"
 
@@ -33,7 +34,7 @@ TEST(MappedFile, RefusesWhatIsNotAReadableFileWithinTheLimit)
     const struct {
         std::filesystem::path Path;
         int Error;
-    } cases[] = {{dir / "missing.kar", ENOENT}, {dir.Path, EISDIR}, {"/dev/null", EINVAL}, {dir / "big.kar", EFBIG}};
+    } cases[] = {{dir / "missing.kar", ENOENT}, {dir.Path, EISDIR}, {"/dev/null", kErrorNotRegularFile}, {dir / "big.kar", EFBIG}};
     for (const auto &c : cases) {
         tMappedFile file;
         EXPECT_EQ(file.Open(c.Path, 99), c.Error) << c.Path;

@@ -81,6 +81,37 @@ TEST(Playlist, HeadersAndLineEndsAsAStringListReadsThem)
     EXPECT_FALSE(list.LoadPlaylist(t.Dir));
 }
 
+TEST(Playlist, PastWhatAPlaylistHoldsIsRefusedNamingTheLimit)
+{
+    tTemp t;
+    const std::string header = "Vocora Playlist File. %00\r\n";
+    std::string songs;
+    for (int i = 0; i < 100000; ++i)
+        songs += "0/s.vrd\r\n";
+    // A file far larger than any playlist is not read at all; lines (blank
+    // ones too) are counted as they come, never all held first.
+    std::ofstream(t.Dir / "large.vpl", std::ios::binary) << header;
+    fs::resize_file(t.Dir / "large.vpl", (16 << 20) + 1);
+    const struct {
+        const char *Name;
+        std::string Text;
+        std::string Failure;
+    } cases[] = {
+        {"full.vpl", header + songs, ""},
+        {"long.vpl", header + songs + "0/one-more.vrd\r\n", "long.vpl: more than 100000 songs, the most a playlist may hold"},
+        {"blank.vpl", header + std::string(200000, '\n'), "blank.vpl: more than 100000 songs, the most a playlist may hold"},
+        {"large.vpl", "", "large.vpl: larger than 16 MB, the most a playlist may hold"},
+    };
+    for (const auto &c : cases) {
+        if (!c.Text.empty())
+            std::ofstream(t.Dir / c.Name, std::ios::binary) << c.Text;
+        tBatchKaraokeFile list;
+        EXPECT_EQ(list.LoadPlaylist(t.Dir / c.Name), c.Failure.empty()) << c.Name;
+        EXPECT_EQ(list.LoadFailure, c.Failure) << c.Name;
+        EXPECT_EQ(list.Count(), c.Failure.empty() ? 100000 : 0) << c.Name;
+    }
+}
+
 TEST(PortMessages, HexTextToBytesAndBack)
 {
     EXPECT_EQ(DecodeHexMessage("0a0d"), (std::vector<uint8_t>{10, 13}));

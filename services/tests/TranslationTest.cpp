@@ -67,6 +67,31 @@ TEST_F(TranslationFile, LookupWithPrefixCoreSuffixAndTheProductName)
     EXPECT_EQ(translator_.FontSizeDelta(), -3);
 }
 
+TEST_F(TranslationFile, AFileBeyondWhatALanguageHoldsIsNotReadAndSaysWhy)
+{
+    std::string values = "[Translation]\n";
+    for (size_t i = 0; i <= tIniFile::kMaxValues; ++i)
+        values += "a" + std::to_string(i) + "=b\n";
+    std::ofstream(folder_ / "many.ini") << values;
+    std::ofstream(folder_ / "large.ini") << "[Translation]\n";
+    fs::resize_file(folder_ / "large.ini", tIniFile::kMaxSize + 1);
+    const struct {
+        const char *Language;
+        std::string Failure;
+    } cases[] = {
+        {"many", "many.ini: more than 65536 values, the most such a file may hold"},
+        {"large", "large.ini: larger than 4 MB, the most such a file may hold"},
+        {"klingon", ""}, // no file: English, and nothing to say
+    };
+    for (const auto &c : cases) {
+        tTranslator translator;
+        translator.Configure(folder_, c.Language);
+        EXPECT_FALSE(translator.LoadLanguage()) << c.Language;
+        EXPECT_EQ(translator.LoadFailure(), c.Failure) << c.Language;
+        EXPECT_EQ(translator.Translate("cancel"), "cancel") << c.Language;
+    }
+}
+
 TEST_F(TranslationFile, NoLanguageOrAMissingFile)
 {
     tTranslator off;

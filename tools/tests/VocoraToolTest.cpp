@@ -207,6 +207,35 @@ TEST(VocoraTool, ImportExportLrcAndConvert)
     EXPECT_NE(run.Out.find("2 converted, 1 failed to import, 0 could not be written."), std::string::npos) << run.Out;
 }
 
+TEST(VocoraTool, ImportRefusesFilesWithoutLyricsOrPastTheFormatAndWritesNothing)
+{
+    tTempDir dir;
+    std::string lines;
+    for (int i = 0; i < 40000; ++i) {
+        char tag[32];
+        std::snprintf(tag, sizeof tag, "[%02d:%02d.%02d]", i / 6000, i / 100 % 60, i % 100);
+        lines += tag + std::string("la\n");
+    }
+    const struct {
+        const char *Name;
+        std::string Bytes;
+        const char *Says;
+    } cases[] = {
+        {"empty.lrc", "", "empty.lrc: no timed lyrics found"},
+        {"prose.kok", "just some words\n", "prose.kok: no timed lyrics found"},
+        {"notes.mid", MidiFile({tMidiTrack().Note(0, 60).End()}),
+         "notes.mid: This file doesn't contain any karaoke or lyrics information."},
+        {"long.lrc", lines, "long.lrc: A song part holds at most this many lines: 32767; this file has more."},
+    };
+    for (const auto &c : cases) {
+        WriteFile(dir / c.Name, c.Bytes);
+        const tRun run = RunTool("import " + Quote(dir / c.Name) + " -o " + Quote(dir / "out.vrd"));
+        EXPECT_EQ(run.Exit, 1) << c.Name;
+        EXPECT_NE(run.Out.find(c.Says), std::string::npos) << c.Name << ": " << run.Out;
+        EXPECT_FALSE(std::filesystem::exists(dir / "out.vrd")) << c.Name;
+    }
+}
+
 TEST(VocoraTool, ImportAndConvertApplyTheUsersTemplates)
 {
     tTempDir dir;
