@@ -25,6 +25,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBoxFlags.h"
+#include "platform/RegularFile.h"
 #include "platform/SystemInfo.h"
 #include "platform/Text.h"
 #include "playback/PlayEngine.h"
@@ -74,8 +75,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 namespace vocora {
@@ -1677,10 +1676,11 @@ void TSongEdit::LoadTextClicked()
                                 "Text Files (*.txt)|*.txt|All Files (*.*)|*.*", QString(), chosen))
         return;
     const std::filesystem::path file = PathOf(chosen);
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    if (!in || !(bytes << in.rdbuf())) {
-        ShowMessageBox(Tr("Error opening the file") + " " + chosen + ": " + QtText(SystemErrorText(errno)), Tr("Error"),
+    // Read as the importers read lyrics: a regular file only (a pipe chosen
+    // by mistake must not hang the editor) and no larger than lyrics can be.
+    std::string bytes;
+    if (const int error = ReadRegularFile(file, kMaxLyricsFileSize, bytes)) {
+        ShowMessageBox(Tr("Error opening the file") + " " + chosen + ": " + QtText(SystemErrorText(error)), Tr("Error"),
                        MB_ICONWARNING, this);
         return;
     }
@@ -1691,7 +1691,7 @@ void TSongEdit::LoadTextClicked()
                           "are lost. Load the text file anyway?"),
                        Tr("Load Lyrics"), MB_YESNO | MB_ICONQUESTION, this) != IDYES)
         return;
-    LoadPartFromText(*song_, *part, bytes.str(), file, TrText);
+    LoadPartFromText(*song_, *part, bytes, file, TrText);
     TabsonLyrics->setTabText(CurrentLyricsPart(), QtText(PartNameForDisplay(*part)));
     MarkChanged();
     RefreshLyricsTab();
