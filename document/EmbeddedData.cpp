@@ -1,6 +1,7 @@
 #include "document/EmbeddedData.h"
 
 #include "platform/SystemInfo.h"
+#include "platform/TempFiles.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -122,13 +123,21 @@ void ReadBlockIntoStream(tDocumentInput &in, int64_t size, tStream &stream, tEmb
 
 std::filesystem::path CreateTempMediaFile(std::string_view storedName)
 {
-    const std::string prefix = (TempFolder() / ("~" + TimeStamp() + std::to_string(TickCount()))).string();
+    int error = 0;
+    const std::filesystem::path ours = OwnTempFilePrefix(error);
+    if (ours.empty()) {
+        errno = error;
+        return {};
+    }
+    const std::string prefix = ours.string() + TimeStamp() + std::to_string(TickCount());
     const std::string ext = SafeExtension(storedName);
     for (unsigned counter = 0; counter < 100000; ++counter) {
         std::string name = prefix + std::to_string(counter) + ext;
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             ::close(fd);
+            // Until its document deletes it.
+            RemoveOnSignal(name);
             return name;
         }
         if (errno != EEXIST)

@@ -44,6 +44,10 @@ public:
     int LastError() const { return error_; }
 
 private:
+    // The file written until Commit (unnamed where the file system allows),
+    // and the hidden name it takes beside the target to be renamed over it.
+    int CreateTemp();
+    int NameTemp();
     bool Flush();
     bool Fail(int err);
 

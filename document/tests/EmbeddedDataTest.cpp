@@ -35,7 +35,10 @@ TEST(EmbeddedData, TwoLoadsInTheSameSecondGetTheirOwnTemporaryMedia)
     ASSERT_TRUE(b.HasTempMediaFile());
     EXPECT_NE(a.TempMediaFile, b.TempMediaFile);
     EXPECT_EQ(a.TempMediaFile.parent_path(), TempFolderForTests());
-    EXPECT_EQ(a.TempMediaFile.filename().string().front(), '~');
+    // The tag of the process that made it, then "~".
+    const std::string name = a.TempMediaFile.filename().string();
+    EXPECT_TRUE(name.starts_with(std::to_string(::getpid()) + "-")) << name;
+    EXPECT_EQ(name[name.find_first_of("~.")], '~') << name;
     EXPECT_EQ(a.TempMediaFile.extension(), ".mp3");
     EXPECT_EQ(ReadFileBytes(b.TempMediaFile), "MP3 bytes");
 }
