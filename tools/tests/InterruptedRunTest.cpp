@@ -61,14 +61,36 @@ pid_t StartAndStopAt(const std::vector<std::string> &args, const fs::path &tmp,
         ::execv(VOCORA_TOOL, argv.data());
         ::_exit(127);
     }
+    // A file's event, not the folder's own (a sweep reads the folder).
+    bool seen = false;
     pollfd ready{watch, POLLIN, 0};
-    const bool seen = ::poll(&ready, 1, 20000) == 1;
-    ::kill(pid, SIGSTOP);
+    while (!seen && ::poll(&ready, 1, 20000) == 1) {
+        alignas(inotify_event) char buffer[4096];
+        const ssize_t n = ::read(watch, buffer, sizeof buffer);
+        for (ssize_t at = 0; at < n;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+            seen = seen || (event->len > 0 && !(event->mask & IN_ISDIR));
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
+    ::kill(pid, seen ? SIGSTOP : SIGKILL);
     ::close(watch);
     int status = 0;
     ::waitpid(pid, &status, WUNTRACED);
     return seen && WIFSTOPPED(status) ? pid : -1;
 }
+
+// A stopped child is not left behind by a failed check.
+struct tChild {
+    pid_t Pid;
+    ~tChild()
+    {
+        if (Pid > 0) {
+            ::kill(Pid, SIGKILL);
+            ::waitpid(Pid, nullptr, 0);
+        }
+    }
+};
 
 } // namespace
 
@@ -101,6 +123,7 @@ TEST(InterruptedRun, NothingIsLeftAndTheOldSongStays)
         const pid_t pid = StartAndStopAt({"resave", (songs / "in.vrd").string(), (songs / "out.vrd").string()},
                                          tmp.Path, {tmp.Path, ours}, c.Moment);
         ASSERT_GT(pid, 0) << row << ": the resave ended before it could be stopped";
+        tChild child{pid};
         const std::vector<std::string> inUse = Tree(tmp.Path);
         ASSERT_GT(inUse.size(), 1u) << row << ": its media copy exists";
 
@@ -112,6 +135,7 @@ TEST(InterruptedRun, NothingIsLeftAndTheOldSongStays)
         ::kill(pid, SIGCONT);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        child.Pid = -1;
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.Signal) << row << ": the exit status tells the signal";
         EXPECT_EQ(ReadFileBytes(songs / "out.vrd"), oldSong) << row;
         EXPECT_EQ(FolderNames(songs.Path), (std::vector<std::string>{"in.vrd", "out.vrd"}))
