@@ -126,8 +126,9 @@ public:
 private:
     bool HeldIn(const std::filesystem::path &folder) const
     {
+        // A forked child shares its parent's lock: it takes one of its own.
         struct stat held {}, named {};
-        return fd_ >= 0 && path_.parent_path() == folder && ::fstat(fd_, &held) == 0 &&
+        return fd_ >= 0 && pid_ == ::getpid() && path_.parent_path() == folder && ::fstat(fd_, &held) == 0 &&
                ::lstat(path_.c_str(), &named) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
     }
 

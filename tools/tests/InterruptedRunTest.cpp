@@ -148,3 +148,26 @@ TEST(InterruptedRun, NothingIsLeftAndTheOldSongStays)
         EXPECT_EQ(Tree(tmp.Path), std::vector<std::string>{ours.filename().string()}) << row;
     }
 }
+
+// A folder of our name that is not ours (here a link) is named in a warning
+// and nothing is written through it.
+TEST(InterruptedRun, ATempFolderThatIsNotOursIsNamedAndLeftAlone)
+{
+    tTempDir songs, tmp;
+    const fs::path ours = tmp / ("vocora-" + std::to_string(::geteuid()));
+    fs::create_directory(tmp / "elsewhere");
+    fs::create_directory_symlink(tmp / "elsewhere", ours);
+    std::ofstream(songs / "a.ogg", std::ios::binary) << std::string(5000, 'O');
+    tVocoraData song;
+    song.MediaIsFile = song.EmbedMedia = true;
+    song.MediaFileName.Set((songs / "a.ogg").string());
+    ASSERT_EQ(song.SaveToFile(songs / "in.vrd"), 0);
+
+    const tRun run = RunTool("resave " + Quote(songs / "in.vrd") + " " + Quote(songs / "out.vrd"),
+                             "TMPDIR=" + Quote(tmp.Path) + " ");
+    EXPECT_NE(run.Out.find(ours.string() + ": temporary files can not be made there (it is not a folder)"),
+              std::string::npos)
+        << run.Out;
+    EXPECT_TRUE(fs::is_empty(tmp / "elsewhere"));
+    EXPECT_TRUE(fs::is_symlink(ours));
+}
