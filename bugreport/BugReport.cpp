@@ -9,7 +9,6 @@ namespace vocora {
 namespace {
 
 constexpr int kMaxProgress = 9;
-constexpr size_t kReadSize = 100;
 constexpr size_t kAnswerTail = 5; // "OK" and three digits
 
 std::optional<long> ParseNumber(const std::string &text)
@@ -115,8 +114,42 @@ void tBugReport::CompareVersions()
         ui_.OpenDownloadPage(server_.DownloadPage);
 }
 
+void tBugReport::Cancel()
+{
+    cancelled_ = true;
+    exchanging_ = false;
+    http_.Cancel();
+}
+
+// A step that starts an exchange with the server and then stays on until
+// the exchange has ended.
+bool tBugReport::ExchangeStep(const char *status, int progress, const std::function<bool()> &start,
+                              const char *question)
+{
+    if (!exchanging_) {
+        ui_.ShowStep(status, progress);
+        if (!start())
+            return Fail(question);
+        exchanging_ = true;
+    }
+    switch (http_.Progress()) {
+    case tHttpProgress::Working:
+        return true;
+    case tHttpProgress::Failed:
+        exchanging_ = false;
+        return Fail(question);
+    case tHttpProgress::Succeeded:
+        break;
+    }
+    exchanging_ = false;
+    ++step_;
+    return true;
+}
+
 bool tBugReport::Step()
 {
+    if (cancelled_)
+        return false;
     switch (step_) {
     case 0:
         ui_.ShowStep("Starting Up...", 1);
@@ -135,10 +168,8 @@ bool tBugReport::Step()
             return Fail("Unable to connect to the internet.  Would you like to try again?");
         break;
     case 3:
-        ui_.ShowStep("Connecting to bug-report server...", 4);
-        if (!http_.Connect(server_.Http))
-            return Fail("Unable to connect to the bug-report server.  Would you like to try again?");
-        break;
+        return ExchangeStep("Connecting to bug-report server...", 4, [this] { return http_.Connect(server_.Http); },
+                            "Unable to connect to the bug-report server.  Would you like to try again?");
     case 4:
         ui_.ShowStep("Begin sending report, please wait...", 5);
         if (!http_.OpenRequest("/errorreport.php"))
@@ -150,11 +181,15 @@ bool tBugReport::Step()
             return Fail("Unable to finalize report to the bug-report server.  Would you like to try again?");
         break;
     case 6:
-        ui_.ShowStep("Transmitting report, please wait...", 7);
-        answer_.clear();
-        if (!http_.Send(report_))
-            return Fail("Unable to transmit the report to the bug-report server.  Would you like to try again?");
-        break;
+        // An answer with a status other than 2xx fails here too: the report
+        // did not arrive, whatever the answer's text says.
+        return ExchangeStep(
+            "Transmitting report, please wait...", 7,
+            [this] {
+                answer_.clear();
+                return http_.Send(report_, kMaxAnswerBytes);
+            },
+            "Unable to transmit the report to the bug-report server.  Would you like to try again?");
     case kUnknownAnswerStep:
         ui_.ShowUnknownResponse();
         step_ = kCompleteStep;
@@ -164,7 +199,7 @@ bool tBugReport::Step()
         return false;
     default: // reading the answer
         ui_.ShowStep("Closing...", 8);
-        answer_ += http_.Read(kReadSize);
+        answer_ += http_.Read(kAnswerReadSize);
         ++reads_;
         if (answer_.size() >= kAnswerTail && answer_.compare(answer_.size() - kAnswerTail, 2, "OK") == 0) {
             CompareVersions();

@@ -6,6 +6,7 @@
 #include "platform/DesktopWindows.h"
 #include "platform/HttpPost.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,16 +59,25 @@ public:
     virtual void OpenDownloadPage(const std::string &address) = 0;
 };
 
+inline constexpr int kFirstReadStep = 7;
 inline constexpr int kLastReadStep = 29;
 inline constexpr int kUnknownAnswerStep = 30;
 inline constexpr int kCompleteStep = 31;
+// The answer is read in pieces of this size, one a step; all the steps
+// together read at most kMaxAnswerBytes, so no more is ever taken in.
+inline constexpr size_t kAnswerReadSize = 100;
+inline constexpr size_t kMaxAnswerBytes = kAnswerReadSize * (kLastReadStep - kFirstReadStep + 1);
 
 class tBugReport {
 public:
     tBugReport(tReportInput input, tBugReportServer server, tReporterUi &ui);
 
-    // Runs the current step; false once the reporter is done (the window closes).
+    // Runs the current step; false once the reporter is done (the window
+    // closes). A step that talks to the server never waits for it: it is
+    // run again on the next tick until its exchange has ended.
     bool Step();
+    // The user gave up: the exchange under way ends, nothing more is sent.
+    void Cancel();
     int StepNumber() const { return step_; }
     const std::string &ReportText() const { return report_; }
     const std::string &Answer() const { return answer_; }
@@ -75,6 +85,7 @@ public:
 
 private:
     bool Fail(const char *question);
+    bool ExchangeStep(const char *status, int progress, const std::function<bool()> &start, const char *question);
     void CompareVersions();
 
     tReportInput input_;
@@ -82,6 +93,8 @@ private:
     tReporterUi &ui_;
     tHttpPost http_;
     int step_ = 0;
+    bool exchanging_ = false;
+    bool cancelled_ = false;
     int reads_ = 0;
     std::string report_;
     std::string answer_;

@@ -2,14 +2,15 @@
 
 #include "services/SettingsStore.h"
 
-#include <QApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
@@ -44,7 +45,11 @@ TBugRpt::TBugRpt(tReportInput input, tBugReportServer server)
     Progress->setObjectName("Progress");
     Progress->setRange(0, kSteps);
     Progress->setTextVisible(false);
-    Progress->setGeometry(104, 228, 356, 18);
+    Progress->setGeometry(104, 222, 356, 16);
+    Cancel = new QPushButton("Cancel", this);
+    Cancel->setObjectName("Cancel");
+    Cancel->setGeometry(372, 244, 88, 24);
+    connect(Cancel, &QPushButton::clicked, this, &TBugRpt::CancelClick);
     for (QLabel *label : {Explanation, Sta})
         label->setAttribute(Qt::WA_TransparentForMouseEvents); // presses drag the window
 
@@ -69,12 +74,18 @@ void TBugRpt::TimerTick()
         close();
 }
 
+void TBugRpt::CancelClick()
+{
+    Timer->stop();
+    report_->Cancel();
+    close();
+}
+
 void TBugRpt::ShowStep(const std::string &status, int progress)
 {
     Sta->setText(QString::fromStdString(status));
     Progress->setValue(progress);
     repaint();
-    QApplication::processEvents();
 }
 
 bool TBugRpt::AskRetry(const std::string &question)
@@ -142,6 +153,14 @@ void TBugRpt::mousePressEvent(QMouseEvent *event)
 void TBugRpt::mouseMoveEvent(QMouseEvent *event)
 {
     drag_.Move(this, event);
+}
+
+void TBugRpt::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape)
+        CancelClick();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 tBugReportServer BugReportServerFromSettings()

@@ -11,6 +11,7 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 class QTimer;
 
 namespace vocora {
@@ -24,6 +25,8 @@ public:
     QLabel *Sta = nullptr;
     QLabel *Explanation = nullptr;
     QProgressBar *Progress = nullptr;
+    // Ends the sending at once, whatever step it is in (also Escape).
+    QPushButton *Cancel = nullptr;
     QTimer *Timer = nullptr;
 
     // tReporterUi
@@ -38,9 +41,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void TimerTick();
+    void CancelClick();
 
     std::unique_ptr<tBugReport> report_;
     tWindowDrag drag_;

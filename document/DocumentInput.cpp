@@ -77,7 +77,7 @@ size_t tDocumentInput::ReadSome(void *data, size_t size)
     return n;
 }
 
-size_t tDocumentInput::CopyTo(int fd, size_t size)
+size_t tDocumentInput::CopyTo(int fd, size_t size, int &error)
 {
     if (failed_)
         return 0;
@@ -86,12 +86,16 @@ size_t tDocumentInput::CopyTo(int fd, size_t size)
     size_t done = 0;
     while (done < size) {
         const ssize_t n = ::copy_file_range(::fileno(file_), &from, fd, nullptr, size - done, 0);
-        if (n <= 0) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
             // Some file systems can not copy between files: go through memory.
-            if (n < 0 && done == 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP))
-                return CopyThroughBuffer(fd, size);
-            break;
+            if (done == 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP))
+                return CopyThroughBuffer(fd, size, error);
+            error = errno;
         }
+        if (n <= 0)
+            break;
         done += static_cast<size_t>(n);
     }
     position_ += static_cast<int64_t>(done);
@@ -99,21 +103,27 @@ size_t tDocumentInput::CopyTo(int fd, size_t size)
     return done;
 }
 
-size_t tDocumentInput::CopyThroughBuffer(int fd, size_t size)
+size_t tDocumentInput::CopyThroughBuffer(int fd, size_t size, int &error)
 {
     char buffer[4096];
     size_t done = 0;
     while (done < size) {
         const size_t got = ReadSome(buffer, std::min(size - done, sizeof buffer));
-        size_t written = 0;
-        while (written < got) {
+        if (got == 0) {
+            if (std::ferror(file_))
+                error = EIO;
+            break;
+        }
+        for (size_t written = 0; written < got;) {
             const ssize_t n = ::write(fd, buffer + written, got - written);
-            if (n <= 0)
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                error = n < 0 ? errno : EIO;
                 return done + written;
+            }
             written += static_cast<size_t>(n);
         }
-        if (got == 0)
-            break;
         done += got;
     }
     return done;

@@ -35,15 +35,17 @@ public:
     bool Read(void *data, size_t size);
     // Reads at most `size` bytes without failing; answers how many came.
     size_t ReadSome(void *data, size_t size);
-    // Copies at most `size` bytes to the end of the file `fd`; answers how many.
-    size_t CopyTo(int fd, size_t size);
+    // Copies at most `size` bytes to the end of the file `fd`; answers how
+    // many. Fewer come when the document ends (a damaged file) or on an
+    // error, whose errno (a full disk, a failed read) goes to `error`.
+    size_t CopyTo(int fd, size_t size, int &error);
 
     // Bytes of embedded blocks that may still be held in memory: a file can
     // not name more embedded data than it holds, however its positions point.
     bool TakeFromBudget(int64_t bytes);
 
 private:
-    size_t CopyThroughBuffer(int fd, size_t size);
+    size_t CopyThroughBuffer(int fd, size_t size, int &error);
     bool CatchUp();
 
     std::FILE *file_ = nullptr;

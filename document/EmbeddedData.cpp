@@ -87,15 +87,9 @@ void tEmbedSession::Report(int64_t done, int64_t total)
         progress_->Update(done, total);
 }
 
-int64_t CopyFileIntoDocument(tAtomicFile &out, const std::filesystem::path &file, int64_t size,
-                             tEmbedSession &session)
+int64_t CopyFileIntoDocument(tAtomicFile &out, int fd, int64_t size, tEmbedSession &session)
 {
-    const int in = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return 0;
-    const int64_t done = CopyInChunks(size, session, [&](int64_t, size_t want) { return out.CopyFrom(in, want); });
-    ::close(in);
-    return done;
+    return CopyInChunks(size, session, [&](int64_t, size_t want) { return out.CopyFrom(fd, want); });
 }
 
 int64_t CopyStreamIntoDocument(tAtomicFile &out, const tStream &stream, tEmbedSession &session)
@@ -147,11 +141,14 @@ std::filesystem::path CreateTempMediaFile(std::string_view storedName)
 }
 
 std::filesystem::path ExtractMediaToTempFile(tDocumentInput &in, int64_t position, int64_t size,
-                                             std::string_view storedName, tEmbedSession &session)
+                                             std::string_view storedName, tEmbedSession &session, int &error)
 {
+    error = 0;
     const auto path = CreateTempMediaFile(storedName);
-    if (path.empty())
+    if (path.empty()) {
+        error = errno ? errno : EIO;
         return path;
+    }
     if (size <= 0 || !in.Seek(position))
         return path;
     const int64_t available = std::min(size, in.Remaining());
@@ -160,11 +157,22 @@ std::filesystem::path ExtractMediaToTempFile(tDocumentInput &in, int64_t positio
     // The file was just made empty; truncating it again would make ext4 flush
     // it to disk on close.
     const int out = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (out < 0)
+    int64_t done = 0;
+    if (out < 0) {
+        error = errno;
+    } else {
+        // The copy stays in the kernel.
+        done = CopyInChunks(available, session, [&](int64_t, size_t want) { return in.CopyTo(out, want, error); });
+        if (::close(out) != 0 && error == 0)
+            error = errno;
+    }
+    // A short copy would play as the song's media, and a save would then store
+    // it in place of the whole one: no copy at all, and the load says why.
+    if (error) {
+        ::unlink(path.c_str());
+        ForgetOnSignal(path);
         return path;
-    // The copy stays in the kernel.
-    const int64_t done = CopyInChunks(available, session, [&](int64_t, size_t want) { return in.CopyTo(out, want); });
-    ::close(out);
+    }
     if (done < size)
         in.MarkFailed();
     return path;

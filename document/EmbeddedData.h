@@ -44,11 +44,10 @@ private:
     std::unique_ptr<tEmbedProgress> progress_;
 };
 
-// Writer side: append `size` bytes of a file (or all of a stream). Answer the
-// bytes written; a file that ends early ends the copy. A write error shows in
-// the output's LastError.
-int64_t CopyFileIntoDocument(tAtomicFile &out, const std::filesystem::path &file, int64_t size,
-                             tEmbedSession &session);
+// Writer side: append `size` bytes of the open file `fd` at its offset (or
+// all of a stream). Answer the bytes written; a file that ends early ends the
+// copy. A read or write error shows in the output's LastError.
+int64_t CopyFileIntoDocument(tAtomicFile &out, int fd, int64_t size, tEmbedSession &session);
 int64_t CopyStreamIntoDocument(tAtomicFile &out, const tStream &stream, tEmbedSession &session);
 
 // Reader side: fill `stream` with the next `size` bytes of the document. A
@@ -63,9 +62,13 @@ void ReadBlockIntoStream(tDocumentInput &in, int64_t size, tStream &stream, tEmb
 std::filesystem::path CreateTempMediaFile(std::string_view storedName);
 
 // Copies `size` bytes at `position` of the document into a new temporary media
-// file. Errors while writing are swallowed (the file may be short or missing).
+// file and answers its path. A copy cut short by the end of the document marks
+// the input failed (a damaged file). A copy that can not be made or written
+// whole (a full disk) sets `error` to the errno and leaves no file behind;
+// the answer then names where the copy was to go (empty when no name could
+// be made).
 std::filesystem::path ExtractMediaToTempFile(tDocumentInput &in, int64_t position, int64_t size,
-                                             std::string_view storedName, tEmbedSession &session);
+                                             std::string_view storedName, tEmbedSession &session, int &error);
 
 // Loads a picture, ball or background file named by a song into a stream.
 // Only regular files are read; a missing or unreadable one leaves it empty.

@@ -297,6 +297,7 @@ void tVocoraData::Reset()
     BackgroundStream.clear();
     Record() = tSongRecord{};
     LoadWasTruncated = false;
+    MediaCopyFailedIn.clear();
     FileVersion = 0;
 
     const tDocumentDefaults defaults = DocumentDefaults();

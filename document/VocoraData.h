@@ -166,10 +166,12 @@ public:
     void Clear() { Items.clear(); }
 };
 
-// Result codes of LoadFromFile and SaveToFile: 0, kNotADocument, kWriteError,
-// or a positive errno.
+// Result codes of LoadFromFile: 0, kNotADocument, or a positive errno (of
+// opening the song, or of copying its embedded media out: see
+// MediaCopyFailedIn). SaveToFile answers 0 or the errno of what failed, a
+// write included (ENOSPC, EFBIG past the format's 32-bit positions), so that
+// the user is told why.
 inline constexpr int kNotADocument = -1;
-inline constexpr int kWriteError = -1;
 
 class tVocoraData : public tSongRecord {
 public:
@@ -188,6 +190,9 @@ public:
     // The file ended before a block it names (a damaged file): what stood
     // before it was loaded.
     bool LoadWasTruncated = false;
+    // The folder the embedded media could not be copied into, when that is
+    // why LoadFromFile failed (its errno then tells why, a full disk say).
+    std::filesystem::path MediaCopyFailedIn;
 
     std::vector<std::unique_ptr<tLyricsData>> Parts;
     tSlideShowPictureList Pictures;

@@ -4,6 +4,7 @@
 #include "document/VocoraData.h"
 #include "document/EmbeddedData.h"
 #include "platform/CodePage.h"
+#include "platform/SystemInfo.h"
 
 #include <algorithm>
 #include <cstring>
@@ -45,7 +46,7 @@ private:
     void ReadSlides();
     void ReadAnimationSlots();
     void ReadSlotData(const tAnimationSlot &slot, tStream &stream);
-    void ReadMediaAndBackground();
+    int ReadMediaAndBackground();
     void Repair();
     int16_t Version() const { return doc_.FileVersion; }
 
@@ -118,7 +119,8 @@ int tReader::Run()
     ReadPictures();
     ReadSlides();
     ReadAnimationSlots();
-    ReadMediaAndBackground();
+    if (const int err = ReadMediaAndBackground())
+        return err;
     Repair();
     doc_.LoadWasTruncated = in_.Failed();
     return 0;
@@ -281,13 +283,18 @@ void tReader::ReadSlotData(const tAnimationSlot &slot, tStream &stream)
     }
 }
 
-void tReader::ReadMediaAndBackground()
+int tReader::ReadMediaAndBackground()
 {
     if (!withMedia_)
-        return;
+        return 0;
     if (doc_.EmbedMedia && doc_.MediaIsFile) {
+        int error = 0;
         const auto temp = ExtractMediaToTempFile(in_, doc_.EmbeddedMediaPosition, doc_.EmbeddedMediaSize,
-                                                 doc_.MediaFileName.View(), session_);
+                                                 doc_.MediaFileName.View(), session_, error);
+        if (error) {
+            doc_.MediaCopyFailedIn = temp.empty() ? TempFolder() : temp.parent_path();
+            return error;
+        }
         doc_.MediaFileName.Set(temp.string());
         doc_.SetTempMediaFile(temp);
     }
@@ -299,6 +306,7 @@ void tReader::ReadMediaAndBackground()
             LoadExternalFile(std::string(doc_.BackgroundFileName.View()), doc_.BackgroundStream, externalBudget_);
         }
     }
+    return 0;
 }
 
 void tReader::Repair()

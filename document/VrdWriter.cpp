@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vocora {
 namespace {
@@ -19,8 +22,8 @@ public:
     {
     }
 
-    // 0, or kWriteError when a write failed or the file grew past what its
-    // 32-bit positions can address.
+    // 0, or the errno of what failed: a write, the song's own media copy, or
+    // EFBIG when the file grew past what its 32-bit positions can address.
     int Run();
 
 private:
@@ -31,11 +34,18 @@ private:
     }
     int32_t Here();
     void WriteLines(tLyricsData &part);
+    void WriteMedia();
+    void Fail(int err)
+    {
+        if (error_ == 0)
+            error_ = err;
+    }
 
     tVocoraData &doc_;
     tAtomicFile &out_;
     tEmbedSession session_;
     bool tooLarge_ = false;
+    int error_ = 0;
 };
 
 int32_t tWriter::Here()
@@ -57,6 +67,37 @@ void tWriter::WriteLines(tLyricsData &part)
     }
 }
 
+void tWriter::WriteMedia()
+{
+    const std::filesystem::path media(std::string(doc_.MediaFileName.View()));
+    // O_NONBLOCK: a FIFO in the media's place must not stop the save.
+    const int in = media.empty() ? -1 : ::open(media.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    int openError = in < 0 ? (media.empty() ? ENOENT : errno) : 0;
+    struct stat st {};
+    if (in >= 0 && (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)))
+        openError = EINVAL;
+    // A media file the user named that can not be opened is stored empty, as
+    // it always was. The song's own embedded media, kept in its temporary
+    // copy, must come whole: else the save would write less than was read.
+    const bool ownCopy = !doc_.TempMediaFile.empty() && media == doc_.TempMediaFile;
+    if (openError && ownCopy)
+        Fail(openError);
+    const int64_t size = openError ? 0 : static_cast<int64_t>(st.st_size);
+    if (size > INT32_MAX)
+        tooLarge_ = true;
+    doc_.EmbeddedMediaPosition = Here();
+    int64_t copied = 0;
+    if (!tooLarge_ && size > 0) {
+        copied = CopyFileIntoDocument(out_, in, size, session_);
+        // A file cut short while it was copied.
+        if (copied < size)
+            Fail(out_.LastError() ? out_.LastError() : ENODATA);
+    }
+    doc_.EmbeddedMediaSize = static_cast<int32_t>(copied);
+    if (in >= 0)
+        ::close(in);
+}
+
 int tWriter::Run()
 {
     for (auto &part : doc_.Parts)
@@ -76,18 +117,8 @@ int tWriter::Run()
     doc_.Part0LineCount = static_cast<int16_t>(part0.Count());
     doc_.PartCount = static_cast<int16_t>(doc_.Count());
 
-    if (doc_.EmbedMedia && doc_.MediaIsFile) {
-        const std::filesystem::path media(std::string(doc_.MediaFileName.View()));
-        std::error_code ec;
-        const auto size = std::filesystem::is_regular_file(media, ec) ? std::filesystem::file_size(media, ec) : 0;
-        if (!ec && size > static_cast<uintmax_t>(INT32_MAX))
-            tooLarge_ = true;
-        doc_.EmbeddedMediaPosition = Here();
-        // The size stored is what was copied, should the file shrink meanwhile.
-        doc_.EmbeddedMediaSize = tooLarge_ || ec ? 0
-                                                 : static_cast<int32_t>(CopyFileIntoDocument(
-                                                       out_, media, static_cast<int64_t>(size), session_));
-    }
+    if (doc_.EmbedMedia && doc_.MediaIsFile)
+        WriteMedia();
 
     header.SongRecordPosition = Here();
     Put(doc_.Record());
@@ -177,7 +208,11 @@ int tWriter::Run()
     out_.WriteAt(0, &header, sizeof header);
     const tSongRecord &record = doc_.Record();
     out_.WriteAt(header.SongRecordPosition, BytesOf(record), sizeof record);
-    return out_.LastError() || tooLarge_ ? kWriteError : 0;
+    if (out_.LastError())
+        return out_.LastError();
+    if (error_)
+        return error_;
+    return tooLarge_ ? EFBIG : 0;
 }
 
 } // namespace
@@ -188,11 +223,11 @@ int tVocoraData::SaveToFile(const std::filesystem::path &path, tDurability durab
     out.SetSyncOnCommit(durability == tDurability::WaitForDisk);
     if (const int err = out.Open(path))
         return err;
-    if (tWriter(*this, out, path).Run() != 0) {
+    if (const int err = tWriter(*this, out, path).Run()) {
         out.Abort();
-        return kWriteError;
+        return err;
     }
-    return out.Commit() == 0 ? 0 : kWriteError;
+    return out.Commit();
 }
 
 } // namespace vocora

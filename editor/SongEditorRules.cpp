@@ -3,8 +3,7 @@
 #include "platform/CodePage.h"
 #include "platform/SystemInfo.h"
 #include "platform/Text.h"
-
-#include <unistd.h>
+#include "platform/WriteTarget.h"
 
 #include <algorithm>
 
@@ -284,15 +283,10 @@ std::string SaveFailureText(int result, const tEditorTranslate &translate)
 
 bool SaveNeedsName(const std::filesystem::path &fileName)
 {
-    if (fileName.empty())
-        return true;
-    std::error_code error;
-    const auto status = std::filesystem::status(fileName, error);
-    if (error || !std::filesystem::exists(status))
-        return false; // a file that went away is simply written again
-    if (std::filesystem::is_directory(status))
-        return true;
-    return ::access(fileName.c_str(), W_OK) != 0;
+    // A read-only file or a folder is saved under a new name, by the same
+    // rule every writer refuses them with; a file that went away is simply
+    // written again.
+    return fileName.empty() || CheckWriteTarget(fileName) != 0;
 }
 
 std::string ExportMenuCaption(const tLyricsData &part, const tEditorTranslate &translate)

@@ -84,7 +84,8 @@ struct tOutput {
 } // namespace
 
 
-tMp4Writer::tMp4Writer(const std::filesystem::path &target, const tMp4Settings &settings) : settings_(settings)
+tMp4Writer::tMp4Writer(const std::filesystem::path &target, const tMp4Settings &settings)
+    : settings_(settings), target_(target.string())
 {
     const char *cannotWrite = "The video file could not be written";
     // The encoders report their settings on stderr; failures come back to us.
@@ -223,7 +224,8 @@ void tMp4Writer::StopThread()
 
 void tMp4Writer::Fail(const std::string &text, int code)
 {
-    throw tExportError("The video file could not be written", text + (code ? ": " + AvText(code) : ""));
+    const std::string cause = code ? ": " + AvText(code) : "";
+    throw tExportError("The video file could not be written", target_ + ": " + text + cause);
 }
 
 void tMp4Writer::AddPicture(const tBitmap &picture)
@@ -433,7 +435,7 @@ void tMp4Writer::Finish()
     if (format_->pb->error < 0)
         Fail("writing", format_->pb->error);
     if (const int err = file_->Commit())
-        throw tExportError("The video file could not be written", std::strerror(err));
+        throw tExportError("The video file could not be written", target_ + ": " + std::strerror(err));
     finished_ = true;
 }
 

@@ -95,6 +95,7 @@ private:
     void Release();
 
     tMp4Settings settings_;
+    std::string target_; // named in every message about writing it
     std::unique_ptr<tAtomicFile> file_;
     AVFormatContext *format_ = nullptr;
     AVCodecContext *video_ = nullptr, *audio_ = nullptr;

@@ -43,13 +43,16 @@ const tConvertOutcome &tBatchConverter::ConvertNext(const tImportProgress &progr
     if (const tImportResult result = OpenFileByType(outcome.Input, song, progress, form); !result) {
         outcome.Status = tConvertStatus::ImportFailed;
         outcome.Message = ImportErrorText(result);
+    } else if (song.LoadWasTruncated && !acceptDamaged_) {
+        outcome.Status = tConvertStatus::ImportFailed;
+        outcome.Message = "The song file is damaged; only what stands before the damage was read";
     } else {
         if (!outcome.Template.empty() && apply_)
             apply_(song, outcome.Template);
         outcome.Output = BatchOutputName(output_, outcome.Input);
         if (const int rc = song.SaveToFile(outcome.Output, tVocoraData::tDurability::MadeFromSource); rc != 0) {
             outcome.Status = tConvertStatus::WriteFailed;
-            outcome.Message = rc == kWriteError ? "The song could not be written completely" : SystemErrorText(rc);
+            outcome.Message = SystemErrorText(rc);
         }
     }
     outcomes_.push_back(std::move(outcome));

@@ -41,6 +41,10 @@ public:
     tBatchConverter(std::vector<std::filesystem::path> files, std::vector<std::string> templates,
                     std::filesystem::path outputFolder, tApplyTemplate apply, uint32_t seed);
 
+    // A song read from a damaged file holds only what stood before the
+    // damage; it is not converted unless accepted here.
+    void AcceptDamagedSongs(bool accept) { acceptDamaged_ = accept; }
+
     bool Done() const { return queue_.empty(); }
     const std::deque<std::filesystem::path> &Queue() const { return queue_; }
     const std::vector<tConvertOutcome> &Outcomes() const { return outcomes_; }
@@ -60,6 +64,7 @@ private:
     tApplyTemplate apply_;
     std::mt19937 random_;
     std::vector<tConvertOutcome> outcomes_;
+    bool acceptDamaged_ = false;
 };
 
 } // namespace vocora

@@ -1,6 +1,8 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/SystemInfo.h"
 #include "platform/TempFiles.h"
+#include "platform/WriteTarget.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -76,6 +78,17 @@ int tAtomicFile::Open(const std::filesystem::path &target)
     buffer_.clear();
     buffer_.reserve(kBufferSize);
 
+    const tWriteTarget kind = ExamineWriteTarget(target);
+    if (kind.Error) {
+        error_ = kind.Error;
+        return error_;
+    }
+    if (kind.Kind == tWriteTargetKind::Stream) {
+        if (const int err = OpenStream(target); err >= 0)
+            return err;
+        // It became a regular file meanwhile: replace it as one.
+    }
+
     // Write beside the file a link points to, so that the link stays a link.
     std::error_code ec;
     target_ = target;
@@ -145,6 +158,70 @@ int tAtomicFile::NameTemp()
             return err;
     }
     return EEXIST;
+}
+
+int tAtomicFile::OpenStream(const std::filesystem::path &target)
+{
+    // Opened now, as a shell opens a redirection: a FIFO waits here for its
+    // reader, and a device the user may not write is refused before any work.
+    streamFd_ = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (streamFd_ < 0) {
+        error_ = errno;
+        return error_;
+    }
+    struct stat st {};
+    if (::fstat(streamFd_, &st) != 0 || !(S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) {
+        ::close(streamFd_);
+        streamFd_ = -1;
+        return -1;
+    }
+    // Writers patch their header at the end and a pipe can not go back, and a
+    // failed save must put nothing into the pipe: the bytes are built in an
+    // unnamed file and copied in at Commit. On disk rather than in memory (a
+    // song with its media or a video runs to hundreds of megabytes), and
+    // unnamed, so a save that is killed leaves nothing behind.
+    const std::filesystem::path folder = TempFolder();
+    fd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        // A file system without unnamed files: a named one, unlinked at once.
+        std::string pattern = (folder / ".vocora-spool.XXXXXX").string();
+        fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd_ >= 0)
+            ::unlink(pattern.c_str());
+    }
+    if (fd_ < 0) {
+        error_ = errno;
+        ::close(streamFd_);
+        streamFd_ = -1;
+        return error_;
+    }
+    target_ = target;
+    return 0;
+}
+
+int tAtomicFile::CommitStream()
+{
+    int err = 0;
+    if (::lseek(fd_, 0, SEEK_SET) != 0)
+        err = errno;
+    buffer_.resize(kBufferSize);
+    while (err == 0) {
+        const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            err = errno;
+        if (n <= 0)
+            break;
+        WriteAll(streamFd_, buffer_.data(), static_cast<size_t>(n), -1, err);
+    }
+    buffer_.clear();
+    if (::close(streamFd_) != 0 && err == 0)
+        err = errno;
+    streamFd_ = -1;
+    error_ = err;
+    Abort();
+    return err;
 }
 
 bool tAtomicFile::Fail(int err)
@@ -243,6 +320,13 @@ int tAtomicFile::Commit()
 {
     if (fd_ < 0)
         return error_ ? error_ : EBADF;
+    if (streamFd_ >= 0) {
+        if (!Flush()) {
+            Abort();
+            return error_;
+        }
+        return CommitStream();
+    }
     if (!Flush() || (sync_ && ::fsync(fd_) != 0)) {
         if (!error_)
             error_ = errno;
@@ -285,6 +369,10 @@ void tAtomicFile::Abort()
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
+    }
+    if (streamFd_ >= 0) {
+        ::close(streamFd_);
+        streamFd_ = -1;
     }
     if (!temp_.empty()) {
         ::unlink(temp_.c_str());

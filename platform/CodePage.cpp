@@ -183,6 +183,45 @@ bool IsValidUtf8(std::string_view bytes)
     return true;
 }
 
+std::string EscapeForTerminal(std::string_view bytes)
+{
+    static const char hex[] = "0123456789abcdef";
+    const auto escapeBytes = [&](std::string &out, size_t from, size_t to) {
+        for (size_t k = from; k < to; ++k) {
+            const auto b = static_cast<unsigned char>(bytes[k]);
+            out += "\\x";
+            out += hex[b >> 4];
+            out += hex[b & 15];
+        }
+    };
+    // Characters that reorder what follows them on the screen.
+    const auto isDirectionControl = [](char32_t cp) {
+        return cp == 0x061C || cp == 0x200E || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) ||
+               (cp >= 0x2066 && cp <= 0x2069);
+    };
+    std::string out;
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const char *named = bytes[i] == '\\' ? "\\\\"
+                            : bytes[i] == '\t' ? "\\t"
+                            : bytes[i] == '\n' ? "\\n"
+                            : bytes[i] == '\r' ? "\\r"
+                                                : nullptr;
+        if (named) {
+            out += named;
+            ++i;
+            continue;
+        }
+        const size_t start = i;
+        char32_t cp = 0;
+        if (!DecodeUtf8(bytes, i, cp) || cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || isDirectionControl(cp))
+            escapeBytes(out, start, i);
+        else
+            out.append(bytes.substr(start, i - start));
+    }
+    return out;
+}
+
 std::string Cp1252ToUtf8(std::string_view bytes)
 {
     return Utf16ToUtf8(Cp1252ToUtf16(bytes));

@@ -29,6 +29,13 @@ std::u16string Utf8ToUtf16(std::string_view text);
 
 bool IsValidUtf8(std::string_view bytes);
 
+// Text from outside made safe to print on a terminal: printable UTF-8 stays;
+// a backslash becomes "\\", tab, line feed and carriage return "\t", "\n",
+// "\r"; every other control character (ESC included, so no terminal sequence
+// gets through), C1 control, direction override and byte that is not UTF-8
+// becomes "\xNN" (one a byte).
+std::string EscapeForTerminal(std::string_view bytes);
+
 std::string Cp1252ToUtf8(std::string_view bytes);
 std::string Utf8ToCp1252(std::string_view text, bool *lossy = nullptr);
 

@@ -2,24 +2,31 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <optional>
+
 namespace vocora {
-
-struct tHttpPost::tState {
-    CURL *Curl = nullptr;
-    curl_slist *Headers = nullptr;
-    tHttpServer Server;
-    std::string Url;
-    std::string Body;
-    std::string Answer;
-    size_t ReadAt = 0;
-};
-
 namespace {
+
+// The answer as far as it is wanted: whatever the server sends beyond
+// `Limit` is not read.
+struct tAnswerBuffer {
+    std::string Text;
+    size_t Limit = 0;
+    bool Full = false;
+};
 
 size_t CollectAnswer(char *data, size_t size, size_t count, void *user)
 {
-    static_cast<std::string *>(user)->append(data, size * count);
-    return size * count;
+    auto &answer = *static_cast<tAnswerBuffer *>(user);
+    const size_t bytes = size * count;
+    const size_t room = answer.Limit - answer.Text.size();
+    answer.Text.append(data, std::min(bytes, room));
+    if (bytes <= room)
+        return bytes;
+    // Enough: answering fewer bytes than given ends the transfer.
+    answer.Full = true;
+    return 0;
 }
 
 std::string BaseUrl(const tHttpServer &server)
@@ -38,15 +45,62 @@ void ApplyServer(CURL *curl, const tHttpServer &server)
 
 } // namespace
 
+struct tHttpPost::tState {
+    CURL *Curl = nullptr;
+    CURLM *Multi = nullptr;
+    CURL *Running = nullptr; // the exchange under way: the probe or the request
+    curl_slist *Headers = nullptr;
+    tHttpServer Server;
+    std::string Url;
+    std::string Body;
+    tAnswerBuffer Answer;
+    size_t ReadAt = 0;
+
+    bool Start(CURL *handle, std::string &error)
+    {
+        if (!Multi)
+            Multi = curl_multi_init();
+        if (!Multi || curl_multi_add_handle(Multi, handle) != CURLM_OK) {
+            error = "the HTTP library could not start";
+            if (handle != Curl)
+                curl_easy_cleanup(handle);
+            return false;
+        }
+        Running = handle;
+        return true;
+    }
+
+    // Takes the exchange out of the library's hands; the probe is done with.
+    void Stop()
+    {
+        if (!Running)
+            return;
+        curl_multi_remove_handle(Multi, Running);
+        if (Running != Curl)
+            curl_easy_cleanup(Running);
+        Running = nullptr;
+    }
+
+    // Everything closed: the request, the connection, then the root.
+    void Close()
+    {
+        Stop();
+        if (Multi)
+            curl_multi_cleanup(Multi);
+        Multi = nullptr;
+        if (Curl)
+            curl_easy_cleanup(Curl);
+        Curl = nullptr;
+    }
+};
+
 tHttpPost::tHttpPost() : state_(std::make_unique<tState>()) {}
 
 tHttpPost::~tHttpPost()
 {
-    // Request, connection, then the root: all one handle here.
+    state_->Close();
     if (state_->Headers)
         curl_slist_free_all(state_->Headers);
-    if (state_->Curl)
-        curl_easy_cleanup(state_->Curl);
 }
 
 bool tHttpPost::OpenInternet(const std::string &agent)
@@ -84,14 +138,8 @@ bool tHttpPost::Connect(const tHttpServer &server)
     curl_easy_setopt(probe, CURLOPT_URL, (BaseUrl(server) + "/").c_str());
     ApplyServer(probe, server);
     curl_easy_setopt(probe, CURLOPT_CONNECT_ONLY, 1L);
-    const CURLcode rc = curl_easy_perform(probe);
-    curl_easy_cleanup(probe);
-    if (rc != CURLE_OK) {
-        error_ = curl_easy_strerror(rc);
-        return false;
-    }
     ApplyServer(state_->Curl, server);
-    return true;
+    return state_->Start(probe, error_);
 }
 
 bool tHttpPost::OpenRequest(const std::string &path)
@@ -119,29 +167,73 @@ bool tHttpPost::AddHeader(const std::string &line)
     return true;
 }
 
-bool tHttpPost::Send(const std::string &body)
+bool tHttpPost::Send(const std::string &body, size_t maxAnswer)
 {
     CURL *curl = state_->Curl;
     state_->Body = body;
-    state_->Answer.clear();
+    state_->Answer = {std::string(), maxAnswer, false};
     state_->ReadAt = 0;
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, state_->Headers);
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, state_->Body.c_str());
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(state_->Body.size()));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, CollectAnswer);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state_->Answer);
-    const CURLcode rc = curl_easy_perform(curl);
-    if (rc != CURLE_OK) {
-        error_ = curl_easy_strerror(rc);
-        return false;
+    return state_->Start(curl, error_);
+}
+
+tHttpProgress tHttpPost::Progress()
+{
+    CURL *handle = state_->Running;
+    if (!handle) {
+        error_ = "nothing is being sent";
+        return tHttpProgress::Failed;
     }
-    return true;
+    int running = 0;
+    const CURLMcode step = curl_multi_perform(state_->Multi, &running);
+    if (step != CURLM_OK) {
+        error_ = curl_multi_strerror(step);
+        state_->Stop();
+        return tHttpProgress::Failed;
+    }
+    std::optional<CURLcode> result;
+    int queued = 0;
+    while (CURLMsg *message = curl_multi_info_read(state_->Multi, &queued))
+        if (message->msg == CURLMSG_DONE && message->easy_handle == handle)
+            result = message->data.result;
+    if (!result)
+        return tHttpProgress::Working;
+
+    // The answer was cut off by us: it holds all that is wanted.
+    if (*result == CURLE_WRITE_ERROR && state_->Answer.Full)
+        result = CURLE_OK;
+    const bool request = handle == state_->Curl;
+    long status = 0;
+    if (request)
+        curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    state_->Stop();
+    if (*result != CURLE_OK) {
+        error_ = curl_easy_strerror(*result);
+        return tHttpProgress::Failed;
+    }
+    // Only a 2xx answer means the report arrived.
+    if (request && (status < 200 || status > 299)) {
+        error_ = "the server answered with status " + std::to_string(status);
+        return tHttpProgress::Failed;
+    }
+    return tHttpProgress::Succeeded;
+}
+
+void tHttpPost::Cancel()
+{
+    state_->Close();
+    error_ = "cancelled";
 }
 
 std::string tHttpPost::Read(size_t size)
 {
-    const size_t n = std::min(size, state_->Answer.size() - state_->ReadAt);
-    std::string piece = state_->Answer.substr(state_->ReadAt, n);
+    const std::string &answer = state_->Answer.Text;
+    const size_t n = std::min(size, answer.size() - state_->ReadAt);
+    std::string piece = answer.substr(state_->ReadAt, n);
     state_->ReadAt += n;
     return piece;
 }

@@ -1,8 +1,12 @@
 #include "platform/SystemInfo.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace vocora {
 
@@ -11,6 +15,39 @@ std::filesystem::path TempFolder()
     std::error_code ec;
     auto dir = std::filesystem::temp_directory_path(ec);
     return ec ? std::filesystem::path("/tmp") : dir;
+}
+
+std::string PrivateFolderProblem(const std::filesystem::path &folder)
+{
+    const std::string name = folder.string() + ": ";
+    struct stat st{};
+    // lstat: a link is judged itself, never the folder it points at.
+    if (::lstat(folder.c_str(), &st) != 0)
+        return name + SystemErrorText(errno);
+    if (S_ISLNK(st.st_mode))
+        return name + "is a symbolic link, not a folder of our own";
+    if (!S_ISDIR(st.st_mode))
+        return name + "is not a folder";
+    if (st.st_uid != ::getuid())
+        return name + "belongs to user " + std::to_string(st.st_uid) + ", not to this user (" +
+               std::to_string(::getuid()) + ")";
+    if (st.st_mode & (S_IRWXG | S_IRWXO)) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        return name + "is open to other users (mode " + mode + "), it must be 0700";
+    }
+    return {};
+}
+
+std::filesystem::path PrivateTempFolder(std::string &problem)
+{
+    const std::filesystem::path folder = TempFolder() / ("vocora-" + std::to_string(::getuid()));
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        problem = folder.string() + ": " + SystemErrorText(errno);
+        return {};
+    }
+    problem = PrivateFolderProblem(folder);
+    return problem.empty() ? folder : std::filesystem::path();
 }
 
 uint32_t TickCount()

@@ -58,25 +58,17 @@ std::string Absolute(const std::filesystem::path &path)
     return ec ? path.native() : absolute.native();
 }
 
-std::filesystem::path OurFolderPath()
+// Our folder is the user's private one in the temporary folder, which the
+// tray remote's link uses too. 0, or the errno of making it, or EPERM when
+// the name is taken by something that is not a private folder of this user.
+int UsePrivateFolder(std::filesystem::path &folder, std::string &problem)
 {
-    return TempFolder() / ("vocora-" + std::to_string(::geteuid()));
-}
-
-// 0 when `folder` is a folder of ours (tightened to 0700 if it was not), else
-// the errno of looking, ENOTDIR or EPERM.
-int CheckOurFolder(const std::filesystem::path &folder)
-{
-    struct stat st {};
-    if (::lstat(folder.c_str(), &st) != 0)
-        return errno;
-    if (!S_ISDIR(st.st_mode))
-        return ENOTDIR;
-    if (st.st_uid != ::geteuid())
-        return EPERM;
-    if ((st.st_mode & 0777) != 0700 && ::chmod(folder.c_str(), 0700) != 0)
-        return errno;
-    return 0;
+    errno = 0;
+    folder = PrivateTempFolder(problem);
+    if (!folder.empty())
+        return 0;
+    const int err = errno;
+    return err == 0 || err == EEXIST ? EPERM : err;
 }
 
 // The owner of a file in our folder: its name up to the first '~' or '.'.
@@ -173,10 +165,8 @@ tOwnerLock gOwnerLock;
 
 int OurTempFolder(std::filesystem::path &folder)
 {
-    folder = OurFolderPath();
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return errno;
-    return CheckOurFolder(folder);
+    std::string problem;
+    return UsePrivateFolder(folder, problem);
 }
 
 std::filesystem::path OwnTempFilePrefix(int &error)
@@ -190,8 +180,8 @@ std::filesystem::path OwnTempFilePrefix(int &error)
 
 void RemoveStaleTempFiles()
 {
-    const std::filesystem::path folder = OurFolderPath();
-    if (CheckOurFolder(folder) != 0)
+    std::filesystem::path folder;
+    if (OurTempFolder(folder) != 0)
         return;
     const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (dirFd < 0)
@@ -241,19 +231,12 @@ std::string SetUpTempFiles()
                 ::sigaction(signal, &action, nullptr);
         }
     });
+    std::filesystem::path folder;
+    std::string problem;
+    if (UsePrivateFolder(folder, problem) != 0)
+        return problem + "; temporary files can not be made there";
     RemoveStaleTempFiles();
-
-    const std::filesystem::path folder = OurFolderPath();
-    struct stat st {};
-    if (::lstat(folder.c_str(), &st) != 0)
-        return {}; // made when first needed
-    const int err = CheckOurFolder(folder);
-    if (err == 0)
-        return {};
-    const std::string why = err == EPERM     ? "it belongs to another user"
-                            : err == ENOTDIR ? "it is not a folder"
-                                             : SystemErrorText(err);
-    return folder.string() + ": temporary files can not be made there (" + why + ")";
+    return {};
 }
 
 void RemoveOnSignal(const std::filesystem::path &path)

@@ -15,10 +15,11 @@
 
 namespace vocora {
 
-// The folder of our temporary files, made (mode 0700) when missing. Answers 0,
-// or why it may not be used: the errno of making it, ENOTDIR when the name is
-// taken by something that is not a folder (a link included), EPERM when the
-// folder belongs to another user.
+// The folder of our temporary files: the user's private folder of
+// platform/SystemInfo.h, made (mode 0700) when missing. Answers 0, or why it
+// may not be used: the errno of making it, or EPERM when the name is taken by
+// something that is not a private folder of this user (a link, a file, a
+// folder of another user's or one open to others).
 int OurTempFolder(std::filesystem::path &folder);
 
 // The start of the path of every temporary file of this process: the folder,
@@ -36,7 +37,7 @@ void RemoveStaleTempFiles();
 // SIGINT, SIGTERM or SIGHUP ends the process (then the signal ends it as it
 // always does). A signal that is not at its default action (ignored, as under
 // nohup, or handled by someone) is left alone. Answers a warning naming our
-// folder when it is there but may not be used, else an empty text.
+// folder when it may not be used, else an empty text.
 std::string SetUpTempFiles();
 
 // Registers a file to be removed if a signal ends the process, or forgets it

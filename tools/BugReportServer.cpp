@@ -1,6 +1,8 @@
 #include "tools/BugReportServer.h"
+#include "platform/CodePage.h"
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cstdlib>
 #include <cctype>
@@ -8,13 +10,18 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
+#include <utility>
 
 namespace vocora {
 namespace {
 
 constexpr size_t kMaxRequest = 1 << 20;
-constexpr int kReadTimeoutMs = 5000;
+constexpr int kListenQueue = 64;
+// How often a waiting worker looks whether the server is closing.
+constexpr int kStopCheckMs = 100;
+constexpr int kSendTimeoutSeconds = 5;
 
 int HexDigit(char c)
 {
@@ -68,15 +75,17 @@ tReferenceBugServer::tReferenceBugServer(tOptions options) : options_(std::move(
 tReferenceBugServer::~tReferenceBugServer()
 {
     stop_ = true;
-    if (thread_.joinable())
-        thread_.join();
+    for (auto &w : workers_)
+        w.join();
     if (listener_ >= 0)
         ::close(listener_);
 }
 
 bool tReferenceBugServer::Listen()
 {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Non-blocking: the workers all wait for the listener, and a connection
+    // that another worker took first must not leave the rest blocked.
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (listener_ < 0)
         return false;
     const int yes = 1;
@@ -85,7 +94,8 @@ bool tReferenceBugServer::Listen()
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(static_cast<uint16_t>(options_.Port));
-    if (::bind(listener_, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || ::listen(listener_, 16) != 0)
+    if (::bind(listener_, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
+        ::listen(listener_, kListenQueue) != 0)
         return false;
     socklen_t length = sizeof address;
     ::getsockname(listener_, reinterpret_cast<sockaddr *>(&address), &length);
@@ -93,49 +103,51 @@ bool tReferenceBugServer::Listen()
     return true;
 }
 
-void tReferenceBugServer::Serve()
+void tReferenceBugServer::Start()
+{
+    // A fixed pool: however many clients connect, no more threads than this
+    // run, and each is joined when the server closes.
+    for (int i = 0; i < std::max(1, options_.MaxClients); ++i)
+        workers_.emplace_back([this] { Work(); });
+}
+
+void tReferenceBugServer::Work()
 {
     while (!stop_) {
         pollfd p{listener_, POLLIN, 0};
-        if (::poll(&p, 1, 100) <= 0)
+        if (::poll(&p, 1, kStopCheckMs) <= 0)
             continue;
         const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0)
             continue;
         ++connections_;
-        // Each connection on its own: a client that only checks the server is
-        // there must not hold up the next one.
-        std::lock_guard lock(mutex_);
-        workers_.emplace_back([this, client] {
-            Handle(client);
-            ::close(client);
-        });
+        // A client that stops reading our answer must not hold the worker.
+        const timeval sendLimit{kSendTimeoutSeconds, 0};
+        ::setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
+        Handle(client);
+        ::close(client);
     }
-    std::vector<std::thread> workers;
-    {
-        std::lock_guard lock(mutex_);
-        workers.swap(workers_);
-    }
-    for (auto &w : workers)
-        w.join();
-}
-
-void tReferenceBugServer::Start()
-{
-    thread_ = std::thread([this] { Serve(); });
 }
 
 void tReferenceBugServer::Handle(int client)
 {
+    // The whole request within the time limit, however slowly it trickles.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.ClientTimeoutMs);
     std::string request;
     size_t headerEnd = std::string::npos;
     size_t contentLength = 0;
     char buffer[4096];
     while (request.size() < kMaxRequest) {
-        pollfd p{client, POLLIN, 0};
-        if (::poll(&p, 1, kReadTimeoutMs) <= 0)
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (stop_ || left.count() <= 0)
             return;
-        const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+        pollfd p{client, POLLIN, 0};
+        const int ready = ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), kStopCheckMs)));
+        if (ready < 0)
+            return;
+        if (ready == 0)
+            continue;
+        const ssize_t n = ::recv(client, buffer, std::min(sizeof buffer, kMaxRequest - request.size()), 0);
         if (n <= 0)
             return; // a connection that only checked the server is there
         request.append(buffer, static_cast<size_t>(n));
@@ -211,6 +223,20 @@ std::vector<tReferenceBugServer::tFields> tReferenceBugServer::Reports() const
 {
     std::lock_guard lock(mutex_);
     return reports_;
+}
+
+std::vector<tReferenceBugServer::tFields> tReferenceBugServer::TakeReports()
+{
+    std::lock_guard lock(mutex_);
+    return std::exchange(reports_, {});
+}
+
+std::string ReportForTerminal(size_t number, const tReferenceBugServer::tFields &fields)
+{
+    std::string text = "report " + std::to_string(number) + "\n";
+    for (const auto &[name, value] : fields)
+        text += "  " + EscapeForTerminal(name) + " = " + EscapeForTerminal(value) + "\n";
+    return text;
 }
 
 } // namespace vocora

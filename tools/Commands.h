@@ -50,6 +50,7 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitSystemError = 1;
 inline constexpr int kExitNotASong = 2;
 inline constexpr int kExitNotAWave = kExitNotASong; // the input is not of the kind the command reads
+inline constexpr int kExitDamagedSong = kExitNotASong; // nor whole
 inline constexpr int kExitUsage = 64;
 
 } // namespace vocora::tool

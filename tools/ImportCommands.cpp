@@ -18,23 +18,27 @@
 namespace vocora::tool {
 namespace {
 
-// Splits "-o VALUE", "--part N" and "--template NAME" (any number) from the
-// other arguments.
+// Splits "-o VALUE", "--part N", "--template NAME" (any number) and
+// "--force" from the other arguments.
 struct tOptions {
     std::optional<std::string> Output;
     std::optional<std::string> Part;
     std::vector<std::string> Templates;
     std::vector<std::string> Files;
+    bool Force = false;
     bool Valid = true;
 };
 
-tOptions ParseOptions(const tArgs &args, bool acceptPart, bool acceptTemplates)
+// The commands that write songs take templates and --force.
+tOptions ParseOptions(const tArgs &args, bool acceptPart, bool writesSongs)
 {
     tOptions o;
     for (tArgumentReader r(args); r.Next();) {
         const std::string &a = r.Current();
-        const bool takesValue = r.Is("-o") || (acceptPart && r.Is("--part")) || (acceptTemplates && r.Is("--template"));
-        if (takesValue && r.HasValue()) {
+        const bool takesValue = r.Is("-o") || (acceptPart && r.Is("--part")) || (writesSongs && r.Is("--template"));
+        if (writesSongs && r.Is("--force")) {
+            o.Force = true;
+        } else if (takesValue && r.HasValue()) {
             const std::string &value = r.TakeValue();
             if (a == "-o")
                 o.Output = value;
@@ -73,6 +77,18 @@ void ApplyStoredTemplate(tVocoraData &song, const std::string &name)
     ApplyTemplate(name, song);
 }
 
+// The importers' message, with the system's cause where the message has none;
+// for a song, what LoadSongOrExplain would say.
+std::string ImportFailureText(const tImportResult &result, const tVocoraData &song)
+{
+    if (result.Error == tImportError::LoadFailed)
+        return LoadFailureText(song, result.SystemError);
+    std::string text = ImportErrorText(result);
+    if (result.Error == tImportError::CannotCreateCopy && result.SystemError != 0)
+        text += " (" + SystemErrorText(result.SystemError) + ")";
+    return text;
+}
+
 int ExitCodeOf(const tImportResult &result)
 {
     return result.Error == tImportError::CannotRead || result.Error == tImportError::LoadFailed ||
@@ -87,16 +103,18 @@ int RunImport(const tArgs &args)
 {
     const tOptions o = ParseOptions(args, false, true);
     if (!o.Valid || !o.Output || o.Files.size() != 1 || o.Templates.size() > 1) {
-        std::cerr << "Usage: vocora-tool import FILE -o OUT.vrd [--template NAME]\n";
+        std::cerr << "Usage: vocora-tool import FILE -o OUT.vrd [--template NAME] [--force]\n";
         return kExitUsage;
     }
     if (!UseStoredTemplates(o.Templates))
         return kExitUsage;
     tVocoraData song;
     if (const tImportResult result = OpenFileByType(o.Files[0], song, {}, nullptr); !result) {
-        std::cerr << o.Files[0] << ": " << ImportErrorText(result) << "\n";
+        std::cerr << o.Files[0] << ": " << ImportFailureText(result, song) << "\n";
         return ExitCodeOf(result);
     }
+    if (const int rc = RefuseDamagedSong(song, o.Files[0], o.Force))
+        return rc;
     if (!o.Templates.empty())
         ApplyStoredTemplate(song, o.Templates[0]);
     return SaveSongOrExplain(song, *o.Output, tVocoraData::tDurability::MadeFromSource);
@@ -132,7 +150,7 @@ int RunConvert(const tArgs &args)
 {
     const tOptions o = ParseOptions(args, false, true);
     if (!o.Valid || !o.Output || o.Files.empty()) {
-        std::cerr << "Usage: vocora-tool convert -o DIR [--template NAME ...] FILES...\n";
+        std::cerr << "Usage: vocora-tool convert -o DIR [--template NAME ...] [--force] FILES...\n";
         return kExitUsage;
     }
     if (!UseStoredTemplates(o.Templates))
@@ -140,6 +158,7 @@ int RunConvert(const tArgs &args)
     std::vector<std::filesystem::path> files(o.Files.begin(), o.Files.end());
     tBatchConverter converter(files, o.Templates, *o.Output, o.Templates.empty() ? tApplyTemplate{} : ApplyStoredTemplate,
                               static_cast<uint32_t>(TickCount()));
+    converter.AcceptDamagedSongs(o.Force);
     bool allConverted = true;
     while (!converter.Done()) {
         const tConvertOutcome &outcome = converter.ConvertNext({}, nullptr);

@@ -73,19 +73,28 @@ int RunInfo(const tArgs &args)
               << "Pictures: " << song.Pictures.Count() << ", slides: " << song.Slides.Count() << "\n"
               << "Version:  " << song.FileVersion << (song.IsNewerFile ? " (newer than this program)" : "") << "\n";
     if (song.LoadWasTruncated)
-        std::cout << "Warning:  the file is damaged; only what stands before the damage was read\n";
+        std::cout << "Warning:  " << DamagedSongText(song) << "\n";
     return kExitOk;
 }
 
 int RunResave(const tArgs &args)
 {
-    const tArgs files = Operands(args);
+    tArgs files;
+    bool force = false;
+    for (tArgumentReader r(args); r.Next();) {
+        if (r.Is("--force"))
+            force = true;
+        else
+            files.push_back(r.Current());
+    }
     if (files.size() != 2) {
-        std::cerr << "Usage: vocora-tool resave IN.vrd OUT.vrd\n";
+        std::cerr << "Usage: vocora-tool resave IN.vrd OUT.vrd [--force]\n";
         return kExitUsage;
     }
     tVocoraData song;
     if (const int rc = LoadSongOrExplain(song, files[0], true))
+        return rc;
+    if (const int rc = RefuseDamagedSong(song, files[0], force))
         return rc;
     return SaveSongOrExplain(song, files[1]);
 }

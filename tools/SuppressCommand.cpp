@@ -3,6 +3,7 @@
 #include "tools/Commands.h"
 
 #include "voicesuppressor/VoiceSuppression.h"
+#include "platform/SystemInfo.h"
 
 #include <charconv>
 #include <iostream>
@@ -18,6 +19,10 @@ constexpr const char *kUsage =
 class tConsoleClient : public tVoiceRemClient {
 public:
     void Error(const std::string &text) override { std::cerr << "vocora-tool: " << text << "\n"; }
+    void FileError(const std::string &text, const std::string &file, int error) override
+    {
+        std::cerr << file << ": " << text << (error ? ": " + SystemErrorText(error) : "") << "\n";
+    }
     bool Progress(const tVoiceRemProgress &) override { return false; }
     bool DeletePartialOutput() override { return true; }
 };

@@ -1,6 +1,6 @@
 // vocora-bugreport-server: the reference bug-report server on 127.0.0.1.
 //   vocora-bugreport-server [--port N] [--latest NNN]
-// Prints each report it accepts, one field a line.
+// Prints each report it accepts, one field a line, escaped.
 #include "tools/BugReportServer.h"
 
 #include <cstdio>
@@ -31,12 +31,8 @@ int main(int argc, char **argv)
     size_t shown = 0;
     for (;;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        const auto reports = server.Reports();
-        for (; shown < reports.size(); ++shown) {
-            std::cout << "report " << shown + 1 << "\n";
-            for (const auto &[name, value] : reports[shown])
-                std::cout << "  " << name << " = " << value << "\n";
-            std::cout.flush();
-        }
+        for (const auto &report : server.TakeReports())
+            std::cout << vocora::ReportForTerminal(++shown, report);
+        std::cout.flush();
     }
 }

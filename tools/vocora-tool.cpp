@@ -14,16 +14,17 @@ namespace {
 const std::vector<tCommand> kCommands = {
     {"dump", "dump [--no-media] SONG.vrd        the whole song as JSON", RunDump},
     {"info", "info SONG.vrd                     a short summary of a song", RunInfo},
-    {"resave", "resave IN.vrd OUT.vrd             load (with media) and save again", RunResave},
+    {"resave", "resave IN.vrd OUT.vrd [--force]   load (with media) and save again (a damaged song\n"
+               "                                    only with --force)", RunResave},
     {"suppress", "suppress IN.wav OUT.wav [OPTIONS]  reduce the vocals of a stereo wave into a mono one", RunSuppress},
     {"media", "media FILE|--song SONG.vrd [--seconds N]\n"
               "                                    open through the players, print length and size,\n"
               "                                    play N seconds printing the position",
      nullptr, "vocora-tool-media"},
-    {"import", "import FILE -o OUT.vrd [--template NAME]\n"
+    {"import", "import FILE -o OUT.vrd [--template NAME] [--force]\n"
                "                                    a MIDI/KAR, LRC or KOK file (or a song) as a song", RunImport},
     {"export-lrc", "export-lrc SONG.vrd [--part N] -o OUT.lrc   one part (from 0) as an LRC file", RunExportLrc},
-    {"convert", "convert -o DIR [--template NAME ...] FILES...\n"
+    {"convert", "convert -o DIR [--template NAME ...] [--force] FILES...\n"
                 "                                    the batch converter: each file as DIR/name.vrd", RunConvert},
     {"picture", "picture FILE -o OUT.png [--strip] [--bits 16|24|32]\n"
                 "                                    decode a picture (or an animation strip) to PNG",

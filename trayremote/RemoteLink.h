@@ -1,8 +1,9 @@
 #pragma once
 // The messages between vocora and the tray program. The tray program listens
 // on a local socket named from its window class and caption and the user's
-// id, in the user's runtime folder, open to this user only; a message is its
-// number as decimal text on a line of its own.
+// id, in the user's runtime folder (else in a folder of ours in the temporary
+// folder), open to this user only; a message is its number as decimal text on
+// a line of its own. Both ends make sure the other runs as this user.
 
 #include <QLocalServer>
 #include <QObject>
@@ -17,7 +18,9 @@ inline constexpr int kRemoteReloadMessage = 1027;
 // The window system's close message.
 inline constexpr int kRemoteCloseMessage = 16;
 
-QString RemoteServerName();
+// The socket's path; empty, with `problem` saying why, when there is no
+// folder that only this user can reach.
+QString RemoteServerName(QString *problem = nullptr);
 
 // Sends a message to the running tray program; false when none answers.
 bool SendRemoteMessage(int message);
@@ -30,8 +33,9 @@ class tRemoteServer : public QObject {
 public:
     explicit tRemoteServer(QObject *parent = nullptr);
     // False when another tray program of this user already listens, or the
-    // socket cannot be made.
+    // socket cannot be made; Problem() then says why (empty for the first).
     bool Listen();
+    const QString &Problem() const { return problem_; }
 
 signals:
     void MessageArrived(int message);
@@ -39,6 +43,7 @@ signals:
 private:
     void NewConnection();
     QLocalServer server_;
+    QString problem_;
 };
 
 } // namespace vocora

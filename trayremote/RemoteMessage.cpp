@@ -36,4 +36,28 @@ std::string RemoteMessageLine(int message)
     return std::to_string(message) + "\n";
 }
 
+std::vector<int> tRemoteMessageReader::Feed(std::string_view bytes)
+{
+    std::vector<int> messages;
+    while (!bytes.empty()) {
+        const size_t newline = bytes.find('\n');
+        const std::string_view piece = bytes.substr(0, newline == std::string_view::npos ? bytes.size() : newline + 1);
+        bytes.remove_prefix(piece.size());
+        if (!dropping_ && line_.size() + piece.size() > kMaxRemoteMessageLine) {
+            dropping_ = true;
+            line_.clear();
+        }
+        if (!dropping_)
+            line_ += piece;
+        if (newline == std::string_view::npos)
+            continue;
+        if (!dropping_)
+            if (const auto message = ParseRemoteMessageLine(line_))
+                messages.push_back(*message);
+        line_.clear();
+        dropping_ = false;
+    }
+    return messages;
+}
+
 } // namespace vocora

@@ -129,6 +129,11 @@ bool TVocora_Remote_Ctrl::Start()
     return true;
 }
 
+QString TVocora_Remote_Ctrl::LinkProblem() const
+{
+    return server_->Problem();
+}
+
 void TVocora_Remote_Ctrl::LoadSettings()
 {
     tSettingsStore store;

@@ -48,9 +48,10 @@ public:
     explicit TVocora_Remote_Ctrl(QObject *parent = nullptr);
     ~TVocora_Remote_Ctrl() override;
 
-    // False when the remote link cannot be opened (another tray program of
-    // this user is running).
+    // False when the remote link cannot be opened: another tray program of
+    // this user is running, or LinkProblem() says what is wrong.
     bool Start();
+    QString LinkProblem() const;
 
     QMenu *MyMenu = nullptr;
     QAction *LoadVocora1 = nullptr;

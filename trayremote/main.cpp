@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -13,8 +15,13 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(vocora::kRemoteApplicationTitle);
     QApplication::setQuitOnLastWindowClosed(false);
     vocora::TVocora_Remote_Ctrl form;
-    if (!form.Start())
-        return 0;
+    if (!form.Start()) {
+        const QString problem = form.LinkProblem();
+        if (problem.isEmpty())
+            return 0; // another one started meanwhile
+        std::fprintf(stderr, "vocotray: %s\n", qPrintable(problem));
+        return 1;
+    }
     QObject::connect(&form, &vocora::TVocora_Remote_Ctrl::Finished, &app, &QApplication::quit);
     return QApplication::exec();
 }

@@ -506,14 +506,14 @@ tVoiceRemOutcome RemoveVoice(const std::string &input, const std::string &output
     in.Fd = ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
     if (in.Fd < 0 || ::fstat(in.Fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        client.Error("Error opening input file");
+        client.FileError("Error opening input file", input, in.Fd < 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
         return tVoiceRemOutcome::Failed;
     }
     // The output goes to a file beside the target that replaces it only when
     // it is kept, so that a failed or stopped run leaves an earlier file alone.
     tAtomicFile out;
-    if (out.Open(output) != 0) {
-        client.Error("Error creating output file");
+    if (const int err = out.Open(output)) {
+        client.FileError("Error creating output file", output, err);
         return tVoiceRemOutcome::Failed;
     }
     // The output can always be made again from the input: it need not wait
@@ -523,8 +523,8 @@ tVoiceRemOutcome RemoveVoice(const std::string &input, const std::string &output
     const auto keepOrDelete = [&](tVoiceRemOutcome outcome) {
         if (client.DeletePartialOutput())
             out.Abort();
-        else if (out.Commit() != 0)
-            client.Error("Error writing output file");
+        else if (const int err = out.Commit())
+            client.FileError("Error writing output file", output, err);
         return outcome;
     };
 
@@ -556,7 +556,7 @@ tVoiceRemOutcome RemoveVoice(const std::string &input, const std::string &output
     std::memcpy(h + 36, "data", 4);
     PutLe32(h + 40, dataSize);
     if (!out.Write(h, sizeof h)) {
-        client.Error("Error writing output file");
+        client.FileError("Error writing output file", output, out.LastError());
         return tVoiceRemOutcome::Failed;
     }
 
@@ -564,20 +564,20 @@ tVoiceRemOutcome RemoveVoice(const std::string &input, const std::string &output
     const auto end = sampleBytes == 2 ? conversion->Run<tSample16>(options) : conversion->Run<tSample8>(options);
     switch (end) {
     case tConversion::tEnd::Completed:
-        if (out.Commit() != 0) {
-            client.Error("Error writing output file");
+        if (const int err = out.Commit()) {
+            client.FileError("Error writing output file", output, err);
             return tVoiceRemOutcome::Failed;
         }
         return tVoiceRemOutcome::Completed;
     case tConversion::tEnd::Stopped:
         return keepOrDelete(tVoiceRemOutcome::Stopped);
     case tConversion::tEnd::ReadFailed:
-        client.Error("Error reading input file");
+        client.FileError("Error reading input file", input, EIO);
         return keepOrDelete(tVoiceRemOutcome::Failed);
     case tConversion::tEnd::WriteFailed:
         break;
     }
-    client.Error("Error writing output file");
+    client.FileError("Error writing output file", output, out.LastError());
     return tVoiceRemOutcome::Failed;
 }
 

@@ -75,6 +75,15 @@ public:
     virtual ~tVoiceRemClient() = default;
     // A message for the user (English; the caller translates it).
     virtual void Error(const std::string &text) = 0;
+    // A message about one of the two files, with the system's errno (0 when
+    // there is none). The window shows the message as it always did; the
+    // command line also names the file and the cause.
+    virtual void FileError(const std::string &text, const std::string &file, int error)
+    {
+        (void)file;
+        (void)error;
+        Error(text);
+    }
     // Every 4096 frames and once at the end; the caller pumps its events
     // here. Answers true when the user asked to stop.
     virtual bool Progress(const tVoiceRemProgress &progress) = 0;

@@ -25,7 +25,7 @@ TEST(PlayFromTheCommandLine, ASignalTakesTheMediaCopyAlong)
     song.MediaIsFile = song.EmbedMedia = true;
     song.MediaFileName.Set((dir / "tone.wav").string());
     ASSERT_EQ(song.SaveToFile(dir / "song.vrd"), 0);
-    const fs::path ours = tmp / ("vocora-" + std::to_string(::geteuid()));
+    const fs::path ours = tmp / ("vocora-" + std::to_string(::getuid()));
 
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         const pid_t pid = ::fork();

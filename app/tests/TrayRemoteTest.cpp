@@ -3,6 +3,7 @@
 // of the remote link.
 #include "playback/PortMessageIO.h"
 #include "testsupport/FakePort.h"
+#include "testsupport/EventWait.h"
 #include "app/Settings.h"
 #include "services/SettingsStore.h"
 #include "trayremote/RemoteLink.h"
@@ -15,10 +16,8 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QDeadlineTimer>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -26,6 +25,7 @@
 #include <unistd.h>
 
 using namespace vocora;
+using test::WaitFor;
 
 namespace {
 
@@ -74,19 +74,6 @@ signals:
     void StatusNotifierItemRegistered(const QString &service);
     void StatusNotifierHostRegistered();
 };
-
-template <typename Pred>
-bool WaitFor(Pred pred, int ms = 10000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!pred()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-    return true;
-}
 
 struct tMenuRow {
     QString Label;

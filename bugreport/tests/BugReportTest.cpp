@@ -1,4 +1,6 @@
 #include "bugreport/BugReport.h"
+#include "testsupport/HostileHttpServer.h"
+#include "testsupport/ProcessStatus.h"
 #include "tools/BugReportServer.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace vocora;
@@ -55,13 +58,13 @@ tReportInput Input(const std::string &version = "2.2.8.43")
     return {"Access violation at a b&c", "EAccessViolation", version, 1};
 }
 
-// Runs the report to its end; answers the number of steps taken.
-int RunToEnd(tBugReport &report)
+// Runs the report to its end, a step a millisecond as the window's timer
+// would (a step waiting for the server is run again until it is done).
+void RunToEnd(tBugReport &report)
 {
-    int ticks = 0;
-    while (report.Step() && ++ticks < 1000) {
-    }
-    return ticks;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (report.Step() && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 } // namespace
@@ -171,6 +174,43 @@ TEST(BugReport, AServerThatIsDownOrSlowAsksAndNeverHangs)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
     ASSERT_EQ(slowUi.Retries.size(), 1u);
     EXPECT_EQ(slowUi.Retries[0], "Unable to transmit the report to the bug-report server.  Would you like to try again?");
+}
+
+TEST(BugReport, AHostileServerNeitherSwellsTheReporterNorPassesForADeliveredReport)
+{
+    using tManner = test::tHostileHttpServer::tManner;
+    const struct {
+        const char *Name;
+        tManner Manner;
+        std::vector<std::string> Retries;
+        int Unknown;
+    } cases[] = {
+        // Read no further than the answer can matter, then given up on.
+        {"an endless answer", tManner::EndlessAnswer, {}, 1},
+        // Not delivered, whatever its text says: the user may try again.
+        {"a server error", tManner::ServerError,
+         {"Unable to transmit the report to the bug-report server.  Would you like to try again?"}, 0},
+    };
+    EXPECT_EQ(kMaxAnswerBytes, 2300u);
+    for (const auto &c : cases) {
+        test::tHostileHttpServer server(c.Manner);
+        tScriptedUi ui;
+        tBugReport report(Input(), LoopbackServer(server.Port()), ui);
+        const long peakKb = test::ProcessStatusKb("VmHWM");
+        const auto start = std::chrono::steady_clock::now();
+        RunToEnd(report);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << c.Name;
+        EXPECT_EQ(ui.Retries, c.Retries) << c.Name;
+        EXPECT_EQ(ui.Unknown, c.Unknown) << c.Name;
+        EXPECT_EQ(ui.DownloadOffers, 0) << c.Name;
+        EXPECT_EQ(ui.Statuses.back(), c.Retries.empty() ? "Complete." : "Transmitting report, please wait...");
+        EXPECT_LE(report.Answer().size(), kMaxAnswerBytes) << c.Name;
+        EXPECT_LT(test::ProcessStatusKb("VmHWM") - peakKb, 32 * 1024) << c.Name;
+        if (c.Manner == tManner::EndlessAnswer) {
+            EXPECT_TRUE(server.WaitUntilClosedByClient(std::chrono::seconds(1))) << "it hung up";
+            EXPECT_LT(server.BytesSent(), 16 << 20) << "what it took before hanging up";
+        }
+    }
 }
 
 TEST(BugReport, NothingIsSentWithoutAServer)

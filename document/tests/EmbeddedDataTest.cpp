@@ -149,7 +149,7 @@ TEST(EmbeddedData, AnInterruptedSaveLeavesTheOldFileByteIdentical)
         tVocoraData doc;
         doc.MediaIsFile = doc.EmbedMedia = true;
         doc.MediaFileName.Set((dir / "big.wav").string());
-        ::_exit(doc.SaveToFile(dir / "song.vrd") == kWriteError ? 0 : 1);
+        ::_exit(doc.SaveToFile(dir / "song.vrd") == EFBIG ? 0 : 1);
     }
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -167,4 +167,59 @@ TEST(EmbeddedData, SavingWhereNoFileCanBeCreatedAnswersTheSystemError)
     tTempDir dir;
     tVocoraData doc;
     EXPECT_EQ(doc.SaveToFile(dir / "missing-folder" / "song.vrd"), ENOENT);
+}
+
+namespace {
+// Runs `body` in a child process whose files may not grow past `limit` bytes
+// (a write past it fails with EFBIG, as on a full disk); answers its exit code.
+template <typename TBody>
+int InChildWithFileLimit(rlim_t limit, TBody body)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit r{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &r);
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+} // namespace
+
+// A temporary folder that takes no more bytes fails the load with the cause,
+// and leaves no short copy that a resave would store in place of the media.
+TEST(EmbeddedData, MediaThatCanNotBeCopiedOutFailsTheLoad)
+{
+    tTempDir dir;
+    SaveSongWithMedia(dir, "big.ogg", std::string(300000, 'M'));
+    const fs::path temp = dir / "tmp";
+    fs::create_directory(temp);
+    const int exit = InChildWithFileLimit(100000, [&] {
+        ::setenv("TMPDIR", temp.c_str(), 1);
+        tVocoraData doc;
+        const int rc = doc.LoadFromFile(dir / "song.vrd", true);
+        if (rc != EFBIG)
+            return 1;
+        if (doc.MediaCopyFailedIn != temp)
+            return 2;
+        return doc.HasTempMediaFile() ? 3 : 0;
+    });
+    EXPECT_EQ(exit, 0);
+    EXPECT_TRUE(fs::is_empty(temp)) << "no short copy is left behind";
+}
+
+// The song's own media, kept in its temporary copy, is written whole or the
+// save fails; it is never stored empty in silence.
+TEST(EmbeddedData, ASaveWithoutTheSongsOwnMediaCopyFailsAndKeepsTheFile)
+{
+    tTempDir dir;
+    SaveSongWithMedia(dir, "track.ogg", "OGG bytes");
+    const std::string before = ReadFileBytes(dir / "song.vrd");
+    tVocoraData doc;
+    ASSERT_EQ(doc.LoadFromFile(dir / "song.vrd", true), 0);
+    fs::remove(doc.TempMediaFile); // a cleaner of the temporary folder took it
+    EXPECT_EQ(doc.SaveToFile(dir / "song.vrd"), ENOENT);
+    EXPECT_EQ(ReadFileBytes(dir / "song.vrd"), before);
 }

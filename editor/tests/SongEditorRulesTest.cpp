@@ -231,10 +231,8 @@ TEST(FileCommands, MessagesAndWhenSaveAsksForAName)
     const auto file = dir / "song.vrd";
     tVocoraData().SaveToFile(file);
     EXPECT_FALSE(SaveNeedsName(file));
-    if (::geteuid() != 0) { // root may write anything
-        ::chmod(file.c_str(), 0444);
-        EXPECT_TRUE(SaveNeedsName(file));
-    }
+    ::chmod(file.c_str(), 0444); // read-only for everyone, root included
+    EXPECT_TRUE(SaveNeedsName(file));
     tVocoraData song;
     SetPartName(*song.GetPart(0), "Main");
     EXPECT_EQ(ExportMenuCaption(*song.GetPart(0), {}), "Export part \"Main\" -> .LRC file");

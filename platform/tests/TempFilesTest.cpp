@@ -19,7 +19,7 @@ namespace {
 struct TempFilesTest : testing::Test {
     fs::path tmp = fs::temp_directory_path() / ("vocora-tempfiles-" + std::to_string(::getpid()));
     std::string savedTmpdir;
-    fs::path ours = tmp / ("vocora-" + std::to_string(::geteuid()));
+    fs::path ours = tmp / ("vocora-" + std::to_string(::getuid()));
 
     void SetUp() override
     {
@@ -96,11 +96,12 @@ TEST_F(TempFilesTest, OurFolderIsPrivateAndOneThatIsNotOursIsRefused)
     } cases[] = {
         {"missing", [](const fs::path &, const fs::path &) {}, 0},
         {"ours, open to others", [](const fs::path &o, const fs::path &) { fs::create_directory(o);
-                                                                            fs::permissions(o, fs::perms(0777)); }, 0},
+                                                                            fs::permissions(o, fs::perms(0777)); },
+         EPERM},
         {"a link to a folder", [](const fs::path &o, const fs::path &t) { fs::create_directory(t / "elsewhere");
                                                                           fs::create_directory_symlink(t / "elsewhere", o); },
-         ENOTDIR},
-        {"a file", [](const fs::path &o, const fs::path &) { std::ofstream(o) << "x"; }, ENOTDIR},
+         EPERM},
+        {"a file", [](const fs::path &o, const fs::path &) { std::ofstream(o) << "x"; }, EPERM},
         {"another user's", [](const fs::path &o, const fs::path &) { fs::create_directory(o);
                                                                       [[maybe_unused]] int r = ::chown(o.c_str(), 4242, 4242); },
          EPERM},
@@ -109,11 +110,11 @@ TEST_F(TempFilesTest, OurFolderIsPrivateAndOneThatIsNotOursIsRefused)
         fs::remove_all(ours);
         c.Make(ours, tmp);
         struct stat st {};
-        if (c.Error == EPERM && (::lstat(ours.c_str(), &st) != 0 || st.st_uid != 4242))
+        if (std::string(c.What) == "another user's" && (::lstat(ours.c_str(), &st) != 0 || st.st_uid != 4242))
             continue; // only root can give a folder away; CI runs as root
         fs::path folder;
         EXPECT_EQ(OurTempFolder(folder), c.Error) << c.What;
-        EXPECT_EQ(folder, ours) << c.What;
+        EXPECT_EQ(folder, c.Error ? fs::path() : ours) << c.What;
         int error = 0;
         EXPECT_EQ(OwnTempFilePrefix(error).empty(), c.Error != 0) << c.What;
         EXPECT_EQ(error, c.Error) << c.What;
@@ -121,7 +122,7 @@ TEST_F(TempFilesTest, OurFolderIsPrivateAndOneThatIsNotOursIsRefused)
             ASSERT_EQ(::lstat(ours.c_str(), &st), 0) << c.What;
             EXPECT_TRUE(S_ISDIR(st.st_mode)) << c.What;
             EXPECT_EQ(st.st_mode & 0777, 0700u) << c.What;
-            EXPECT_EQ(st.st_uid, ::geteuid()) << c.What;
+            EXPECT_EQ(st.st_uid, ::getuid()) << c.What;
         } else if (fs::is_directory(tmp / "elsewhere")) {
             EXPECT_TRUE(fs::is_empty(tmp / "elsewhere")) << "nothing is made through the link";
         }

@@ -156,6 +156,8 @@ TEST(ExportVideo, FailuresSaySoAndLeaveNothingUnderTheTargetName)
     std::ofstream(dir / "junk.mp3") << "not a sound file at all";
     WriteSong(dir / "junk.vrd", {.MediaFile = (dir / "junk.mp3").string()});
     std::ofstream(dir / "old.mp4") << "the user's old video";
+    std::ofstream(dir / "read-only.mp4") << "kept";
+    std::filesystem::permissions(dir / "read-only.mp4", std::filesystem::perms::owner_read);
     const std::vector<std::string> before = FolderNames(dir.Path);
 
     struct tCase {
@@ -166,6 +168,8 @@ TEST(ExportVideo, FailuresSaySoAndLeaveNothingUnderTheTargetName)
         {dir / "missing.vrd", dir / "old.mp4", "The song's media file could not be found", ""},
         {dir / "junk.vrd", dir / "old.mp4", "The song's media could not be read", ""},
         {song, dir / "tone.wav" / "out.mp4", "The video file could not be written", ""},
+        // Marked read-only: refused, even as root.
+        {song, dir / "read-only.mp4", "read-only.mp4: Permission denied", ""},
         // A full disk: writes past a few kilobytes fail.
         {song, dir / "old.mp4", "The video file could not be written", "ulimit -f 16; "},
     };

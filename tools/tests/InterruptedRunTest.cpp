@@ -97,7 +97,7 @@ struct tChild {
 TEST(InterruptedRun, NothingIsLeftAndTheOldSongStays)
 {
     tTempDir songs, tmp;
-    const fs::path ours = tmp / ("vocora-" + std::to_string(::geteuid()));
+    const fs::path ours = tmp / ("vocora-" + std::to_string(::getuid()));
     ::mkdir(ours.c_str(), 0700);
     std::ofstream(songs / "a.ogg", std::ios::binary) << std::string(kMediaBytes, 'O');
     tVocoraData song;
@@ -154,7 +154,7 @@ TEST(InterruptedRun, NothingIsLeftAndTheOldSongStays)
 TEST(InterruptedRun, ATempFolderThatIsNotOursIsNamedAndLeftAlone)
 {
     tTempDir songs, tmp;
-    const fs::path ours = tmp / ("vocora-" + std::to_string(::geteuid()));
+    const fs::path ours = tmp / ("vocora-" + std::to_string(::getuid()));
     fs::create_directory(tmp / "elsewhere");
     fs::create_directory_symlink(tmp / "elsewhere", ours);
     std::ofstream(songs / "a.ogg", std::ios::binary) << std::string(5000, 'O');
@@ -165,7 +165,8 @@ TEST(InterruptedRun, ATempFolderThatIsNotOursIsNamedAndLeftAlone)
 
     const tRun run = RunTool("resave " + Quote(songs / "in.vrd") + " " + Quote(songs / "out.vrd"),
                              "TMPDIR=" + Quote(tmp.Path) + " ");
-    EXPECT_NE(run.Out.find(ours.string() + ": temporary files can not be made there (it is not a folder)"),
+    EXPECT_NE(run.Out.find(ours.string() + ": is a symbolic link, not a folder of our own; temporary files can not "
+                                            "be made there"),
               std::string::npos)
         << run.Out;
     EXPECT_TRUE(fs::is_empty(tmp / "elsewhere"));
