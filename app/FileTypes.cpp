@@ -122,10 +122,7 @@ bool WriteWholeFile(const std::filesystem::path &path, const std::string &text)
 {
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
-    tAtomicFile file;
-    if (file.Open(path) != 0 || !file.Write(text.data(), text.size()))
-        return false;
-    return file.Commit() == 0;
+    return WriteFileAtomically(path, text) == 0;
 }
 
 // Inside a quoted Exec argument these four are escaped with a backslash, and

@@ -48,7 +48,6 @@
 #include "players/MyMediaPlayer.h"
 #include "players/backends/directshow/DirectShowPlayer.h"
 #include "players/backends/mci/MCIPlayer.h"
-#include "players/backends/mpris/MprisClient.h"
 #include "players/backends/mpris/WinampPlayer.h"
 #include "players/backends/mpv/WindowsMediaPlayer.h"
 #include "players/backends/vlc/QuickTimePlayer.h"
@@ -58,7 +57,6 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -465,15 +463,6 @@ void AviAtRate(const fs::path &avi, double seconds)
                 seconds, perSecond, 100.0 * perSecond / std::max(1, sampleRate.load()), sampleRate.load());
 }
 
-// The Winamp back end leaves the mpv it started running, as Winamp stays.
-void EndStartedPlayers()
-{
-    tMprisClient bus;
-    if (const std::string name = bus.FindPlayer("mpv"); !name.empty())
-        if (const int pid = bus.OwnerPid(name); pid > 0)
-            ::kill(pid, SIGTERM);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -573,7 +562,6 @@ int main(int argc, char **argv)
     std::printf("all in ms; offset: the median of reported less played (a back end's deliberate lead or lag; "
                 "- where the wall clock is the reference), p50/p99 of the error less it\n");
     std::printf("targets: p99 within 10 ms, drift within 1 ms a minute; %.0f s a figure\n", seconds);
-    EndStartedPlayers();
     fs::remove_all(dir);
     return 0;
 }

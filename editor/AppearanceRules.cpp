@@ -176,12 +176,7 @@ bool LoadFileIntoStream(const std::filesystem::path &file, tStream &stream, std:
 
 int SaveStreamToFile(const tStream &stream, const std::filesystem::path &file)
 {
-    tAtomicFile out;
-    if (const int error = out.Open(file))
-        return error;
-    if (!out.Write(stream.data(), stream.size()))
-        return out.LastError();
-    return out.Commit();
+    return WriteFileAtomically(file, {reinterpret_cast<const char *>(stream.data()), stream.size()});
 }
 
 std::string PictureSaveFilter(const std::string &ext, const std::function<std::string(std::string_view)> &translate)

@@ -240,12 +240,7 @@ std::string PictureFileText(const tPictureRecord &picture) { return FileNameByte
 
 std::string WritePictureFile(const std::filesystem::path &target, const tStream &bytes)
 {
-    tAtomicFile file;
-    int error = file.Open(target);
-    if (error == 0 && !file.Write(bytes.data(), bytes.size()))
-        error = file.LastError();
-    if (error == 0)
-        error = file.Commit();
+    const int error = WriteFileAtomically(target, {reinterpret_cast<const char *>(bytes.data()), bytes.size()});
     return error == 0 ? std::string() : SystemErrorText(error);
 }
 

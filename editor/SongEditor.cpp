@@ -22,6 +22,7 @@
 #include "importers/LRCImporter.h"
 #include "importers/MIDIImporter.h"
 #include "importers/QtImportForm.h"
+#include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/MessageBoxFlags.h"
 #include "platform/SystemInfo.h"
@@ -1677,6 +1678,13 @@ void TSongEdit::LoadTextClicked()
                        MB_ICONWARNING, this);
         return;
     }
+    // The file's lines replace the part's; timings recorded for it would go
+    // with them, so that takes the user's word.
+    if (PartHasTimings(*part) &&
+        ShowMessageBox(Tr("This song part has timings. The lines of the text file replace its lines and its timings "
+                          "are lost. Load the text file anyway?"),
+                       Tr("Load Lyrics"), MB_YESNO | MB_ICONQUESTION, this) != IDYES)
+        return;
     LoadPartFromText(*song_, *part, bytes.str(), file, TrText);
     TabsonLyrics->setTabText(CurrentLyricsPart(), QtText(PartNameForDisplay(*part)));
     MarkChanged();
@@ -1691,9 +1699,8 @@ void TSongEdit::SaveTextClicked()
     if (!part || !RunFileDialog(SaveText, Tr("Enter the name of the file to save the lyrics to"),
                                 "Text Files (*.txt)|*.txt|All Files (*.*)|*.*", QString(), chosen))
         return;
-    std::ofstream out(PathOf(chosen), std::ios::binary | std::ios::trunc);
-    if (!out || !(out << PartAsText(*part)) || !out.flush())
-        ShowMessageBox(Tr("Error saving to the file") + " " + chosen + ": " + QtText(SystemErrorText(errno)),
+    if (const int error = WriteFileAtomically(PathOf(chosen), PartAsText(*song_, *part)))
+        ShowMessageBox(Tr("Error saving to the file") + " " + chosen + ": " + QtText(SystemErrorText(error)),
                        Tr("Error"), MB_ICONWARNING, this);
 }
 

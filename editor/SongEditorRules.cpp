@@ -1,5 +1,6 @@
 #include "editor/SongEditorRules.h"
 
+#include "importers/ImportText.h"
 #include "platform/CodePage.h"
 #include "platform/SystemInfo.h"
 #include "platform/Text.h"
@@ -157,6 +158,12 @@ bool CanDeletePart(const tVocoraData &song)
     return song.Count() > 1;
 }
 
+bool PartHasTimings(const tLyricsData &part)
+{
+    return part.TimingsRecorded != 0 ||
+           std::any_of(part.Lines.begin(), part.Lines.end(), [](const auto &line) { return line->Count() > 0; });
+}
+
 void LoadPartFromText(tVocoraData &song, tLyricsData &part, std::string_view bytes,
                       const std::filesystem::path &fileName, const tEditorTranslate &translate)
 {
@@ -165,32 +172,23 @@ void LoadPartFromText(tVocoraData &song, tLyricsData &part, std::string_view byt
     part.StartOffset = 0;
     part.TimingsRecorded = 0;
     SetPartName(part, Tr(translate, "Imported from") + " " + fileName.filename().string());
-    // Lines end in LF, CR LF or CR; a last line without an end counts too.
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find_first_of("\r\n", start);
-        if (end == std::string_view::npos)
-            end = bytes.size();
+    // Lyrics files come from anywhere: read them the way the importers read
+    // their text files, whatever encoding they were written in.
+    const std::u16string text = DecodeTextFile(bytes);
+    for (const std::u16string_view lineText : SplitTextLines(text)) {
         tTimingsLineType &line = *part.AddLine();
-        const std::string_view text = bytes.substr(start, end - start).substr(0, kMaxLineText);
-        if (song.Multibyte)
-            line.SetWideText(Cp1252ToUtf16(text));
-        else
-            line.SetText(text);
+        SetLineText(song, line, Utf16ToUtf8(lineText));
         line.NormalColour = kRed;
         line.HighlightColour = kYellow;
         line.HighlightBackColour = kBlack;
-        if (end < bytes.size() && bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n')
-            ++end;
-        start = end + 1;
     }
 }
 
-std::string PartAsText(const tLyricsData &part)
+std::string PartAsText(const tVocoraData &song, const tLyricsData &part)
 {
     std::string text;
     for (const auto &line : part.Lines) {
-        text += line->Text();
+        text += song.LineTextForDisplay(*line);
         text += '\n';
     }
     return text;

@@ -88,13 +88,17 @@ tLyricsData &CopyPart(tVocoraData &song, int source, std::string_view name);
 // False (nothing deleted) when it is the song's only part.
 bool CanDeletePart(const tVocoraData &song);
 
+// Whether the part holds timings that loading a text file over it would lose.
+bool PartHasTimings(const tLyricsData &part);
 // A text file's lines into the part: the part is emptied, its offset and
 // recorded flag cleared, its name "Imported from FILE" (cut to 40); every
 // line becomes a lyric line with red text, yellow highlight, black behind.
+// The file may be UTF-8 (with or without a byte-order mark), Shift-JIS or
+// Windows-1252; lines are stored as typed lines are (cut to 160).
 void LoadPartFromText(tVocoraData &song, tLyricsData &part, std::string_view bytes,
                       const std::filesystem::path &fileName, const tEditorTranslate &translate);
-// The part's lines as 8-bit text, one per line (the low bytes in Unicode mode).
-std::string PartAsText(const tLyricsData &part);
+// The part's lines as UTF-8 text, one per line.
+std::string PartAsText(const tVocoraData &song, const tLyricsData &part);
 
 // ---- Lyrics colours ------------------------------------------------------
 

@@ -151,46 +151,94 @@ QString TFG::ReportText(const tCodeResult &result, const QString &catalogueError
     for (const std::string &e : result.FolderErrors)
         text += "\n" + Tr("Folder that could not be read") + ": " + Local(e);
     if (!catalogueError.isEmpty())
-        text += "\n\n" + Tr("The catalogue could not be written") + ": " + catalogueError;
+        text += "\n\n" + Tr("The catalogue could not be written") + ": " + catalogueError +
+                (result.JournalKept ? "\n" + Tr("Start again with the same catalogue file to write it") + "."
+                                    : QString());
     return text;
 }
 
 void TFG::Button2Clicked()
 {
+    // Nothing is renamed until the catalogue has a place and the user has
+    // seen what is going to happen.
+    const QString outText = OutFile->text().trimmed();
+    if (outText.isEmpty()) {
+        ShowMessageBox(Tr("Please choose the output CSV file first") + ". " + Tr("Nothing was renamed") + ".",
+                       "Vocora", MB_ICONEXCLAMATION, this);
+        OutFile->setFocus();
+        return;
+    }
+    const std::filesystem::path catalogue = Native(outText);
+    const tCatalogueTarget target = CheckCatalogueTarget(catalogue);
+    if (target.Problem != tTargetProblem::None) {
+        ShowMessageBox(Tr("The catalogue can not be written") + ": " + outText + ": " +
+                           QString::fromStdString(CatalogueTargetText(target, Translate)) + ".\n" +
+                           Tr("Nothing was renamed") + ".",
+                       "Vocora", MB_ICONEXCLAMATION, this);
+        OutFile->setFocus();
+        return;
+    }
+
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Status->setText(" " + Tr("Reading Directory") + "...");
     Button2->setEnabled(false);
-
-    tCodeResult result;
-    const auto files = tCodeGenerator::CollectSongs(
-        Native(Input->text()), SubScan->isChecked(),
-        [this](const std::string &folder) {
-            Status->setText(Tr("Searching") + " " + QFile::decodeName(QByteArray::fromStdString(folder)));
-            QApplication::processEvents();
-        },
-        &result.FolderErrors);
-
-    Status->setText(" " + Tr("Processing Files") + "...");
-    const int count = static_cast<int>(files.size());
-    Progress->setMaximum(std::max(1, 2 * count));
-    Progress->setValue(count);
+    std::vector<std::string> folderErrors;
+    const QString folder = Input->text();
     tCodeOptions options;
     options.Prefix = Prefix->text().toStdString();
     options.StartNumber = StartNum->value();
     options.EndWith = EndFix->text().toStdString();
     options.SubFolders = SubScan->isChecked();
-    const tCodeGenerator generator([](std::string_view text) { return Translate(text); });
-    tCodeResult run = generator.Run(files, options, [&](size_t done) {
-        Progress->setValue(count + static_cast<int>(done));
-        QApplication::processEvents();
-    });
-    run.FolderErrors = std::move(result.FolderErrors);
+    const auto makePlan = [&] {
+        folderErrors.clear();
+        const auto files = tCodeGenerator::CollectSongs(
+            Native(folder), options.SubFolders,
+            [this](const std::string &name) {
+                Status->setText(Tr("Searching") + " " + QFile::decodeName(QByteArray::fromStdString(name)));
+                QApplication::processEvents();
+            },
+            &folderErrors);
+        return tCodeGenerator::Plan(files, options);
+    };
+    tCodePlan plan = makePlan();
+    QApplication::restoreOverrideCursor();
 
+    QString question = Tr("Rename the songs to their codes") + "?\n\n" + Tr("Folder") + ": " + folder;
+    if (options.SubFolders)
+        question += " (" + Tr("and its subfolders") + ")";
+    question += "\n" + Tr("Songs") + ": " + QString::number(plan.Songs.size()) + "\n" + Tr("Catalogue") + ": " + outText;
+    if (target.Exists && !target.Pending)
+        question += "\n\n" + Tr("The catalogue file exists and will be replaced") + ".";
+    if (target.Pending)
+        question += "\n\n" + Tr("A run that was stopped is finished first") + ".";
+    if (ShowMessageBox(question, "Vocora", MB_YESNO | MB_ICONQUESTION, this) != IDYES) {
+        Status->setText(" " + Tr("Nothing was renamed") + ".");
+        Button2->setEnabled(true);
+        return;
+    }
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const tCodeGenerator generator([](std::string_view text) { return Translate(text); });
     QString catalogueError;
-    if (OutFile->text().trimmed().isEmpty())
-        catalogueError = Tr("no output file was given");
-    else if (const std::string error = WriteCatalogue(Native(OutFile->text().trimmed()), run.Lines); !error.empty())
-        catalogueError = QString::fromLocal8Bit(error.c_str());
+    if (target.Pending) {
+        const tCodeResult resumed = generator.Resume(catalogue);
+        catalogueError = QString::fromLocal8Bit(resumed.CatalogueError.c_str());
+        // The stopped run's renames changed the names the plan was made of.
+        plan = makePlan();
+    }
+    tCodeResult run;
+    if (catalogueError.isEmpty()) {
+        Status->setText(" " + Tr("Processing Files") + "...");
+        const int count = static_cast<int>(plan.Songs.size());
+        Progress->setMaximum(std::max(1, 2 * count));
+        Progress->setValue(count);
+        run = generator.Carry(plan, catalogue, [&](size_t done, const tCodeEntry &, int) {
+            Progress->setValue(count + static_cast<int>(done));
+            QApplication::processEvents();
+        });
+        catalogueError = QString::fromLocal8Bit(run.CatalogueError.c_str());
+    }
+    run.FolderErrors = std::move(folderErrors);
 
     Status->setText(" " + Tr("Ready") + "...  " + Tr("Songs renamed") + ": " + QString::number(run.Renamed) +
                     (run.NotRenamed.empty() ? QString()

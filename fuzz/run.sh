@@ -39,6 +39,7 @@ declare -A seeds=(
     [fuzz_lrc_import]=lrc [fuzz_kok_import]=kok [fuzz_jpeg_reader]=jpeg [fuzz_png_reader]=png
     [fuzz_gif_reader]=gif [fuzz_bmp_reader]=bmp [fuzz_ico_reader]=ico [fuzz_language_file]=language
     [fuzz_playlist]=playlist [fuzz_crash_record]=crash [fuzz_remote_message]=message
+    [fuzz_code_journal]=journal
 )
 if [[ ${#targets[@]} -eq 0 ]]; then
     mapfile -t targets < <(printf '%s\n' "${!seeds[@]}" | sort)

@@ -88,13 +88,6 @@ tTextEncoding tEncodingDetector::Result() const
     return tTextEncoding::Windows1252;
 }
 
-tTextEncoding DetectEncoding(std::string_view bytes)
-{
-    tEncodingDetector detector;
-    detector.Add(bytes);
-    return detector.Result();
-}
-
 std::u16string DecodeText(std::string_view bytes, tTextEncoding encoding)
 {
     switch (encoding) {
@@ -108,9 +101,13 @@ std::u16string DecodeText(std::string_view bytes, tTextEncoding encoding)
     return Cp1252ToUtf16(bytes);
 }
 
-std::string_view SkipUtf8Bom(std::string_view bytes)
+std::u16string DecodeTextFile(std::string_view bytes)
 {
-    return bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes;
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.remove_prefix(3);
+    tEncodingDetector detector;
+    detector.Add(bytes);
+    return DecodeText(bytes, detector.Result());
 }
 
 bool FitsCp1252(std::u16string_view text)

@@ -28,11 +28,12 @@ private:
     bool sawKana_ = false; // a double-byte kana or punctuation character
 };
 
-tTextEncoding DetectEncoding(std::string_view bytes);
 std::u16string DecodeText(std::string_view bytes, tTextEncoding encoding);
 
-// A leading UTF-8 byte-order mark is not text.
-std::string_view SkipUtf8Bom(std::string_view bytes);
+// A whole text file (a lyrics file, an LRC, a KOK): a leading UTF-8
+// byte-order mark is not text, the rest is decoded in the encoding detected
+// for all of it.
+std::u16string DecodeTextFile(std::string_view bytes);
 
 bool FitsCp1252(std::u16string_view text);
 

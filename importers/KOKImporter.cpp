@@ -91,8 +91,7 @@ tImportResult ImportKokBytes(std::string_view bytes, const std::filesystem::path
     song.Reset();
     if (progress)
         progress(song, 0, kStageCount, 0, kStartItems);
-    bytes = SkipUtf8Bom(bytes);
-    const std::u16string text = DecodeText(bytes, DetectEncoding(bytes));
+    const std::u16string text = DecodeTextFile(bytes);
     const auto textLines = SplitTextLines(text);
     std::vector<tBuiltLine> lines;
     const int count = static_cast<int>(textLines.size());

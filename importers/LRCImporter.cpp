@@ -263,9 +263,8 @@ tImportResult ImportLrcBytes(std::string_view bytes, const std::filesystem::path
                              const tImportProgress &progress, tImportForm *form)
 {
     song.Reset();
-    bytes = SkipUtf8Bom(bytes);
     tLrcReader reader(song, progress);
-    if (!reader.Read(DecodeText(bytes, DetectEncoding(bytes)))) {
+    if (!reader.Read(DecodeTextFile(bytes))) {
         song.Reset();
         return {tImportError::BadTimeTag, 0};
     }

@@ -382,4 +382,14 @@ void tAtomicFile::Abort()
     buffer_.clear();
 }
 
+int WriteFileAtomically(const std::filesystem::path &target, std::string_view bytes)
+{
+    tAtomicFile file;
+    if (const int error = file.Open(target))
+        return error;
+    if (!file.Write(bytes.data(), bytes.size()))
+        return file.LastError();
+    return file.Commit();
+}
+
 } // namespace vocora

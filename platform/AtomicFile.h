@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 namespace vocora {
@@ -71,5 +72,9 @@ private:
     std::filesystem::path target_;
     std::filesystem::path temp_;
 };
+
+// The whole of `bytes` as the new content of `target`, through a tAtomicFile.
+// Answers 0 or the errno.
+int WriteFileAtomically(const std::filesystem::path &target, std::string_view bytes);
 
 } // namespace vocora

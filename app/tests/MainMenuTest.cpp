@@ -1,5 +1,7 @@
 #include "app/Main.h"
 #include "app/Settings.h"
+#include "finder/CodeGeneratorForm.h"
+#include "testsupport/BoxAnswerer.h"
 #include "services/Translation.h"
 #include "ui/TranslateForm.h"
 #include "ui/MessageBox.h"
@@ -12,6 +14,8 @@
 #include <QTest>
 #include <QTemporaryDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 
@@ -152,6 +156,46 @@ TEST(MainMenu, TheCaptionUnderAButtonIsALinkToIt)
     QSignalSpy clicked(menu.PrefsButton, &QToolButton::clicked);
     QTest::mouseClick(menu.findChild<QLabel *>("PrefsButtonCaption"), Qt::LeftButton);
     EXPECT_EQ(clicked.count(), 0);
+}
+
+// The code generator as a person reaches it, with key 5. Start with no
+// output file renames nothing and says what is missing; with one, a single
+// question naming the folder and the songs comes first, and No leaves every
+// song as it was.
+TEST(MainMenu, TheCodeGeneratorNeedsItsCatalogueAndAsksBeforeRenaming)
+{
+    vocora::test::tTempDir dir, out;
+    vocora::test::WriteSong(dir / "twinkle (duet).vrd", {.Name = "Twinkle"});
+    const auto type = [](QLineEdit *edit, const std::filesystem::path &text) {
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, QString::fromStdString(text.string()));
+    };
+    TMainCTRL menu;
+    menu.show();
+    std::vector<vocora::test::tSeenBox> seen;
+    bool opened = false;
+    QTimer::singleShot(0, &menu, [&] {
+        auto *form = qobject_cast<TFG *>(QApplication::activeModalWidget());
+        if (!form)
+            return;
+        opened = true;
+        vocora::test::tBoxAnswerer boxes({"OK", Tr("No")});
+        type(form->Input, dir.Path);
+        QTest::mouseClick(form->Button2, Qt::LeftButton);
+        type(form->OutFile, out / "list.csv");
+        QTest::mouseClick(form->Button2, Qt::LeftButton);
+        seen = boxes.Seen;
+        QTest::mouseClick(form->Button3, Qt::LeftButton);
+    });
+    QTest::keyClick(&menu, Qt::Key_5);
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(seen[0].Text.contains("Please choose the output CSV file first")) << seen[0].Text.toStdString();
+    EXPECT_TRUE(seen[1].Text.contains("Songs: 1")) << seen[1].Text.toStdString();
+    EXPECT_TRUE(seen[1].Text.contains(QString::fromStdString(dir.Path.string()))) << seen[1].Text.toStdString();
+    EXPECT_TRUE(std::filesystem::exists(dir / "twinkle (duet).vrd"));
+    EXPECT_FALSE(std::filesystem::exists(out / "list.csv"));
 }
 
 // German captions are longer than the English ones, some single words wider

@@ -20,6 +20,7 @@
 #include "editor/TimeSpinEdit.h"
 #include "testsupport/AnswerDialog.h"
 #include "testsupport/BoxAnswerer.h"
+#include "testsupport/FileDialogAnswer.h"
 #include "testsupport/PictureFixtures.h"
 #include "testsupport/SongFileBuilder.h"
 
@@ -59,6 +60,8 @@
 
 namespace vocora {
 namespace {
+
+using test::TypeIntoFileDialog;
 
 // Runs `answer` once on the first modal dialog of type T that comes up.
 template <typename T>
@@ -111,26 +114,6 @@ void TypeLines(QPlainTextEdit *memo, const QStringList &lines)
         QTest::keyClicks(memo, line);
         QTest::keyClick(memo, Qt::Key_Return);
     }
-}
-
-// In the file dialog: goes to the file's folder, types its name and clicks
-// the accept button.
-void TypeIntoFileDialog(QFileDialog &dialog, const QString &file)
-{
-    const QFileInfo info(file);
-    dialog.setDirectory(info.absolutePath());
-    auto *name = dialog.findChild<QLineEdit *>("fileNameEdit");
-    ASSERT_NE(name, nullptr);
-    name->clear();
-    QTest::keyClicks(name, info.fileName());
-    auto *buttons = dialog.findChild<QDialogButtonBox *>("buttonBox");
-    ASSERT_NE(buttons, nullptr);
-    for (QAbstractButton *button : buttons->buttons())
-        if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole) {
-            QTest::mouseClick(button, Qt::LeftButton);
-            return;
-        }
-    FAIL() << "the file dialog has no accept button";
 }
 
 const QStringList kLyrics[] = {{"Twinkle twinkle little star", "How I wonder what you are"},

@@ -179,7 +179,7 @@ TEST(LyricsText, LoadedLinesTakeTheTextColoursAndTheFileName)
     EXPECT_EQ(PartNameForDisplay(part), "Imported from lyrics.txt");
     EXPECT_EQ(part.GetLine(0)->NormalColour, kRed);
     EXPECT_EQ(part.GetLine(0)->HighlightColour, kYellow);
-    EXPECT_EQ(PartAsText(part), "first\nsecond\nthird\nfourth\n");
+    EXPECT_EQ(PartAsText(song, part), "first\nsecond\nthird\nfourth\n");
 }
 
 TEST(LyricsColours, PresetsAndKindsApplyToTheSelectedLinesOnly)

@@ -8,17 +8,21 @@
 #include "editor/LineEditDialog.h"
 #include "editor/LyricsTimingsPage.h"
 #include "editor/VideoExportDialog.h"
+#include "platform/SystemInfo.h"
 #include "services/Translation.h"
 #include "testsupport/AnswerDialog.h"
 #include "testsupport/BoxAnswerer.h"
+#include "testsupport/FileDialogAnswer.h"
 #include "testsupport/MidiBuilder.h"
 #include "testsupport/SongFileBuilder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QStackedWidget>
@@ -283,6 +287,24 @@ TEST_F(SongEditor, CutOffSongIsReportedAndNeverSavedOverItself)
     EXPECT_EQ(test::ReadFileBytes(file), before);
 }
 
+// A disk that fills up while it lives: no file may grow past a few bytes
+// (a write beyond fails with EFBIG).
+class tFullDisk {
+public:
+    tFullDisk()
+    {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tiny = old_;
+        tiny.rlim_cur = 512;
+        setrlimit(RLIMIT_FSIZE, &tiny);
+    }
+    ~tFullDisk() { setrlimit(RLIMIT_FSIZE, &old_); }
+
+private:
+    rlimit old_{};
+};
+
 TEST_F(SongEditor, FailedSaveKeepsTheChangedMarkAndTheOldFile)
 {
     tTempDir dir;
@@ -291,16 +313,11 @@ TEST_F(SongEditor, FailedSaveKeepsTheChangedMarkAndTheOldFile)
     TSongEdit form;
     form.OpenFile(file, false);
     TypeLyrics(form, "new words\nand more\n");
-    // A disk that fills up: no file may grow past a few bytes.
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit tiny = old;
-    tiny.rlim_cur = 512;
-    setrlimit(RLIMIT_FSIZE, &tiny);
     tBoxAnswerer boxes;
-    form.SaveSong();
-    setrlimit(RLIMIT_FSIZE, &old);
+    {
+        const tFullDisk full;
+        form.SaveSong();
+    }
     ASSERT_EQ(boxes.Seen.size(), 1u);
     EXPECT_TRUE(boxes.Seen[0].Text.startsWith("An unknown error occured saving the file") ||
                 boxes.Seen[0].Text.startsWith("Error saving the file:"))
@@ -308,6 +325,181 @@ TEST_F(SongEditor, FailedSaveKeepsTheChangedMarkAndTheOldFile)
     EXPECT_TRUE(form.Changed());
     EXPECT_TRUE(form.windowTitle().endsWith("(changes made)"));
     EXPECT_EQ(test::ReadFileBytes(file), before);
+}
+
+// Load... or Save... under the lyrics clicked and `file` chosen in the file
+// dialog; the dialog's own question whether to replace a file is answered Yes.
+void LyricsFileCommand(QPushButton *button, const std::filesystem::path &file)
+{
+    QTimer replace;
+    QObject::connect(&replace, &QTimer::timeout, [] {
+        if (auto *question = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            question->button(QMessageBox::Yes)->click();
+    });
+    replace.start(5);
+    const bool chosen = AnswerDialog<QFileDialog>(
+        [&](QFileDialog &dialog) { test::TypeIntoFileDialog(dialog, QString::fromStdString(file.string())); },
+        [&] { QTest::mouseClick(button, Qt::LeftButton); });
+    EXPECT_TRUE(chosen) << "no file dialog";
+}
+
+// The editor on its lyrics page, "Support Multi-Byte Character Sets
+// (Unicode)" ticked or not first (unticking it asks whether the user is sure).
+void ShowLyricsPage(TSongEdit &form, bool unicode)
+{
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    if (form.Multibyte->isChecked() != unicode) {
+        form.ShowPage(kPageSongInformation);
+        tBoxAnswerer sure({"OK"});
+        QTest::mouseClick(form.Multibyte, Qt::LeftButton, {}, QPoint(6, form.Multibyte->height() / 2));
+    }
+    ASSERT_EQ(form.Song().Multibyte, unicode);
+    form.ShowPage(kPageSongLyrics);
+}
+
+std::vector<std::string> PartLines(TSongEdit &form, int part = 0)
+{
+    std::vector<std::string> lines;
+    for (const auto &line : form.Song().GetPart(part)->Lines)
+        lines.push_back(form.Song().LineTextForDisplay(*line));
+    return lines;
+}
+
+TEST_F(SongEditor, LoadedLyricsAreReadInTheEncodingOfTheirFile)
+{
+    struct {
+        const char *Name;
+        const char *Bytes;
+        bool Unicode;
+        std::vector<std::string> Lines;
+    } cases[] = {
+        {"UTF-8", "Caf\xC3\xA9 au lait\nLa vie\n", false, {"Café au lait", "La vie"}},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e\r\n", false,
+         {"Crème brûlée"}},
+        {"Windows-1252", "Caf\xE9 au lait\r\n\x80 5", false, {"Café au lait", "€ 5"}},
+        {"UTF-8 in a Unicode song", "\xC5\x81\xC3\xB3" "d\xC5\xBA caf\xC3\xA9\n", true, {"Łódź café"}},
+        {"Windows-1252 in a Unicode song", "Caf\xE9 \x80\n", true, {"Café €"}},
+    };
+    tTempDir dir;
+    for (const auto &c : cases) {
+        const auto file = dir / "lyrics.txt";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.Bytes;
+        TSongEdit form;
+        ShowLyricsPage(form, c.Unicode);
+        ASSERT_FALSE(HasFatalFailure()) << c.Name;
+        tBoxAnswerer boxes;
+        LyricsFileCommand(form.LoadTextButton, file);
+        EXPECT_TRUE(boxes.Seen.empty()) << c.Name << ": " << boxes.Seen[0].Text.toStdString();
+        EXPECT_EQ(PartLines(form), c.Lines) << c.Name;
+        EXPECT_EQ(form.LyricsMemo->toPlainText().split('\n').front().toStdString(), c.Lines.front()) << c.Name;
+        EXPECT_EQ(form.TabsonLyrics->tabText(0), "Imported from lyrics.txt") << c.Name;
+    }
+}
+
+TEST_F(SongEditor, SavedLyricsAreUtf8AndReplaceTheOldFileWhole)
+{
+    struct {
+        bool Unicode;
+        const char *Typed;
+        std::string Bytes;
+    } cases[] = {
+        {true, "Łódź café", "\xC5\x81\xC3\xB3" "d\xC5\xBA caf\xC3\xA9\n"},
+        {false, "Café €", "Caf\xC3\xA9 \xE2\x82\xAC\n"},
+    };
+    tTempDir dir;
+    const auto file = dir / "lyrics.txt";
+    for (const auto &c : cases) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << "the old words\n";
+        TSongEdit form;
+        ShowLyricsPage(form, c.Unicode);
+        ASSERT_FALSE(HasFatalFailure()) << c.Typed;
+        QTest::mouseClick(form.LyricsMemo->viewport(), Qt::LeftButton);
+        // Letters outside ASCII come as a keyboard layout sends them: a key
+        // with its text.
+        for (const QChar letter : QString::fromUtf8(c.Typed))
+            QTest::sendKeyEvent(QTest::Click, form.LyricsMemo, Qt::Key_unknown, QString(letter), Qt::NoModifier);
+        tBoxAnswerer boxes;
+        LyricsFileCommand(form.SaveTextButton, file);
+        EXPECT_TRUE(boxes.Seen.empty()) << c.Typed;
+        EXPECT_EQ(test::ReadFileBytes(file), c.Bytes) << c.Typed;
+        EXPECT_EQ(test::FolderNames(dir.Path), std::vector<std::string>{"lyrics.txt"}) << c.Typed;
+    }
+}
+
+TEST_F(SongEditor, FailedLyricsSaveNamesTheFileAndKeepsTheOldOne)
+{
+    tTempDir dir;
+    const auto file = dir / "lyrics.txt";
+    const std::string before = "the old words\nof the song\n";
+    std::ofstream(file, std::ios::binary) << before;
+    TSongEdit form;
+    ShowLyricsPage(form, false);
+    ASSERT_FALSE(HasFatalFailure());
+    form.LyricsMemo->setPlainText(QString("la la la la la la la la\n").repeated(40));
+    tBoxAnswerer boxes;
+    {
+        const tFullDisk full;
+        LyricsFileCommand(form.SaveTextButton, file);
+    }
+    ASSERT_EQ(boxes.Seen.size(), 1u);
+    EXPECT_EQ(boxes.Seen[0].Text, "Error saving to the file " + QString::fromStdString(file.string()) + ": " +
+                                      QString::fromStdString(SystemErrorText(EFBIG)));
+    EXPECT_EQ(test::ReadFileBytes(file), before);
+    EXPECT_EQ(test::FolderNames(dir.Path), std::vector<std::string>{"lyrics.txt"});
+}
+
+TEST_F(SongEditor, LoadingLyricsOverTimingsAsksFirst)
+{
+    tTempDir dir;
+    const auto song = dir / "SONG.vrd";
+    {
+        tVocoraData timed;
+        tLyricsData &part = *timed.GetPart(0);
+        part.TimingsRecorded = 1;
+        part.StartOffset = 250;
+        for (const char *text : {"twinkle twinkle", "little star"}) {
+            tTimingsLineType &line = *part.AddLine();
+            line.SetText(text);
+            line.Timings = {{8, 400}, {15, 900}};
+        }
+        ASSERT_EQ(timed.SaveToFile(song), 0);
+    }
+    const auto text = dir / "new.txt";
+    std::ofstream(text, std::ios::binary) << "new words\n";
+    for (const char *answer : {"No", "Yes"}) {
+        TSongEdit form;
+        form.OpenFile(song, false);
+        form.show();
+        form.ShowPage(kPageSongLyrics);
+        tBoxAnswerer boxes({answer});
+        LyricsFileCommand(form.LoadTextButton, text);
+        ASSERT_EQ(boxes.Seen.size(), 1u) << answer;
+        EXPECT_EQ(boxes.Seen[0].Caption, "Load Lyrics");
+        EXPECT_EQ(boxes.Seen[0].Text, "This song part has timings. The lines of the text file replace its lines and "
+                                      "its timings are lost. Load the text file anyway?");
+        const tLyricsData &part = *form.Song().GetPart(0);
+        if (std::string(answer) == "No") {
+            EXPECT_EQ(PartLines(form), (std::vector<std::string>{"twinkle twinkle", "little star"}));
+            EXPECT_EQ(part.TimingsRecorded, 1);
+            EXPECT_EQ(part.StartOffset, 250);
+            EXPECT_EQ(part.GetLine(1)->Count(), 2);
+            EXPECT_FALSE(form.Changed());
+        } else {
+            EXPECT_EQ(PartLines(form), std::vector<std::string>{"new words"});
+            EXPECT_EQ(part.TimingsRecorded, 0);
+            EXPECT_EQ(part.GetLine(0)->Count(), 0);
+            EXPECT_TRUE(form.Changed());
+        }
+    }
+    // A part without timings is replaced without a question.
+    TSongEdit untimed;
+    untimed.show();
+    untimed.ShowPage(kPageSongLyrics);
+    tBoxAnswerer boxes;
+    LyricsFileCommand(untimed.LoadTextButton, text);
+    EXPECT_TRUE(boxes.Seen.empty());
+    EXPECT_EQ(PartLines(untimed), std::vector<std::string>{"new words"});
 }
 
 TEST_F(SongEditor, DroppedKarFileIsImportedAsANewSong)

@@ -2,12 +2,15 @@
 // happens, every file the folder held is still there with its bytes.
 
 #include "finder/CodeGenerator.h"
+#include "document/VocoraData.h"
 #include "testsupport/SongFileBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <map>
+#include <sstream>
+#include <sys/stat.h>
 
 namespace vocora {
 namespace {
@@ -34,11 +37,39 @@ std::set<std::string> Names(const std::filesystem::path &folder)
     return out;
 }
 
+// A run over `folder` whose catalogue goes to a folder of its own.
 tCodeResult Generate(const std::filesystem::path &folder, const tCodeOptions &options)
 {
+    static tTempDir catalogues;
     const tCodeGenerator generator;
-    return generator.Run(tCodeGenerator::CollectSongs(folder, options.SubFolders, {}, nullptr), options);
+    const tCodeResult result = generator.Carry(
+        tCodeGenerator::Plan(tCodeGenerator::CollectSongs(folder, options.SubFolders, {}, nullptr), options),
+        catalogues / "list.csv");
+    EXPECT_EQ(result.CatalogueError, "");
+    return result;
 }
+
+// The names in the first column of a catalogue.
+std::vector<std::string> CatalogueNames(const std::filesystem::path &catalogue)
+{
+    std::vector<std::string> out;
+    std::istringstream in(ReadFileBytes(catalogue));
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line.substr(1, line.find('"', 1) - 1));
+    return out;
+}
+
+// The song files of a folder, by name without ".vrd".
+std::set<std::string> SongNames(const std::filesystem::path &folder)
+{
+    std::set<std::string> out;
+    for (const std::string &name : Names(folder))
+        if (name.ends_with(".vrd"))
+            out.insert(name.substr(0, name.size() - 4));
+    return out;
+}
+
+struct tStopped {};
 
 TEST(CodeGenerator, FiftySevenSongsBecomeK001ToK057AndKeepTheirBytes)
 {
@@ -130,6 +161,114 @@ TEST(CodeGenerator, RenamingNeverReplacesAFile)
     EXPECT_EQ(ReadFileBytes(dir / "b"), "B");
     EXPECT_EQ(RenameWithoutReplacing(dir / "a", dir / "c"), 0);
     EXPECT_EQ(ReadFileBytes(dir / "c"), "A");
+}
+
+
+TEST(CodeGenerator, AStoppedRunIsFinishedByTheNextAndTheCatalogueNeverNamesAMissingFile)
+{
+    // A second run over coded songs with the numbers moved down one: each
+    // song takes the name the one before it had, so only what the files
+    // are, not their names, tells how far a stopped run got.
+    for (const size_t stopAfter : {1u, 5u, 12u}) {
+        SCOPED_TRACE(stopAfter);
+        tTempDir dir, out;
+        for (int i = 0; i < 12; ++i)
+            WriteSong(dir / ("song " + std::to_string(10 + i) + ".vrd"), {.Name = "Song " + std::to_string(i)});
+        const auto catalogue = out / "list.csv";
+        const tCodeGenerator generator;
+        const auto plan = [&](long start) {
+            return tCodeGenerator::Plan(tCodeGenerator::CollectSongs(dir.Path, false, {}, nullptr),
+                                        {.Prefix = "K", .StartNumber = start});
+        };
+        ASSERT_EQ(generator.Carry(plan(2), catalogue).CatalogueError, "");
+        ASSERT_EQ(CatalogueNames(catalogue).front(), "K002");
+        const auto before = Contents(dir.Path);
+
+        // A stop after a rename, as a kill would leave it.
+        EXPECT_THROW(generator.Carry(plan(1), catalogue,
+                                     [&](size_t done, const tCodeEntry &, int) {
+                                         if (done == stopAfter)
+                                             throw tStopped{};
+                                     }),
+                     tStopped);
+        EXPECT_TRUE(std::filesystem::exists(CodeJournalPath(catalogue)));
+        for (const std::string &name : CatalogueNames(catalogue))
+            EXPECT_TRUE(SongNames(dir.Path).contains(name)) << name << " is named but not there";
+
+        const tCodeResult resumed = generator.Resume(catalogue);
+        EXPECT_EQ(resumed.CatalogueError, "");
+        EXPECT_TRUE(resumed.NotRenamed.empty());
+        EXPECT_FALSE(std::filesystem::exists(CodeJournalPath(catalogue)));
+        const std::vector<std::string> names = CatalogueNames(catalogue);
+        std::vector<std::string> expected;
+        for (int i = 1; i <= 12; ++i)
+            expected.push_back("K" + tCodeGenerator::Code(i, 3));
+        EXPECT_EQ(names, expected);
+        EXPECT_EQ(SongNames(dir.Path), std::set<std::string>(expected.begin(), expected.end()));
+        EXPECT_EQ(Contents(dir.Path), before);
+        // Each row still tells its own song: song i under code i.
+        const std::string text = ReadFileBytes(catalogue);
+        for (int i = 0; i < 12; ++i) {
+            tSongRecord record;
+            ASSERT_TRUE(QuickReadSongRecord(dir / (expected[i] + ".vrd"), record));
+            EXPECT_EQ(record.SongNameLow.Str(), "Song " + std::to_string(i));
+            EXPECT_NE(text.find("\"" + expected[i] + "\",\"Song " + std::to_string(i) + "\""), std::string::npos);
+        }
+    }
+}
+
+TEST(CodeGenerator, APipeIsACatalogueStreamWithoutAJournal)
+{
+    tTempDir dir;
+    const auto pipe = dir / "list";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // Looked at without being opened: opening it would wait for a reader.
+    const tCatalogueTarget target = CheckCatalogueTarget(pipe);
+    EXPECT_EQ(target.Problem, tTargetProblem::None);
+    EXPECT_TRUE(target.Stream);
+    EXPECT_FALSE(target.Exists) << "nothing is replaced, so nothing to agree to";
+    EXPECT_FALSE(target.Pending);
+}
+
+TEST(CodeGenerator, ADamagedJournalIsReportedAndNothingIsRenamed)
+{
+    tTempDir dir, out;
+    WriteSong(dir / "a.vrd", {.Name = "Alpha"});
+    using namespace std::string_literals;
+    const auto catalogue = out / "list.csv";
+    const std::string real = "VOCORA CODE JOURNAL 1\n1\0" "2\0" + (dir / "a.vrd").string() + '\0';
+    const struct {
+        std::string Bytes, Cause;
+    } cases[] = {
+        {"a list of songs\n", "not a journal of the code generator"},
+        {real, "the journal is cut short"},
+        {real + (dir / "K1.vrd").string(), "the journal is cut short"},
+        {"VOCORA CODE JOURNAL 1\nx\0" "2\0a\0b\0"s, "the journal is damaged"},
+    };
+    for (const auto &c : cases) {
+        std::ofstream(CodeJournalPath(catalogue), std::ios::binary) << c.Bytes;
+        const tCodeResult result = tCodeGenerator().Resume(catalogue);
+        EXPECT_EQ(result.CatalogueError, CodeJournalPath(catalogue).string() + ": " + c.Cause);
+        EXPECT_TRUE(result.JournalKept);
+        EXPECT_EQ(Names(dir.Path), std::set<std::string>{"a.vrd"});
+        EXPECT_FALSE(std::filesystem::exists(catalogue));
+    }
+}
+
+TEST(CodeGenerator, WithoutItsJournalNothingIsRenamed)
+{
+    tTempDir dir, out;
+    WriteSong(dir / "a.vrd", {.Name = "Alpha"});
+    const auto catalogue = out / "list.csv";
+    // The journal's own place taken by a folder: it can not be written.
+    std::filesystem::create_directories(CodeJournalPath(catalogue) / "x");
+    const tCodeGenerator generator;
+    const tCodeResult result =
+        generator.Carry(tCodeGenerator::Plan({dir / "a.vrd"}, {.Prefix = "K"}), catalogue);
+    EXPECT_NE(result.CatalogueError.find(CodeJournalPath(catalogue).string() + ": "), std::string::npos)
+        << result.CatalogueError;
+    EXPECT_EQ(Names(dir.Path), std::set<std::string>{"a.vrd"});
+    EXPECT_FALSE(std::filesystem::exists(catalogue));
 }
 
 } // namespace

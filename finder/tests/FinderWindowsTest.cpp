@@ -29,6 +29,8 @@
 
 #include <chrono>
 #include <fstream>
+#include <set>
+#include <stdexcept>
 #include <thread>
 
 namespace vocora {
@@ -200,6 +202,14 @@ TEST_F(FinderWindows, StandAloneStartsVocoraWithTheWholePathAsOneArgument)
     EXPECT_EQ(ReadFileBytes(out), "[" + song + "]\n[/PLAY]\n[" + song + "]\n[/EDIT]\n");
 }
 
+// Types into a line of the form as a person does: select all, then the text.
+void TypeInto(QLineEdit *edit, const std::filesystem::path &text)
+{
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, QString::fromStdString(text.string()));
+}
+
 TEST_F(FinderWindows, CodeGeneratorReportsWhatItRenamedAndWhatNot)
 {
     InBothLanguages([&] {
@@ -209,13 +219,13 @@ TEST_F(FinderWindows, CodeGeneratorReportsWhatItRenamedAndWhatNot)
         std::ofstream(dir / "S02.vrd") << "not a song, but the name of the second code";
         TFG form;
         form.show();
-        form.Input->setText(QString::fromStdString(dir.Path.string()));
-        form.OutFile->setText(QString::fromStdString((dir / "list.csv").string()));
-        form.Prefix->setText("S");
-        test::tBoxAnswerer boxes;
-        form.Button2->click();
-        ASSERT_EQ(boxes.Seen.size(), 1u);
-        const QString text = boxes.Seen[0].Text;
+        TypeInto(form.Input, dir.Path);
+        TypeInto(form.OutFile, dir / "list.csv");
+        TypeInto(form.Prefix, "S");
+        test::tBoxAnswerer boxes({Tr("Yes")});
+        QTest::mouseClick(form.Button2, Qt::LeftButton);
+        ASSERT_EQ(boxes.Seen.size(), 2u);
+        const QString text = boxes.Seen[1].Text;
         EXPECT_TRUE(text.startsWith(Tr("Processing Complete") + "!")) << text.toStdString();
         EXPECT_TRUE(text.contains(Tr("Songs renamed") + ": 1")) << text.toStdString();
         EXPECT_TRUE(text.contains("c.vrd \u2192 S02.vrd: " + Tr("a file of that name exists"))) << text.toStdString();
@@ -226,13 +236,96 @@ TEST_F(FinderWindows, CodeGeneratorReportsWhatItRenamedAndWhatNot)
         EXPECT_EQ(form.Progress->value(), form.Progress->maximum());
         EXPECT_TRUE(form.Button2->isEnabled());
         Screenshot(&form, "TFG");
-
-        // A catalogue that can not be written is said.
-        form.OutFile->setText(QString::fromStdString((dir / "missing" / "list.csv").string()));
-        form.Button2->click();
-        ASSERT_EQ(boxes.Seen.size(), 2u);
-        EXPECT_TRUE(boxes.Seen[1].Text.contains(Tr("The catalogue could not be written")));
     });
+}
+
+TEST_F(FinderWindows, CodeGeneratorRenamesNothingWithoutACatalogueOrWithoutTheUsersYes)
+{
+    InBothLanguages([&] {
+        tTempDir dir, out;
+        WriteSong(dir / "twinkle (duet).vrd", {.Name = "Twinkle"});
+        const std::set<std::string> songs{"twinkle (duet).vrd"};
+        const auto names = [&] {
+            std::set<std::string> now;
+            for (const auto &e : std::filesystem::directory_iterator(dir.Path))
+                now.insert(e.path().filename().string());
+            return now;
+        };
+        TFG form;
+        form.show();
+        TypeInto(form.Input, dir.Path);
+        test::tBoxAnswerer boxes({"OK", "OK", Tr("No"), Tr("Yes")});
+
+        // Output left empty: said, and the focus goes where the name is missing.
+        QTest::mouseClick(form.Button2, Qt::LeftButton);
+        ASSERT_EQ(boxes.Seen.size(), 1u);
+        EXPECT_TRUE(boxes.Seen[0].Text.contains(Tr("Please choose the output CSV file first")));
+        EXPECT_TRUE(boxes.Seen[0].Text.contains(Tr("Nothing was renamed")));
+        EXPECT_EQ(names(), songs);
+        EXPECT_EQ(form.focusWidget(), form.OutFile);
+
+        // A catalogue over a song: refused before anything is renamed.
+        QTest::keyClicks(form.OutFile, QString::fromStdString((dir / "twinkle (duet).vrd").string()));
+        QTest::mouseClick(form.Button2, Qt::LeftButton);
+        ASSERT_EQ(boxes.Seen.size(), 2u);
+        EXPECT_TRUE(boxes.Seen[1].Text.contains(QString::fromStdString(Translate("it is a song"))))
+            << boxes.Seen[1].Text.toStdString();
+        EXPECT_EQ(names(), songs);
+
+        // One question, naming the folder and the number of songs; No leaves all as it was.
+        std::ofstream(out / "list.csv") << "an old list";
+        TypeInto(form.OutFile, out / "list.csv");
+        QTest::mouseClick(form.Button2, Qt::LeftButton);
+        ASSERT_EQ(boxes.Seen.size(), 3u);
+        const QString question = boxes.Seen[2].Text;
+        EXPECT_TRUE(question.contains(QString::fromStdString(dir.Path.string()))) << question.toStdString();
+        EXPECT_TRUE(question.contains(Tr("Songs") + ": 1")) << question.toStdString();
+        EXPECT_TRUE(question.contains(Tr("The catalogue file exists and will be replaced")));
+        EXPECT_EQ(names(), songs);
+        EXPECT_EQ(ReadFileBytes(out / "list.csv"), "an old list");
+
+        // Yes: renamed, and the catalogue says so.
+        QTest::mouseClick(form.Button2, Qt::LeftButton);
+        ASSERT_EQ(boxes.Seen.size(), 5u);
+        EXPECT_EQ(names(), std::set<std::string>{"01.vrd"});
+        EXPECT_TRUE(ReadFileBytes(out / "list.csv").starts_with("\"01\",\"Twinkle\","));
+    });
+}
+
+TEST_F(FinderWindows, CodeGeneratorFinishesAStoppedRunBeforeItsOwn)
+{
+    tTempDir dir, out;
+    for (int i = 0; i < 5; ++i)
+        WriteSong(dir / ("song " + std::to_string(i) + ".vrd"), {.Name = "Song " + std::to_string(i)});
+    const auto catalogue = out / "list.csv";
+    // A run stopped after two renames, as a kill leaves it.
+    const auto plan =
+        tCodeGenerator::Plan(tCodeGenerator::CollectSongs(dir.Path, false, {}, nullptr), {.Prefix = "Z"});
+    EXPECT_THROW(tCodeGenerator().Carry(plan, catalogue,
+                                        [](size_t done, const tCodeEntry &, int) {
+                                            if (done == 2)
+                                                throw std::runtime_error("stopped");
+                                        }),
+                 std::runtime_error);
+
+    TFG form;
+    form.show();
+    TypeInto(form.Input, dir.Path);
+    TypeInto(form.OutFile, catalogue);
+    TypeInto(form.Prefix, "Z");
+    test::tBoxAnswerer boxes({Tr("Yes")});
+    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    ASSERT_EQ(boxes.Seen.size(), 2u);
+    EXPECT_TRUE(boxes.Seen[0].Text.contains(Tr("A run that was stopped is finished first")));
+    EXPECT_FALSE(boxes.Seen[0].Text.contains(Tr("The catalogue file exists and will be replaced")));
+    EXPECT_TRUE(boxes.Seen[1].Text.contains(Tr("Songs renamed") + ": 5")) << boxes.Seen[1].Text.toStdString();
+    std::string expected;
+    for (int i = 0; i < 5; ++i) {
+        const std::string code = "Z0" + std::to_string(i + 1);
+        EXPECT_TRUE(std::filesystem::exists(dir / (code + ".vrd"))) << code;
+        expected += "\"" + code + "\",\"Song " + std::to_string(i) + "\",\"\",\"MEDIA File: .mp3\"\r\n";
+    }
+    EXPECT_EQ(ReadFileBytes(catalogue), expected);
 }
 
 TEST_F(FinderWindows, SongSelectorBrowsesSortsAndChoosesWithItsKeys)

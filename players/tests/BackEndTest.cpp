@@ -3,16 +3,13 @@
 // this machine is skipped with the reason.
 #include "players/BackEndLoader.h"
 #include "players/MyMediaPlayer.h"
-#include "players/backends/mpris/MprisClient.h"
 #include "players/backends/null/NullPlayer.h"
 #include "testsupport/MediaFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <fstream>
-#include <set>
 #include <thread>
 
 namespace vocora {
@@ -47,34 +44,15 @@ protected:
         Settings.PlayerOrder = {id, 0, 0, 0, 0};
         Settings.BackEnd(id) = {".wav|.avi", true, true};
         PlayerTimingFlags() = {};
-        if (id == kPlayerWinamp) {
+        if (id == kPlayerWinamp)
             Settings.WinampEXE = kMpv;
-            MprisBefore = MprisPlayers();
-        }
         Chooser = std::make_unique<tMyMediaPlayer>(tPlayerEnvironment{&Settings, NoTranslation, {}});
         if (!Chooser->IsPlayerAvailable(id))
             GTEST_SKIP() << PlayerName(id) << " is not available here: " << BackEndLoadError(*FindBackEnd(id));
     }
 
-    // The Winamp back end leaves the player it started running, as Winamp
-    // stays; the test ends the ones it made.
-    void TearDown() override
-    {
-        Chooser.reset();
-        if (GetParam() != kPlayerWinamp)
-            return;
-        for (const auto &[name, pid] : MprisPlayers())
-            if (!MprisBefore.contains({name, pid}) && pid > 0)
-                ::kill(pid, SIGTERM);
-    }
-    static std::set<std::pair<std::string, int>> MprisPlayers()
-    {
-        tMprisClient bus;
-        std::set<std::pair<std::string, int>> players;
-        if (const std::string name = bus.FindPlayer("mpv"); !name.empty())
-            players.insert({name, bus.OwnerPid(name)});
-        return players;
-    }
+    // The Winamp back end ends the player it started with it.
+    void TearDown() override { Chooser.reset(); }
 
     // The position after playing for `ms` of wall-clock time from `from`.
     void ExpectAdvance(int32_t from, int ms, double rate = 1.0)
@@ -93,7 +71,6 @@ protected:
     int32_t Length(int32_t ms) const { return GetParam() == kPlayerWinamp ? ms / 1000 * 1000 - 150 : ms; }
 
     static constexpr const char *kMpv = "/usr/bin/mpv";
-    std::set<std::pair<std::string, int>> MprisBefore;
     static inline fs::path Dir;
     tPlayerSettings Settings;
     std::unique_ptr<tMyMediaPlayer> Chooser;

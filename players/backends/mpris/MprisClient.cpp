@@ -9,6 +9,7 @@ namespace vocora {
 namespace {
 
 constexpr const char *kObjectPath = "/org/mpris/MediaPlayer2";
+constexpr const char *kRootInterface = "org.mpris.MediaPlayer2";
 constexpr const char *kPlayerInterface = "org.mpris.MediaPlayer2.Player";
 constexpr const char *kProperties = "org.freedesktop.DBus.Properties";
 // A player that does not answer within this is taken as gone.
@@ -135,13 +136,22 @@ std::vector<std::string> tMprisClient::ListNames()
     return names;
 }
 
+namespace {
+// A call to the bus itself with one text argument.
+DBusMessage *BusCall(const char *method, const std::string &busName)
+{
+    DBusMessage *call =
+        dbus_message_new_method_call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method);
+    const char *name = busName.c_str();
+    if (call)
+        dbus_message_append_args(call, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID);
+    return call;
+}
+} // namespace
+
 int tMprisClient::OwnerPid(const std::string &busName)
 {
-    DBusMessage *call = dbus_message_new_method_call("org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                     "org.freedesktop.DBus", "GetConnectionUnixProcessID");
-    const char *name = busName.c_str();
-    dbus_message_append_args(call, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID);
-    tMessage reply = Send(Bus_, call);
+    tMessage reply = Send(Bus_, BusCall("GetConnectionUnixProcessID", busName));
     dbus_uint32_t pid = 0;
     DBusMessageIter args;
     if (reply && dbus_message_iter_init(reply.get(), &args) && dbus_message_iter_get_arg_type(&args) == DBUS_TYPE_UINT32)
@@ -149,23 +159,37 @@ int tMprisClient::OwnerPid(const std::string &busName)
     return int(pid);
 }
 
+std::string tMprisClient::NameOwner(const std::string &busName)
+{
+    tMessage reply = Send(Bus_, BusCall("GetNameOwner", busName));
+    DBusMessageIter args;
+    return reply && dbus_message_iter_init(reply.get(), &args) ? ReadText(args) : std::string();
+}
+
 std::string tMprisClient::FindPlayer(const std::string &program, int pid)
 {
-    std::string first;
+    if (pid <= 0)
+        return {};
     for (const std::string &name : ListNames()) {
         if (!IsMprisNameOf(name, program))
             continue;
-        if (pid != 0 && OwnerPid(name) == pid)
-            return name;
-        if (first.empty())
-            first = name;
+        // The owner is asked by its unique name: the well-known one may
+        // change hands between the two questions.
+        const std::string owner = NameOwner(name);
+        if (!owner.empty() && OwnerPid(owner) == pid)
+            return owner;
     }
-    return pid != 0 ? std::string() : first;
+    return {};
 }
 
 bool tMprisClient::Call(const char *method)
 {
     return Send(Bus_, dbus_message_new_method_call(Name_.c_str(), kObjectPath, kPlayerInterface, method)) != nullptr;
+}
+
+bool tMprisClient::Quit()
+{
+    return Send(Bus_, dbus_message_new_method_call(Name_.c_str(), kObjectPath, kRootInterface, "Quit")) != nullptr;
 }
 
 bool tMprisClient::OpenUri(const std::string &uri)

@@ -34,15 +34,20 @@ public:
 
     // There is a session bus.
     bool Connected() const { return Bus_ != nullptr; }
-    // The player's bus name: the one owned by process `pid` when there is
-    // such, else the first; empty when none is on the bus.
-    std::string FindPlayer(const std::string &program, int pid = 0);
+    // The connection of the player `program` that process `pid` runs: the
+    // unique name (":1.42") behind whichever of the player's names that
+    // process owns; empty when it owns none. Calls made to a unique name
+    // reach that connection only, even when another player takes over the
+    // well-known name later; players of other processes are never chosen.
+    std::string FindPlayer(const std::string &program, int pid);
     // Talks to this name from now on.
     void Use(const std::string &busName) { Name_ = busName; }
     const std::string &Name() const { return Name_; }
 
     // org.mpris.MediaPlayer2.Player methods; false when the call failed.
     bool Call(const char *method);
+    // Asks the player to end (org.mpris.MediaPlayer2.Quit).
+    bool Quit();
     bool OpenUri(const std::string &uri);
     bool SetPosition(const std::string &trackId, int64_t positionUs);
 
@@ -53,6 +58,8 @@ public:
 
     // The process that owns a bus name; 0 when none does.
     int OwnerPid(const std::string &busName);
+    // The unique name of the connection that owns `busName`; empty when none does.
+    std::string NameOwner(const std::string &busName);
 
 private:
     std::vector<std::string> ListNames();

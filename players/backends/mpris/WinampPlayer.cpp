@@ -72,9 +72,12 @@ std::vector<std::string> WinampArguments(const std::string &program, bool silent
     return args;
 }
 
-tWinampPlayer::tWinampPlayer(const tPlayerEnvironment &env) : tPlayer(kPlayerWinamp, env), Env_(env)
+tWinampPlayer::tWinampPlayer(const tPlayerEnvironment &env) : tPlayer(kPlayerWinamp, env), Env_(env) {}
+
+tWinampPlayer::~tWinampPlayer()
 {
-    FindWinamp();
+    if (Started_ != 0 && !Mpris_.Name().empty())
+        Mpris_.Quit();
 }
 
 std::string tWinampPlayer::Program() const
@@ -82,9 +85,11 @@ std::string tWinampPlayer::Program() const
     return std::filesystem::path(Env_.Settings->WinampEXE).filename().string();
 }
 
+// Only the player this back end started: any other one on the bus is the
+// user's, with the user's playlist and volume.
 bool tWinampPlayer::FindWinamp()
 {
-    if (!Mpris_.Connected())
+    if (!Mpris_.Connected() || Started_ == 0)
         return false;
     const std::string name = Mpris_.FindPlayer(Program(), Started_);
     if (name.empty())

@@ -1,8 +1,10 @@
 #pragma once
 // The Winamp back end (identifier 1): it plays nothing itself but remote-
 // controls a separate player over MPRIS 2 on the user's session bus, the one
-// WinampEXE names (mpv with its MPRIS script by default), starting it when it
-// is not running. No video, no rates, no CD tracks.
+// WinampEXE names (mpv with its MPRIS script by default). It starts a player
+// of its own and talks to that one only: the user's own players of the same
+// kind on the bus are never touched (closing a song empties the player's
+// playlist and playing sets its volume). No video, no rates, no CD tracks.
 
 #include "players/Player.h"
 #include "players/SmoothClock.h"
@@ -25,6 +27,8 @@ std::vector<std::string> WinampArguments(const std::string &program, bool silent
 class tWinampPlayer : public tPlayer {
 public:
     explicit tWinampPlayer(const tPlayerEnvironment &env);
+    // The player started for this back end ends with it: nobody else may use it.
+    ~tWinampPlayer() override;
 
     bool IsAvailable() override;
     bool OpenFile(const std::string &fileName, tVideoParent *parent, tColour background) override;
@@ -38,8 +42,9 @@ public:
     bool IsPlaying() override;
     bool IsPaused() override;
 
-    // The player this back end started, 0 when it found one running.
+    // The player this back end started, 0 before it started one.
     int StartedProcess() const { return Started_; }
+    // The unique bus name of that player's connection.
     const std::string &BusName() const { return Mpris_.Name(); }
 
 private:

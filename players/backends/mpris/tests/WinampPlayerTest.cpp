@@ -2,13 +2,19 @@
 // private session bus this test runs on (dbus-run-session).
 #include "players/backends/mpris/WinampPlayer.h"
 #include "testsupport/MediaFixtures.h"
+#include "testsupport/SongFileBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace vocora {
 namespace {
@@ -46,6 +52,91 @@ TEST(MprisNames, OnlyThePlayersOwnNames)
     EXPECT_EQ(FileUri("/tmp/a b/ü%.wav"), "file:///tmp/a%20b/%C3%BC%25.wav");
 }
 
+// The user's own player, as the back end finds it on the bus: the stand-in
+// owns mpv's MPRIS name in a process of its own and logs every call it gets.
+class tUsersPlayer {
+public:
+    explicit tUsersPlayer(const fs::path &log) : Log_(log)
+    {
+        Pid_ = ::fork();
+        if (Pid_ == 0) {
+            ::execl(FAKE_MPRIS_PLAYER, FAKE_MPRIS_PLAYER, "org.mpris.MediaPlayer2.mpv", log.c_str(), nullptr);
+            ::_exit(127);
+        }
+    }
+    ~tUsersPlayer()
+    {
+        if (Pid_ > 0) {
+            ::kill(Pid_, SIGTERM);
+            ::waitpid(Pid_, nullptr, 0);
+        }
+    }
+    bool Ready() const { return Within(10s, [this] { return fs::exists(Log_); }); }
+    // The different calls it got ("org.mpris.MediaPlayer2.Player.OpenUri").
+    std::set<std::string> Calls() const
+    {
+        std::set<std::string> calls;
+        std::istringstream log(test::ReadFileBytes(Log_));
+        for (std::string call; std::getline(log, call);)
+            calls.insert(call);
+        return calls;
+    }
+
+    template <class Done>
+    static bool Within(std::chrono::milliseconds limit, Done done)
+    {
+        for (const auto end = std::chrono::steady_clock::now() + limit; !done();)
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            else
+                std::this_thread::sleep_for(10ms);
+        return true;
+    }
+
+private:
+    fs::path Log_;
+    pid_t Pid_ = -1;
+};
+
+TEST(WinampUsersPlayer, AnotherProcesssPlayerIsNeverSentACommand)
+{
+    if (!fs::exists(kMpv) || !std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+        GTEST_SKIP() << "needs mpv and a private session bus (run under dbus-run-session)";
+    const test::tTempDir dir;
+    mci::fixtures::WriteWav(dir / "tone.wav", 2.0);
+    // On the bus before any player of the back end's, under the name mpv
+    // itself takes first (this test runs before the others start an mpv).
+    tUsersPlayer users(dir / "calls.log");
+    ASSERT_TRUE(users.Ready());
+
+    tPlayerSettings settings;
+    settings.WinampEXE = kMpv;
+    tPlayerTimingFlags timing;
+    int ours = 0;
+    {
+        tWinampPlayer player(tPlayerEnvironment{&settings, NoTranslation, {}, &timing});
+        EXPECT_TRUE(player.IsAvailable());
+        ours = player.StartedProcess();
+        EXPECT_NE(ours, 0) << "a player of its own was started";
+        EXPECT_EQ(tMprisClient().OwnerPid(player.BusName()), ours) << player.BusName();
+        EXPECT_TRUE(player.OpenFile((dir / "tone.wav").string(), nullptr, 0));
+        player.Play();
+        std::this_thread::sleep_for(300ms);
+        EXPECT_TRUE(player.IsPlaying());
+        player.SetPosition(500);
+        player.Pause();
+        player.Stop();
+        player.Close();
+        EXPECT_TRUE(player.IsAvailable());
+    }
+    EXPECT_EQ(users.Calls(), std::set<std::string>{}) << "the user's player got commands";
+    // The player started for the back end ends with it; nothing else could use it.
+    const bool ended = tUsersPlayer::Within(5s, [ours] { return ::kill(ours, 0) != 0; });
+    EXPECT_TRUE(ended) << "the back end's own mpv still runs";
+    if (!ended && ours > 0)
+        ::kill(ours, SIGTERM);
+}
+
 class WinampPlayerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -58,9 +149,6 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        // The player outlives the back end, as Winamp does; not the test.
-        if (Player && Player->StartedProcess() != 0)
-            ::kill(Player->StartedProcess(), SIGTERM);
         Player.reset();
         fs::remove_all(Dir);
     }
@@ -82,7 +170,7 @@ protected:
 TEST_F(WinampPlayerTest, PlaysPausesSeeksAndStopsAnMpvOverMpris)
 {
     EXPECT_NE(Player->StartedProcess(), 0);
-    EXPECT_EQ(Player->BusName().rfind("org.mpris.MediaPlayer2.mpv", 0), 0u);
+    EXPECT_EQ(tMprisClient().OwnerPid(Player->BusName()), Player->StartedProcess());
     ASSERT_TRUE(Player->OpenFile((Dir / "tone one.wav").string(), nullptr, 0));
     EXPECT_EQ(Player->GetLength(), 2850) << "3 whole seconds, less 150 ms";
     EXPECT_FALSE(Player->IsPlaying()) << "stopped at the start";
