@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "app/Main.h"
 #include "ui/VocoraApplication.h"
+#include "platform/TempFiles.h"
 #include "vocora_version.h"
 
 #include <QApplication>
@@ -15,6 +16,12 @@ int main(int argc, char **argv)
     const auto cl = vocora::ParseCommandLine(args);
     if (cl.Action == vocora::tStartAction::Help || cl.Action == vocora::tStartAction::Version)
         return vocora::RunVocora(args);
+
+    // What killed runs left in our temporary folder goes; a signal that ends
+    // this run takes its temporary files along (Qt handles none of these
+    // signals itself).
+    if (const std::string warning = vocora::SetUpTempFiles(); !warning.empty())
+        std::cerr << "vocora: " << warning << "\n";
 
     vocora::TVocoraApplication app(argc, argv);
     QApplication::setApplicationName("vocora");

@@ -2,6 +2,7 @@
 
 #include "platform/RegularFile.h"
 #include "platform/SystemInfo.h"
+#include "platform/TempFiles.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -117,13 +118,21 @@ void ReadBlockIntoStream(tDocumentInput &in, int64_t size, tStream &stream, tEmb
 
 std::filesystem::path CreateTempMediaFile(std::string_view storedName)
 {
-    const std::string prefix = (TempFolder() / ("~" + TimeStamp() + std::to_string(TickCount()))).string();
+    int error = 0;
+    const std::filesystem::path ours = OwnTempFilePrefix(error);
+    if (ours.empty()) {
+        errno = error;
+        return {};
+    }
+    const std::string prefix = ours.string() + TimeStamp() + std::to_string(TickCount());
     const std::string ext = SafeExtension(storedName);
     for (unsigned counter = 0; counter < 100000; ++counter) {
         std::string name = prefix + std::to_string(counter) + ext;
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             ::close(fd);
+            // Until its document deletes it.
+            RemoveOnSignal(name);
             return name;
         }
         if (errno != EEXIST)
@@ -162,6 +171,7 @@ std::filesystem::path ExtractMediaToTempFile(tDocumentInput &in, int64_t positio
     // it in place of the whole one: no copy at all, and the load says why.
     if (error) {
         ::unlink(path.c_str());
+        ForgetOnSignal(path);
         return path;
     }
     if (done < size)

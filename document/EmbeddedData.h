@@ -54,10 +54,11 @@ int64_t CopyStreamIntoDocument(tAtomicFile &out, const tStream &stream, tEmbedSe
 // block larger than what is left of the file is cut there (and the input fails).
 void ReadBlockIntoStream(tDocumentInput &in, int64_t size, tStream &stream, tEmbedSession &session);
 
-// A new temporary media file name: temp folder, "~", hhnnssddmmyy, the tick
-// count, a counter, and the extension of the stored media name. Creates the
-// file (so no other can take the name) and answers its path; empty on failure
-// (errno says why).
+// A new temporary media file name: our temporary folder and this process's
+// tag ending in "~" (platform/TempFiles.h), hhnnssddmmyy, the tick count, a
+// counter, and the extension of the stored media name. Creates the file (so
+// no other can take the name), registers it for removal on a signal until
+// its document deletes it, and answers its path; empty (errno set) on failure.
 std::filesystem::path CreateTempMediaFile(std::string_view storedName);
 
 // Copies `size` bytes at `position` of the document into a new temporary media

@@ -1,6 +1,7 @@
 #include "document/VocoraData.h"
 
 #include "platform/CodePage.h"
+#include "platform/TempFiles.h"
 
 #include <array>
 #include <mutex>
@@ -270,6 +271,7 @@ void tVocoraData::DeleteTempMediaFile()
     if (!TempMediaFile.empty()) {
         std::error_code ec;
         std::filesystem::remove(TempMediaFile, ec);
+        ForgetOnSignal(TempMediaFile);
         TempMediaFile.clear();
     }
 }

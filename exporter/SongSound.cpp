@@ -5,6 +5,7 @@
 #include "platform/mci/FileSource.h"
 #include "platform/mci/MciTypes.h"
 #include "platform/mci/MidiSource.h"
+#include "platform/TempFiles.h"
 #include "voicesuppressor/VoiceSuppression.h"
 
 extern "C" {
@@ -30,22 +31,28 @@ namespace {
 constexpr size_t kRunFrames = 4096;
 const char *const kMediaUnreadable = "The song's media could not be read";
 
-// A temporary file of our own, removed when done.
+// A temporary file in our folder, removed when done (or by a signal).
 struct tTempFile {
     std::filesystem::path Path;
     explicit tTempFile(const char *suffix)
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vocora-export-XXXXXX").string() + suffix;
+        int error = 0;
+        const std::filesystem::path prefix = OwnTempFilePrefix(error);
+        if (prefix.empty())
+            throw tExportError("A temporary file could not be made", std::strerror(error));
+        std::string pattern = prefix.string() + "export-XXXXXX" + suffix;
         const int fd = ::mkstemps(pattern.data(), int(std::strlen(suffix)));
         if (fd < 0)
             throw tExportError("A temporary file could not be made", std::strerror(errno));
         ::close(fd);
         Path = pattern;
+        RemoveOnSignal(Path);
     }
     ~tTempFile()
     {
         std::error_code ec;
         std::filesystem::remove(Path, ec);
+        ForgetOnSignal(Path);
     }
 };
 

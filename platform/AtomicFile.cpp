@@ -1,12 +1,15 @@
 #include "platform/AtomicFile.h"
 
 #include "platform/SystemInfo.h"
+#include "platform/TempFiles.h"
 #include "platform/WriteTarget.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +38,31 @@ bool WriteAll(int fd, const uint8_t *data, size_t size, int64_t offset, int &err
     }
     return true;
 }
+
+std::filesystem::path FolderOf(const std::filesystem::path &target)
+{
+    return target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+}
+
+std::string ProcFdPath(int fd)
+{
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// Six letters or digits, as mkstemp puts in place of its XXXXXX.
+std::string RandomSuffix()
+{
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    uint8_t bytes[6];
+    if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != sizeof bytes)
+        for (uint8_t &b : bytes)
+            b = static_cast<uint8_t>(std::rand());
+    std::string suffix;
+    for (uint8_t b : bytes)
+        suffix += kLetters[b % (sizeof kLetters - 1)];
+    return suffix;
+}
+
 } // namespace
 
 tAtomicFile::~tAtomicFile()
@@ -70,16 +98,10 @@ int tAtomicFile::Open(const std::filesystem::path &target)
             target_ = real;
     }
 
-    std::string pattern = (target_.parent_path().empty() ? std::filesystem::path(".") : target_.parent_path()) /
-                          ("." + target_.filename().string() + ".XXXXXX");
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd_ < 0) {
-        error_ = errno;
+    if (const int err = CreateTemp()) {
+        error_ = err;
         return error_;
     }
-    temp_ = name.data();
 
     // Keep the permissions of the file being replaced, else the usual ones.
     struct stat st {};
@@ -93,6 +115,49 @@ int tAtomicFile::Open(const std::filesystem::path &target)
     }
     ::fchmod(fd_, mode);
     return 0;
+}
+
+int tAtomicFile::CreateTemp()
+{
+    const std::filesystem::path folder = FolderOf(target_);
+    // Unnamed until Commit, where possible: a write cut short, even by
+    // SIGKILL, then leaves nothing beside the target.
+    fd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd_ >= 0) {
+        if (::access(ProcFdPath(fd_).c_str(), F_OK) == 0)
+            return 0;
+        ::close(fd_); // no /proc to give it a name through
+    }
+    // Elsewhere a hidden name beside the target, removed if a signal ends us.
+    std::string name = (folder / ("." + target_.filename().string() + ".XXXXXX")).string();
+    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd_ < 0)
+        return errno;
+    temp_ = name;
+    RemoveOnSignal(temp_);
+    return 0;
+}
+
+int tAtomicFile::NameTemp()
+{
+    if (!temp_.empty())
+        return 0;
+    // An unnamed file can not be renamed over the target: it gets a hidden
+    // name of its own first, for the moment until the rename.
+    const std::filesystem::path folder = FolderOf(target_);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path name = folder / ("." + target_.filename().string() + "." + RandomSuffix());
+        RemoveOnSignal(name);
+        if (::linkat(AT_FDCWD, ProcFdPath(fd_).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            temp_ = name;
+            return 0;
+        }
+        const int err = errno;
+        ForgetOnSignal(name);
+        if (err != EEXIST)
+            return err;
+    }
+    return EEXIST;
 }
 
 int tAtomicFile::OpenStream(const std::filesystem::path &target)
@@ -268,6 +333,11 @@ int tAtomicFile::Commit()
         Abort();
         return error_;
     }
+    if (const int err = NameTemp()) {
+        error_ = err;
+        Abort();
+        return error_;
+    }
     if (::close(fd_) != 0) {
         fd_ = -1;
         error_ = errno;
@@ -280,6 +350,7 @@ int tAtomicFile::Commit()
         Abort();
         return error_;
     }
+    ForgetOnSignal(temp_);
     temp_.clear();
     if (!sync_)
         return 0;
@@ -305,6 +376,7 @@ void tAtomicFile::Abort()
     }
     if (!temp_.empty()) {
         ::unlink(temp_.c_str());
+        ForgetOnSignal(temp_);
         temp_.clear();
     }
     buffer_.clear();

@@ -56,6 +56,10 @@ private:
     // 0 or the errno; -1 when the target turned out a regular file after all.
     int OpenStream(const std::filesystem::path &target);
     int CommitStream();
+    // The file written until Commit (unnamed where the file system allows),
+    // and the hidden name it takes beside the target to be renamed over it.
+    int CreateTemp();
+    int NameTemp();
     bool Flush();
     bool Fail(int err);
 

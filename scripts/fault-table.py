@@ -160,6 +160,10 @@ def fixtures(work, env):
     code, out = run(["import", os.path.join(work, "big.kar"), "-o", os.path.join(work, "big.vrd")], env)
     if code != 0:
         sys.exit("fault-table: cannot make the large song: " + out)
+    # A complete resave of it: what a killed resave may leave besides the old file.
+    code, out = run(["resave", os.path.join(work, "big.vrd"), os.path.join(work, "big-ref.vrd")], env)
+    if code != 0:
+        sys.exit("fault-table: cannot resave the large song: " + out)
 
 
 # Every writer, as (name, args for a target path).
@@ -239,16 +243,22 @@ def read_only_rows(work, env, tmpdir):
     ro = os.path.join(work, "ro")
     os.makedirs(ro, exist_ok=True)
     os.chmod(ro, 0o777)
+    # nobody gets a temporary folder it may write, as every user has one.
+    nobody_tmp = os.path.join(work, "tmp-nobody")
+    os.makedirs(nobody_tmp, exist_ok=True)
+    if IS_ROOT:
+        os.chown(nobody_tmp, 65534, 65534)
     for who in (["nobody"] if IS_ROOT else []) + [None]:
         for name, args, ext in writers(work):
             target = os.path.join(ro, "out" + ext)
             old = old_file(target)
             os.chmod(target, 0o444)
-            code, msg = run(args(target), env, user="65534" if who else None)
+            code, msg = run(args(target), dict(env, TMPDIR=nobody_tmp) if who else env,
+                            user="65534" if who else None)
             state = file_state(target, old)
             add("read-only target" + (" (as nobody)" if who else ""), name, code,
                 state if state != "old intact" or code == 0 else "refused, old intact",
-                leftovers(ro, tmpdir), msg, "out" + ext)
+                leftovers(ro, nobody_tmp if who else tmpdir), msg, "out" + ext)
             os.chmod(target, 0o644)
             os.remove(target)
 

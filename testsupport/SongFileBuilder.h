@@ -3,6 +3,7 @@
 // layout, including the oldest ones no current writer produces.
 
 #include "document/Records.h"
+#include "platform/TempFiles.h"
 
 #include <algorithm>
 #include <cstring>
@@ -118,9 +119,12 @@ inline std::vector<std::string> FolderNames(const std::filesystem::path &folder)
 } // namespace vocora::test
 
 namespace vocora::test {
-// Where temporary media files go during the tests.
+// Where temporary media files go during the tests: our own folder in the
+// system's temporary folder.
 inline std::filesystem::path TempFolderForTests()
 {
-    return std::filesystem::temp_directory_path();
+    std::filesystem::path folder;
+    OurTempFolder(folder);
+    return folder;
 }
 } // namespace vocora::test

@@ -1,6 +1,7 @@
 #include "tools/Commands.h"
 
 #include "services/ProgramInfo.h"
+#include "platform/TempFiles.h"
 
 #include <unistd.h>
 
@@ -26,8 +27,13 @@ int DispatchCommand(int argc, char **argv, const std::vector<tCommand> &commands
     for (const tCommand &c : commands) {
         if (name != c.Name)
             continue;
-        if (c.Run)
+        if (c.Run) {
+            // Before a command makes temporary files of its own: what killed
+            // runs left goes, and a signal takes this run's along.
+            if (const std::string warning = SetUpTempFiles(); !warning.empty())
+                std::cerr << "vocora-tool: " << warning << "\n";
             return c.Run(tArgs(argv + 2, argv + argc));
+        }
         const std::string program = (GetLibraryFolder() / c.Program).string();
         std::vector<char *> args(argv, argv + argc);
         args[0] = const_cast<char *>(program.c_str());

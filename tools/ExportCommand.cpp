@@ -1,6 +1,7 @@
 // export-video: the song as a karaoke video (MP4: H.264 and AAC), the
 // karaoke screen composed as the playback window shows it, with the song's
 // own sound.
+#include "tools/ArgumentReader.h"
 #include "tools/Commands.h"
 #include "tools/SongFile.h"
 
@@ -45,31 +46,31 @@ int RunExportVideo(const tArgs &args)
 {
     std::string input;
     tExportOptions options;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string &a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == "-o" && hasValue) {
-            options.Output = args[++i];
-        } else if (a == "--size" && hasValue) {
-            if (!ParseSize(args[++i], options.Width, options.Height))
+    for (tArgumentReader r(args); r.Next();) {
+        const std::string &a = r.Current();
+        const bool hasValue = r.HasValue();
+        if (r.Is("-o") && hasValue) {
+            options.Output = r.TakeValue();
+        } else if (r.Is("--size") && hasValue) {
+            if (!ParseSize(r.TakeValue(), options.Width, options.Height))
                 return UsageError("--size takes WxH, for example 1280x720");
-        } else if (a == "--fps" && hasValue) {
-            if (!ParseInt(args[++i], options.Fps) || options.Fps < kMinExportFps || options.Fps > kMaxExportFps)
+        } else if (r.Is("--fps") && hasValue) {
+            if (!ParseInt(r.TakeValue(), options.Fps) || options.Fps < kMinExportFps || options.Fps > kMaxExportFps)
                 return UsageError("--fps takes a number from 1 to 60");
-        } else if (a == "--key" && hasValue) {
-            if (!ParseInt(args[++i], options.Key) || options.Key < kMinSongKey || options.Key > kMaxSongKey)
+        } else if (r.Is("--key") && hasValue) {
+            if (!ParseInt(r.TakeValue(), options.Key) || options.Key < kMinSongKey || options.Key > kMaxSongKey)
                 return UsageError("--key takes semitones from -6 to +6");
-        } else if (a == "--tempo" && hasValue) {
-            std::string text = args[++i];
+        } else if (r.Is("--tempo") && hasValue) {
+            std::string text = r.TakeValue();
             if (text.ends_with("%"))
                 text.pop_back();
             if (!ParseInt(text, options.Tempo) || options.Tempo < kMinExportTempo || options.Tempo > kMaxExportTempo)
                 return UsageError("--tempo takes a percentage of the recording's speed from 40 to 450");
-        } else if (a == "--no-title") {
+        } else if (r.Is("--no-title")) {
             options.Title = false;
-        } else if (a == "--reduce-vocals") {
+        } else if (r.Is("--reduce-vocals")) {
             options.ReduceVocals = true;
-        } else if (input.empty() && !a.starts_with("-")) {
+        } else if (input.empty() && (r.OptionsEnded() || !a.starts_with("-"))) {
             input = a;
         } else {
             return UsageError("unknown option '" + a + "'");

@@ -1,4 +1,5 @@
 // find and codes: the find form's search and the code generator, for scripts.
+#include "tools/ArgumentReader.h"
 #include "tools/Commands.h"
 
 #include "finder/CodeGenerator.h"
@@ -40,10 +41,9 @@ int RunFind(const tArgs &args)
     options.SongName = false;
     bool anyField = false;
     char end = '\n';
-    bool optionsEnded = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string &a = args[i];
-        if (optionsEnded) {
+    for (tArgumentReader r(args); r.Next();) {
+        const std::string &a = r.Current();
+        if (r.OptionsEnded()) {
             plain.push_back(a);
             continue;
         }
@@ -55,13 +55,11 @@ int RunFind(const tArgs &args)
                                         : nullptr;
         if (field) {
             *field = anyField = true;
-        } else if (a == "--") {
-            optionsEnded = true;
         } else if (a == "-0" || a == "--null") {
             end = '\0';
-        } else if (a == "--mode" && i + 1 < args.size()) {
+        } else if (a == "--mode" && r.HasValue()) {
             static const char *modes[] = {"contain", "start", "end", "not"};
-            const std::string &m = args[++i];
+            const std::string &m = r.TakeValue();
             const auto at = std::find(std::begin(modes), std::end(modes), m);
             if (at == std::end(modes)) {
                 std::cerr << "vocora-tool find: unknown mode '" << m << "'\n" << usage;
@@ -114,27 +112,25 @@ int RunCodes(const tArgs &args)
         "                         [--force] [-v|--verbose] [--]\n";
     std::string folder, output;
     tCodeOptions options;
-    bool force = false, verbose = false, optionsEnded = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string &a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        const bool option = !optionsEnded && a.size() > 1 && a[0] == '-';
+    bool force = false, verbose = false;
+    for (tArgumentReader r(args); r.Next();) {
+        const std::string &a = r.Current();
+        const bool hasValue = r.HasValue();
+        const bool option = !r.OptionsEnded() && a.size() > 1 && a[0] == '-';
         if (!option) {
             if (!folder.empty()) {
                 std::cerr << usage;
                 return kExitUsage;
             }
             folder = a;
-        } else if (a == "--")
-            optionsEnded = true;
-        else if (a == "-o" && hasValue)
-            output = args[++i];
+        } else if (a == "-o" && hasValue)
+            output = r.TakeValue();
         else if (a == "--prefix" && hasValue)
-            options.Prefix = args[++i];
+            options.Prefix = r.TakeValue();
         else if (a == "--end-with" && hasValue)
-            options.EndWith = args[++i];
+            options.EndWith = r.TakeValue();
         else if (a == "--start" && hasValue) {
-            if (!ParseLong(args[++i], options.StartNumber)) {
+            if (!ParseLong(r.TakeValue(), options.StartNumber)) {
                 std::cerr << "vocora-tool codes: --start needs a whole number\n";
                 return kExitUsage;
             }

@@ -1,4 +1,5 @@
 // import, export-lrc and convert.
+#include "tools/ArgumentReader.h"
 #include "tools/Commands.h"
 #include "tools/SongFile.h"
 
@@ -32,20 +33,20 @@ struct tOptions {
 tOptions ParseOptions(const tArgs &args, bool acceptPart, bool writesSongs)
 {
     tOptions o;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string &a = args[i];
-        const bool takesValue = a == "-o" || (acceptPart && a == "--part") || (writesSongs && a == "--template");
-        if (writesSongs && a == "--force") {
+    for (tArgumentReader r(args); r.Next();) {
+        const std::string &a = r.Current();
+        const bool takesValue = r.Is("-o") || (acceptPart && r.Is("--part")) || (writesSongs && r.Is("--template"));
+        if (writesSongs && r.Is("--force")) {
             o.Force = true;
-        } else if (takesValue && i + 1 < args.size()) {
-            const std::string &value = args[++i];
+        } else if (takesValue && r.HasValue()) {
+            const std::string &value = r.TakeValue();
             if (a == "-o")
                 o.Output = value;
             else if (a == "--part")
                 o.Part = value;
             else
                 o.Templates.push_back(value);
-        } else if (takesValue || (a.size() > 1 && a[0] == '-')) {
+        } else if (takesValue || (!r.OptionsEnded() && a.size() > 1 && a[0] == '-')) {
             o.Valid = false;
         } else {
             o.Files.push_back(a);

@@ -1,4 +1,5 @@
 // media: open a file (or a song's media) through the player chooser and play it.
+#include "tools/ArgumentReader.h"
 #include "tools/Commands.h"
 #include "tools/SongFile.h"
 
@@ -34,21 +35,21 @@ int RunMedia(const tArgs &args)
     std::string file, song;
     double seconds = 0;
     int preferred = 0;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--seconds" && i + 1 < args.size()) {
+    for (tArgumentReader r(args); r.Next();) {
+        if (r.Is("--seconds") && r.HasValue()) {
             char *end = nullptr;
-            seconds = std::strtod(args[++i].c_str(), &end);
+            seconds = std::strtod(r.TakeValue().c_str(), &end);
             if (*end != '\0' || seconds < 0)
                 return Usage();
-        } else if (args[i] == "--player" && i + 1 < args.size()) {
-            const std::string &id = args[++i];
+        } else if (r.Is("--player") && r.HasValue()) {
+            const std::string &id = r.TakeValue();
             if (id.size() != 1 || id[0] < '1' || id[0] > '5')
                 return Usage();
             preferred = id[0] - '0';
-        } else if (args[i] == "--song" && i + 1 < args.size()) {
-            song = args[++i];
-        } else if (file.empty() && args[i].rfind("--", 0) != 0) {
-            file = args[i];
+        } else if (r.Is("--song") && r.HasValue()) {
+            song = r.TakeValue();
+        } else if (file.empty() && (r.OptionsEnded() || r.Current().rfind("--", 0) != 0)) {
+            file = r.Current();
         } else {
             return Usage();
         }

@@ -1,5 +1,6 @@
 // picture: decode a picture or an animation strip as the program does and
 // write it as PNG.
+#include "tools/ArgumentReader.h"
 #include "tools/Commands.h"
 
 #include "document/GraphicsImporter.h"
@@ -20,12 +21,12 @@ int RunPicture(const tArgs &args)
     std::string input, output;
     bool strip = false;
     tPixelFormat format = tPixelFormat::pf24bit;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string &a = args[i];
-        if (a == "--strip") {
+    for (tArgumentReader r(args); r.Next();) {
+        const std::string &a = r.Current();
+        if (r.Is("--strip")) {
             strip = true;
-        } else if ((a == "-o" || a == "--bits") && i + 1 < args.size()) {
-            const std::string &value = args[++i];
+        } else if ((r.Is("-o") || r.Is("--bits")) && r.HasValue()) {
+            const std::string &value = r.TakeValue();
             if (a == "-o")
                 output = value;
             else if (value == "16" || value == "24" || value == "32")
@@ -34,7 +35,7 @@ int RunPicture(const tArgs &args)
                 std::cerr << kPictureUsage;
                 return kExitUsage;
             }
-        } else if (input.empty() && !a.starts_with("-")) {
+        } else if (input.empty() && (r.OptionsEnded() || !a.starts_with("-"))) {
             input = a;
         } else {
             std::cerr << kPictureUsage;

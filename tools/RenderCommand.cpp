@@ -2,6 +2,7 @@
 // after playing from the start (background picture or slides, then the
 // lyrics), written as PNG; a numbered series of such frames; or the title
 // screen some milliseconds after it began.
+#include "tools/ArgumentReader.h"
 #include "tools/Commands.h"
 #include "tools/SongFile.h"
 
@@ -43,25 +44,25 @@ int RunRender(const tArgs &args)
 {
     std::string input, output;
     int32_t time = -1, from = -1, to = -1, step = -1, titleTime = -1, width = 1024, height = 768;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string &a = args[i];
-        const bool hasValue = i + 1 < args.size();
+    for (tArgumentReader r(args); r.Next();) {
+        const std::string &a = r.Current();
+        const bool hasValue = r.HasValue();
         bool ok = true;
-        if (a == "-o" && hasValue)
-            output = args[++i];
-        else if (a == "--time" && hasValue)
-            ok = ParseInt(args[++i], time) && time >= 0;
-        else if (a == "--title-time" && hasValue)
-            ok = ParseInt(args[++i], titleTime) && titleTime >= 0;
-        else if (a == "--from" && hasValue)
-            ok = ParseInt(args[++i], from) && from >= 0;
-        else if (a == "--to" && hasValue)
-            ok = ParseInt(args[++i], to) && to >= 0;
-        else if (a == "--step" && hasValue)
-            ok = ParseInt(args[++i], step) && step > 0;
-        else if (a == "--size" && hasValue)
-            ok = ParseSize(args[++i], width, height);
-        else if (input.empty() && !a.starts_with("-"))
+        if (r.Is("-o") && hasValue)
+            output = r.TakeValue();
+        else if (r.Is("--time") && hasValue)
+            ok = ParseInt(r.TakeValue(), time) && time >= 0;
+        else if (r.Is("--title-time") && hasValue)
+            ok = ParseInt(r.TakeValue(), titleTime) && titleTime >= 0;
+        else if (r.Is("--from") && hasValue)
+            ok = ParseInt(r.TakeValue(), from) && from >= 0;
+        else if (r.Is("--to") && hasValue)
+            ok = ParseInt(r.TakeValue(), to) && to >= 0;
+        else if (r.Is("--step") && hasValue)
+            ok = ParseInt(r.TakeValue(), step) && step > 0;
+        else if (r.Is("--size") && hasValue)
+            ok = ParseSize(r.TakeValue(), width, height);
+        else if (input.empty() && (r.OptionsEnded() || !a.starts_with("-")))
             input = a;
         else
             ok = false;

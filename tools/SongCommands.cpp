@@ -1,4 +1,5 @@
 // info and resave.
+#include "tools/ArgumentReader.h"
 #include "tools/Commands.h"
 #include "tools/SongFile.h"
 
@@ -40,12 +41,13 @@ std::pair<int64_t, int64_t> TimedSpan(const tVocoraData &song)
 
 int RunInfo(const tArgs &args)
 {
-    if (args.size() != 1) {
+    const tArgs files = Operands(args);
+    if (files.size() != 1) {
         std::cerr << "Usage: vocora-tool info SONG.vrd\n";
         return kExitUsage;
     }
     tVocoraData song;
-    if (const int rc = LoadSongOrExplain(song, args[0], false))
+    if (const int rc = LoadSongOrExplain(song, files[0], false))
         return rc;
     std::cout << "Title:    " << song.SongNameText() << "\n"
               << "Artist:   " << song.SongArtistText() << "\n";
@@ -79,11 +81,11 @@ int RunResave(const tArgs &args)
 {
     tArgs files;
     bool force = false;
-    for (const auto &a : args) {
-        if (a == "--force")
+    for (tArgumentReader r(args); r.Next();) {
+        if (r.Is("--force"))
             force = true;
         else
-            files.push_back(a);
+            files.push_back(r.Current());
     }
     if (files.size() != 2) {
         std::cerr << "Usage: vocora-tool resave IN.vrd OUT.vrd [--force]\n";

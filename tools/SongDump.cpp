@@ -1,4 +1,5 @@
 // dump: the whole song as JSON, every stored field under its own name.
+#include "tools/ArgumentReader.h"
 #include "tools/Commands.h"
 #include "tools/SongFile.h"
 
@@ -164,11 +165,11 @@ int RunDump(const tArgs &args)
 {
     bool withMedia = true;
     std::vector<std::string> files;
-    for (const auto &a : args) {
-        if (a == "--no-media")
+    for (tArgumentReader r(args); r.Next();) {
+        if (r.Is("--no-media"))
             withMedia = false;
         else
-            files.push_back(a);
+            files.push_back(r.Current());
     }
     if (files.size() != 1) {
         std::cerr << "Usage: vocora-tool dump [--no-media] SONG.vrd\n";

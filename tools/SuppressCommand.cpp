@@ -1,4 +1,5 @@
 // suppress: the voice suppressor from the command line.
+#include "tools/ArgumentReader.h"
 #include "tools/Commands.h"
 
 #include "voicesuppressor/VoiceSuppression.h"
@@ -49,13 +50,13 @@ int RunSuppress(const tArgs &args)
         {"--reverb", 0, kLevelMax, &tVoiceRemOptions::Reverb},
         {"--delay", 0, kReverbDelayMax, &tVoiceRemOptions::ReverbDelay},
     };
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string &a = args[i];
-        if (a == "--recursive" || a == "--no-recursive") {
+    for (tArgumentReader r(args); r.Next();) {
+        const std::string &a = r.Current();
+        if (r.Is("--recursive") || r.Is("--no-recursive")) {
             options.Recursive = a == "--recursive";
             continue;
         }
-        if (a.rfind("--", 0) != 0) {
+        if (r.OptionsEnded() || a.rfind("--", 0) != 0) {
             files.push_back(a);
             continue;
         }
@@ -64,12 +65,11 @@ int RunSuppress(const tArgs &args)
             if (a != n.Name)
                 continue;
             known = true;
-            if (i + 1 >= args.size() || !ParseInRange(args[i + 1], n.Low, n.High, options.*n.Field)) {
+            if (!r.HasValue() || !ParseInRange(r.TakeValue(), n.Low, n.High, options.*n.Field)) {
                 std::cerr << "vocora-tool: " << n.Name << " takes a number from " << n.Low << " to " << n.High
                           << "\n";
                 return kExitUsage;
             }
-            ++i;
         }
         if (!known) {
             std::cerr << "vocora-tool: unknown option '" << a << "'\n" << kUsage;

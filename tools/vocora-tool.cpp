@@ -50,7 +50,8 @@ void PrintUsage(std::ostream &out)
     out << "Usage: vocora-tool COMMAND [ARGUMENTS]\n\nCommands:\n";
     for (const auto &c : kCommands)
         out << "  " << c.Usage << "\n";
-    out << "\n  --help, --version\n";
+    out << "\n  A lone -- ends a command's options: what follows it is a file, even one named -x.kar.\n"
+           "\n  --help, --version\n";
 }
 
 } // namespace

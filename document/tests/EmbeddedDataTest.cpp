@@ -35,7 +35,10 @@ TEST(EmbeddedData, TwoLoadsInTheSameSecondGetTheirOwnTemporaryMedia)
     ASSERT_TRUE(b.HasTempMediaFile());
     EXPECT_NE(a.TempMediaFile, b.TempMediaFile);
     EXPECT_EQ(a.TempMediaFile.parent_path(), TempFolderForTests());
-    EXPECT_EQ(a.TempMediaFile.filename().string().front(), '~');
+    // The tag of the process that made it, then "~".
+    const std::string name = a.TempMediaFile.filename().string();
+    EXPECT_TRUE(name.starts_with(std::to_string(::getpid()) + "-")) << name;
+    EXPECT_EQ(name[name.find_first_of("~.")], '~') << name;
     EXPECT_EQ(a.TempMediaFile.extension(), ".mp3");
     EXPECT_EQ(ReadFileBytes(b.TempMediaFile), "MP3 bytes");
 }
@@ -193,18 +196,22 @@ TEST(EmbeddedData, MediaThatCanNotBeCopiedOutFailsTheLoad)
     SaveSongWithMedia(dir, "big.ogg", std::string(300000, 'M'));
     const fs::path temp = dir / "tmp";
     fs::create_directory(temp);
+    // Our own folder in it.
+    const fs::path ours = temp / ("vocora-" + std::to_string(::getuid()));
     const int exit = InChildWithFileLimit(100000, [&] {
         ::setenv("TMPDIR", temp.c_str(), 1);
         tVocoraData doc;
         const int rc = doc.LoadFromFile(dir / "song.vrd", true);
         if (rc != EFBIG)
             return 1;
-        if (doc.MediaCopyFailedIn != temp)
+        if (doc.MediaCopyFailedIn != ours)
             return 2;
         return doc.HasTempMediaFile() ? 3 : 0;
     });
     EXPECT_EQ(exit, 0);
-    EXPECT_TRUE(fs::is_empty(temp)) << "no short copy is left behind";
+    // The child ended without its destructors: only its lock is left.
+    for (const auto &entry : fs::directory_iterator(ours))
+        EXPECT_EQ(entry.path().extension(), ".lock") << "no short copy is left behind";
 }
 
 // The song's own media, kept in its temporary copy, is written whole or the

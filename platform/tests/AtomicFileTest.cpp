@@ -190,3 +190,27 @@ TEST_F(AtomicFileTest, DevicesAndFifosAreWrittenIntoNotReplaced)
     EXPECT_EQ(toFull.Commit(), ENOSPC);
     EXPECT_TRUE(fs::is_character_file(full));
 }
+
+// A save cut short by any signal, SIGKILL included, leaves the old file and
+// nothing beside it: the new file has no name until Commit.
+TEST_F(AtomicFileTest, ASaveKilledMidwayLeavesNothingBesideTheTarget)
+{
+    const fs::path target = dir / "song.vrd";
+    std::ofstream(target) << "old contents";
+    for (const int signal : {SIGKILL, SIGTERM}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::signal(SIGTERM, SIG_DFL);
+            tAtomicFile f;
+            if (f.Open(target) == 0 && f.Write(std::string(300000, 'n').data(), 300000))
+                ::raise(signal);
+            ::_exit(3);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal;
+        EXPECT_EQ(ReadAll(target), "old contents") << signal;
+        EXPECT_EQ(FilesInDir(), 1u) << signal;
+    }
+}

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace vocora;
 using namespace vocora::test;
 namespace fs = std::filesystem;
@@ -149,10 +151,12 @@ TEST(WriteTargets, AFullTemporaryFolderNeverStripsASong)
     const tRun run = RunTool("resave " + Quote(dir / "s.vrd") + " " + Quote(dir / "s.vrd"),
                              "trap '' XFSZ; ulimit -f 40; TMPDIR=" + Quote(dir / "tmp") + " ");
     EXPECT_EQ(run.Exit, 1) << run.Out;
+    // Our own folder in the temporary folder.
+    const fs::path ours = dir / "tmp" / ("vocora-" + std::to_string(::getuid()));
     EXPECT_NE(run.Out.find((dir / "s.vrd").string() + ": cannot copy the embedded media to the temporary folder (" +
-                           (dir / "tmp").string() + "): File too large"),
+                           ours.string() + "): File too large"),
               std::string::npos)
         << run.Out;
     EXPECT_EQ(ReadFileBytes(dir / "s.vrd"), before);
-    EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+    EXPECT_TRUE(fs::is_empty(ours));
 }
