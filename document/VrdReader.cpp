@@ -6,6 +6,7 @@
 #include "platform/CodePage.h"
 #include "platform/RegularFile.h"
 #include "platform/SystemInfo.h"
+#include "platform/TempFiles.h"
 
 #include <algorithm>
 #include <cstring>
@@ -293,7 +294,11 @@ int tReader::ReadMediaAndBackground()
         const auto temp = ExtractMediaToTempFile(in_, doc_.EmbeddedMediaPosition, doc_.EmbeddedMediaSize,
                                                  doc_.MediaFileName.View(), session_, error);
         if (error) {
-            doc_.MediaCopyFailedIn = temp.empty() ? TempFolder() : temp.parent_path();
+            // Name the folder the copy was to go to: ours, when it could be made.
+            std::filesystem::path ours;
+            doc_.MediaCopyFailedIn = !temp.empty()              ? temp.parent_path()
+                                     : OurTempFolder(ours) == 0 ? ours
+                                                                : TempFolder();
             return error;
         }
         doc_.MediaFileName.Set(temp.string());
