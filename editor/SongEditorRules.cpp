@@ -175,7 +175,8 @@ void LoadPartFromText(tVocoraData &song, tLyricsData &part, std::string_view byt
     // Lyrics files come from anywhere: read them the way the importers read
     // their text files, whatever encoding they were written in.
     const std::u16string text = DecodeTextFile(bytes);
-    for (const std::u16string_view lineText : SplitTextLines(text)) {
+    tTextLines lines(text);
+    for (std::u16string_view lineText; lines.Next(lineText);) {
         tTimingsLineType &line = *part.AddLine();
         SetLineText(song, line, Utf16ToUtf8(lineText));
         line.NormalColour = kRed;
