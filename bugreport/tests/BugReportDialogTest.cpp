@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 using namespace vocora;
@@ -70,6 +71,8 @@ TEST(BugReportWindow, StaysResponsiveWhileTheServerIsSilentAndCancelEndsTheTrans
         QTest::qWait(200);
         EXPECT_LT(shown.elapsed(), 3000) << "the window's events waited for the server";
         EXPECT_EQ(form.Sta->text(), "Transmitting report, please wait...");
+        if (const char *shots = std::getenv("VOCORA_SHOTS"); shots && way.Cancel)
+            form.grab().save(QString::fromLocal8Bit(shots) + "/bug-report-waiting.png");
 
         // While it waits: the test's own timer keeps its pace and a repaint
         // asked for is done.
