@@ -257,7 +257,7 @@ def read_only_rows(work, env, tmpdir):
                             user="65534" if who else None)
             state = file_state(target, old)
             add("read-only target" + (" (as nobody)" if who else ""), name, code,
-                state if state != "old intact" or code == 0 else "refused, old intact",
+                "refused, old intact" if state == "old intact" and code != 0 else "READ-ONLY FILE REPLACED",
                 leftovers(ro, nobody_tmp if who else tmpdir), msg, "out" + ext)
             os.chmod(target, 0o644)
             os.remove(target)
@@ -343,9 +343,9 @@ def oversized_rows(work, env, tmpdir):
         before = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
         code, msg = run(args, env)
         peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
+        # None of these is a song: each must be refused, nothing written.
         out = args[-1]
-        state = "refused" if code != 0 and not os.path.exists(out) else (
-            "new complete" if code == 0 else "WRITTEN ANYWAY")
+        state = "refused" if code != 0 and not os.path.exists(out) else "IMPORTED ANYWAY"
         add(fault + (f" (peak {peak // 1024} MB)" if peak > before else ""), "import", code, state,
             leftovers(work, tmpdir), msg, named)
 
