@@ -342,49 +342,58 @@ void TFileSelector::FindClicked()
     }
 }
 
-void TFileSelector::keyPressEvent(QKeyEvent *event)
+QPushButton *TFileSelector::ButtonForKey(int key) const
 {
-    switch (event->key()) {
+    switch (key) {
     case Qt::Key_1:
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
-        PlayButton->click();
-        return;
+        return PlayButton;
     case Qt::Key_2:
-        FindButton->click();
-        return;
+        return FindButton;
     case Qt::Key_3:
-        DrivesButton->click();
-        return;
+        return DrivesButton;
     case Qt::Key_4:
-        DesktopButton->click();
-        return;
+        return DesktopButton;
     case Qt::Key_5:
-        DocsButton->click();
-        return;
+        return DocsButton;
     case Qt::Key_6:
     case Qt::Key_Escape:
-        ExitButton->click();
-        return;
+        return ExitButton;
     case Qt::Key_8:
-        SortNameButton->click();
-        return;
+        return SortNameButton;
     case Qt::Key_9:
-        SortArtistButton->click();
-        return;
+        return SortArtistButton;
     case Qt::Key_F1:
-        HelpButton->click();
-        return;
+        return HelpButton;
     default:
-        tFullSkinnedForm::keyPressEvent(event);
+        return nullptr;
     }
+}
+
+void TFileSelector::keyPressEvent(QKeyEvent *event)
+{
+    if (QPushButton *button = ButtonForKey(event->key()))
+        button->click();
+    else
+        tFullSkinnedForm::keyPressEvent(event);
 }
 
 bool TFileSelector::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == List && event->type() == QEvent::Resize) {
         LayoutColumns();
+    } else if (watched == List && event->type() == QEvent::KeyPress) {
+        // The list holds the focus (the buttons take none). Left to itself it
+        // takes the digits for a search and Space for a selection, and opens
+        // on Enter before passing the key on, so a folder would be entered and
+        // then the entry under it opened. The window's keys are answered here
+        // first; the arrows and the rest stay the list's.
+        if (QPushButton *button = ButtonForKey(static_cast<QKeyEvent *>(event)->key())) {
+            button->click();
+            return true;
+        }
     } else if (watched == List->viewport()) {
         if (event->type() == QEvent::MouseMove && !List->itemAt(static_cast<QMouseEvent *>(event)->pos()))
             ShowStatus(Shown(CurrentFolder));

@@ -59,6 +59,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The button a key stands for; none for the keys the list keeps.
+    QPushButton *ButtonForKey(int key) const;
     void FillList();
     void LayoutColumns();
     void FindClicked();

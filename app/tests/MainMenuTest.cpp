@@ -1,6 +1,9 @@
 #include "app/Main.h"
 #include "app/Settings.h"
 #include "finder/CodeGeneratorForm.h"
+#include "finder/FileSelector.h"
+#include "testsupport/AnswerDialog.h"
+#include "testsupport/EventWait.h"
 #include "testsupport/BoxAnswerer.h"
 #include "services/Translation.h"
 #include "ui/TranslateForm.h"
@@ -8,13 +11,16 @@
 #include "testsupport/SongFileBuilder.h"
 
 #include <QApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTemporaryDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -432,4 +438,93 @@ TEST(MainMenu, EditFromTheCommandLineOpensTheEditorWithTheSongThenTheMainMenu)
     EXPECT_TRUE(mainMenuShown);
     qunsetenv("XDG_CONFIG_HOME");
     qunsetenv("XDG_DATA_HOME");
+}
+
+// Play Karaoke's song selector is driven with a few keys as a person types
+// them: into the focused control, the list, which keeps its own arrows.
+TEST(MainMenu, TheSongSelectorAnswersItsKeysTypedIntoTheList)
+{
+    const test::tTempDir songs;
+    std::filesystem::create_directories(songs / "Inner" / "Deeper");
+    const std::string root = songs.Path.string() + "/";
+    const std::string inner = root + "Inner/";
+    const auto home = [](QStandardPaths::StandardLocation where) {
+        return QFile::encodeName(QStandardPaths::writableLocation(where)).toStdString() + "/";
+    };
+    const struct {
+        Qt::Key Key;
+        bool StartByArtist;
+        std::string Folder; // where the selector is afterwards
+        bool ByArtist;
+        int Row; // the list's current row afterwards; -1 when it does not matter
+        bool Left;
+        QString Opened; // a window the key opened over the selector
+    } cases[] = {
+        // "Inner" is selected: the play keys open it, once.
+        {Qt::Key_1, false, inner, false, -1, false, {}},
+        {Qt::Key_Space, false, inner, false, -1, false, {}},
+        {Qt::Key_Return, false, inner, false, -1, false, {}},
+        {Qt::Key_Enter, false, inner, false, -1, false, {}},
+        {Qt::Key_2, false, root, false, -1, false, "Vocora - Find Songs"},
+        {Qt::Key_3, false, ".", false, -1, false, {}},
+        {Qt::Key_4, false, home(QStandardPaths::DesktopLocation), false, -1, false, {}},
+        {Qt::Key_5, false, home(QStandardPaths::DocumentsLocation), false, -1, false, {}},
+        {Qt::Key_6, false, root, false, -1, true, {}},
+        {Qt::Key_Escape, false, root, false, -1, true, {}},
+        {Qt::Key_8, true, root, false, -1, false, {}},
+        {Qt::Key_9, false, root, true, -1, false, {}},
+        {Qt::Key_Up, false, root, false, 0, false, {}},
+    };
+    const std::string folderBefore = Settings().FileSelPath;
+    const bool sortBefore = Settings().SortMethod;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QKeySequence(c.Key).toString().toStdString());
+        Settings().FileSelPath = root;
+        Settings().SortMethod = c.StartByArtist;
+        TMainCTRL menu;
+        menu.show();
+        std::string folder;
+        bool byArtist = !c.ByArtist;
+        int row = -2;
+        bool left = false;
+        QString opened;
+        const bool shown = test::AnswerDialog<TFileSelector>(
+            [&](TFileSelector &selector) {
+                ASSERT_TRUE(test::WaitFor([&] { return selector.List->count() == 2; }));
+                // A click on "Inner", then the key where the focus is.
+                QTest::mouseClick(selector.List->viewport(), Qt::LeftButton, {},
+                                  selector.List->visualItemRect(selector.List->item(1)).center());
+                ASSERT_EQ(selector.List->currentRow(), 1);
+                QWidget *focus = QApplication::focusWidget();
+                ASSERT_NE(focus, nullptr);
+                QTimer closer;
+                closer.setSingleShot(true);
+                QObject::connect(&closer, &QTimer::timeout, [&] {
+                    QWidget *modal = QApplication::activeModalWidget();
+                    if (modal && modal != &selector) {
+                        opened = modal->windowTitle();
+                        modal->close();
+                    }
+                });
+                closer.start(100);
+                QTest::keyClick(focus, c.Key);
+                folder = selector.CurrentFolder;
+                byArtist = selector.SortMethod == kSortByArtist;
+                row = selector.List->currentRow();
+                left = !selector.isVisible();
+                if (!left)
+                    selector.reject();
+            },
+            [&] { QTest::keyClick(&menu, Qt::Key_1); });
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(folder, c.Folder);
+        EXPECT_EQ(byArtist, c.ByArtist);
+        if (c.Row >= 0) {
+            EXPECT_EQ(row, c.Row);
+        }
+        EXPECT_EQ(left, c.Left);
+        EXPECT_EQ(opened, c.Opened);
+    }
+    Settings().FileSelPath = folderBefore;
+    Settings().SortMethod = sortBefore;
 }

@@ -337,6 +337,8 @@ TEST_F(FinderWindows, SongSelectorBrowsesSortsAndChoosesWithItsKeys)
         for (int i = 0; i < 100 && selector.Files.Count() == 0; ++i)
             QTest::qWait(5);
         selector.resize(1024, 640);
+        // Keys go where a person's go: to the focused control, the list.
+        ASSERT_EQ(QApplication::focusWidget(), selector.List);
         const auto titles = [&] {
             std::vector<std::string> out;
             for (const auto &f : selector.Files.Items)
@@ -346,29 +348,29 @@ TEST_F(FinderWindows, SongSelectorBrowsesSortsAndChoosesWithItsKeys)
         // By artist; Nena's two songs keep their folder order.
         EXPECT_EQ(titles(), (std::vector<std::string>{"<parent directory>", "Atemlos durch die Nacht",
                                                       "99 Luftballons", "Liebe ist", "Griechischer Wein"}));
-        QTest::keyClick(&selector, Qt::Key_8);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_8);
         EXPECT_EQ(titles(), (std::vector<std::string>{"<parent directory>", "99 Luftballons",
                                                       "Atemlos durch die Nacht", "Griechischer Wein", "Liebe ist"}));
         EXPECT_TRUE(selector.SortNameButton->property("on").toBool());
-        QTest::keyClick(&selector, Qt::Key_9);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_9);
         EXPECT_EQ(selector.SortMethod, kSortByArtist);
         selector.List->setCurrentRow(2);
         Screenshot(&selector, "TFileSelector");
 
         // Up to the collection, in two columns on a wide screen.
         selector.List->setCurrentRow(0);
-        QTest::keyClick(&selector, Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         EXPECT_EQ(selector.CurrentFolder, songs.Path.string() + "/");
         EXPECT_EQ(selector.Files.Get(1)->Title, "Party Hits");
         selector.resize(1280, 640);
         EXPECT_EQ(selector.Columns(), 2);
         selector.List->setCurrentRow(1);
-        QTest::keyClick(&selector, Qt::Key_1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_1);
         EXPECT_EQ(selector.CurrentFolder, (songs.Path / "Party Hits").string() + "/");
         Screenshot(&selector, "TFileSelector-wide");
         ASSERT_EQ(selector.Files.Get(1)->Title, "Oldies");
         selector.List->setCurrentRow(3);
-        QTest::keyClick(&selector, Qt::Key_Space);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         EXPECT_EQ(selector.result(), QDialog::Accepted);
         // By artist: Bill Withers before The Cure.
         EXPECT_EQ(selector.ChosenFile, (songs.Path / "Party Hits" / "love_song.vrd").string());
