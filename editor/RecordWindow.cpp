@@ -486,10 +486,15 @@ void TRecAll::keyPressEvent(QKeyEvent *event)
         return;
     }
     const bool taps = TapModeBox->isChecked();
+    const bool tapKey = taps && key == TapKeyBox->currentData().toInt();
+    const bool enter = taps && (key == Qt::Key_Return || key == Qt::Key_Enter);
+    // A held key repeats by itself; only a real press is a tap or an Enter.
+    if ((tapKey || enter) && event->isAutoRepeat())
+        return;
     bool redraw = false;
-    if (taps && key == TapKeyBox->currentData().toInt()) {
+    if (tapKey) {
         redraw = recorder_->Tap(song_->ExtraWordSeparatorChar());
-    } else if (taps && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+    } else if (enter) {
         redraw = recorder_->NextLine();
     } else if (taps && key == Qt::Key_Backspace) {
         redraw = recorder_->UndoTap();

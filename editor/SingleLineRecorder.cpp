@@ -325,7 +325,8 @@ void TRecLine::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (key == TapRow->TapKey()) {
-        if (recorder_->Tap(song_->ExtraWordSeparatorChar()))
+        // A held key repeats by itself; only a real press is a tap.
+        if (!event->isAutoRepeat() && recorder_->Tap(song_->ExtraWordSeparatorChar()))
             LitCountChanged();
     } else if (key == Qt::Key_Backspace) {
         if (recorder_->UndoTap())

@@ -155,6 +155,11 @@ bool tTimingRecorder::Tap(char16_t extraSeparator)
 {
     if (media_.IsPaused())
         return false;
+    // A tap lights what has just been sung, so the first tap before any line
+    // is started only starts the first line, as Enter does: lighting its
+    // first syllable at once would give that syllable no time at all.
+    if (currentLine_ < 0 && !oneLine_)
+        return NextLine();
     const int line = std::max(currentLine_, 0);
     const tTimingsLineType *l = part_.GetLine(line);
     if (!l)

@@ -82,8 +82,9 @@ public:
     bool MoveTo(int line, int lit);
 
     // The keyboard: one tap lights the current line to the end of its next
-    // syllable (starting the first line when none is started yet); Enter
-    // starts the next line; Backspace takes the last tap or Enter back.
+    // syllable (the first tap, before any line is started, only starts the
+    // first line); Enter starts the next line; Backspace takes the last tap
+    // or Enter back.
     bool Tap(char16_t extraSeparator);
     bool NextLine();
     bool UndoTap();

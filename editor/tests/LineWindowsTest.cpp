@@ -1,8 +1,9 @@
 // The single-line recorder and the line preview on a real X server with real
 // media: one line recorded again by dragging the mouse leaves every other
-// line of the saved file byte for byte as it was; the preview lights its line
-// as the music plays, stops at the line's end without navigation and runs on
-// to the last line with it; a medium that does not open is reported.
+// line of the saved file byte for byte as it was; a held tap key is one tap;
+// the preview lights its line as the music plays, stops at the line's end
+// without navigation and runs on to the last line with it; a medium that does
+// not open is reported.
 #include "document/VocoraData.h"
 #include "editor/LinePreview.h"
 #include "editor/RecorderOptions.h"
@@ -145,6 +146,39 @@ TEST(SingleLineRecorder, ReRecordingALineLeavesEveryOtherLineOfTheFileAsItWas)
     EXPECT_EQ(choir.StartTime, 4000);
     ASSERT_EQ(choir.Timings.size(), 1u);
     EXPECT_EQ(choir.Timings[0].Offset, 700);
+}
+
+TEST(SingleLineRecorder, AHeldTapKeyIsOneTap)
+{
+    tSongOnDisk disk;
+    RecorderOptions() = {};
+    RecorderOptions().TapMode = true; // Space taps
+    TRecLine rec;
+    ASSERT_TRUE(rec.Open(disk.Song, 0, 1)); // "la la la la", from 4 000 ms
+    rec.show();
+    rec.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&rec));
+    rec.RecordButton->click();
+    ASSERT_TRUE(rec.Player()->IsPlaying());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rec.Player()->GetPosition() >= 4050; }, 6000));
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    const tTimingsLineType &line = *disk.Part().GetLine(1);
+
+    QTest::keyPress(focus, Qt::Key_Space);
+    EXPECT_EQ(rec.Recorder()->LitCount(), 3) << "\"la \"";
+    for (int k = 0; k < 2; ++k) {
+        QTest::qWait(50);
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QString(" "), true);
+        QApplication::sendEvent(focus, &repeat);
+    }
+    QTest::keyRelease(focus, Qt::Key_Space);
+    EXPECT_EQ(rec.Recorder()->LitCount(), 3) << "the key was held, not tapped again";
+    EXPECT_EQ(line.Timings.size(), 1u);
+    QTest::keyClick(focus, Qt::Key_Space);
+    EXPECT_EQ(rec.Recorder()->LitCount(), 6);
+    EXPECT_TRUE(rec.isVisible());
+    QTest::keyClick(focus, Qt::Key_Escape);
 }
 
 TEST(SingleLineRecorder, EscapeCancelsOnTheIntroAndAMissingMediumKeepsTheLine)

@@ -1,7 +1,8 @@
 // The recorder window end to end on a real X server with real media: one line
 // recorded by dragging the mouse, the next by taps, each time written within
-// 30 ms of the player's position when its event was sent; ESC before and
-// after Record; a medium that does not open keeps the part's timings.
+// 30 ms of the player's position when its event was sent; taps sent to the
+// focused control as a keyboard sends them, held keys included; ESC before
+// and after Record; a medium that does not open keeps the part's timings.
 #include "document/VocoraData.h"
 #include "editor/RecordWindow.h"
 #include "editor/RecorderOptions.h"
@@ -130,6 +131,89 @@ TEST(RecordWindow, OneLineByMouseAndOneByTapsFollowThePlayersClock)
     QTest::keyClick(rec.List, Qt::Key_Escape);
     EXPECT_EQ(rec.result(), QDialog::Accepted) << "ESC after Record is OK";
     EXPECT_FALSE(rec.Player()->IsPlaying());
+}
+
+// One key of a tap-mode session, sent to whatever has the focus as a person's
+// keyboard sends it; `Held` is a press repeated by the keyboard while the key
+// stays down.
+struct tKeyStep {
+    Qt::Key Key;
+    bool Held = false;
+};
+// What a line should hold afterwards: started at the moment of key step
+// `StartedAt` (-1: never started), and one timing per {lit count, step}.
+struct tLineExpect {
+    int StartedAt = -1;
+    std::vector<std::pair<uint8_t, int>> Timings;
+};
+
+TEST(RecordWindow, TapsTimeWhatWasSungAndAHeldKeyIsOnePress)
+{
+    const struct {
+        const char *Name;
+        std::vector<tKeyStep> Keys;
+        std::vector<tLineExpect> Lines; // "Hello world", "and fare-well", "good night"
+    } cases[] = {
+        {"the first tap starts the line, the next lights its first syllable",
+         {{Qt::Key_Space}, {Qt::Key_Space}, {Qt::Key_Space}},
+         {{0, {{6, 1}, {11, 2}}}, {}, {}}},
+        {"a held tap key is one tap",
+         {{Qt::Key_Space}, {Qt::Key_Space}, {Qt::Key_Space, true}, {Qt::Key_Space, true}, {Qt::Key_Space}},
+         {{0, {{6, 1}, {11, 4}}}, {}, {}}},
+        {"a held Enter starts one line",
+         {{Qt::Key_Space}, {Qt::Key_Space}, {Qt::Key_Return}, {Qt::Key_Return, true}, {Qt::Key_Space}},
+         {{0, {{6, 1}}}, {2, {{4, 4}}}, {}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        tSongOnDisk disk;
+        RecorderOptions() = {};
+        RecorderOptions().TapMode = true; // Space taps
+        TRecAll rec;
+        ASSERT_TRUE(rec.Open(0, disk.Song));
+        rec.show();
+        rec.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&rec));
+        ASSERT_EQ(QApplication::focusWidget(), rec.RecordButton);
+        QTest::keyClick(rec.RecordButton, Qt::Key_Space);
+        ASSERT_TRUE(rec.Recording());
+        ASSERT_TRUE(rec.Player()->IsPlaying());
+        QTRY_VERIFY_WITH_TIMEOUT(rec.Player()->GetPosition() > 300, 3000);
+
+        std::vector<int32_t> sentAt; // player position as each key went
+        for (const tKeyStep &step : c.Keys) {
+            QTest::qWait(150);
+            sentAt.push_back(rec.Player()->GetPosition());
+            QWidget *focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            if (step.Held) {
+                QKeyEvent repeat(QEvent::KeyPress, step.Key, Qt::NoModifier, QString(), true);
+                QApplication::sendEvent(focus, &repeat);
+            } else {
+                QTest::keyPress(focus, step.Key);
+                QTest::keyRelease(focus, step.Key);
+            }
+        }
+        for (size_t i = 0; i < c.Lines.size(); ++i) {
+            SCOPED_TRACE("line " + std::to_string(i));
+            const tTimingsLineType &line = *disk.Part().GetLine(static_cast<int>(i));
+            const tLineExpect &want = c.Lines[i];
+            if (want.StartedAt < 0) {
+                EXPECT_EQ(line.StartTime, 0);
+                EXPECT_TRUE(line.Timings.empty());
+                continue;
+            }
+            EXPECT_NEAR(line.StartTime, sentAt[want.StartedAt] + 2000, kTolerance);
+            ASSERT_EQ(line.Timings.size(), want.Timings.size());
+            for (size_t k = 0; k < want.Timings.size(); ++k) {
+                EXPECT_EQ(line.Timings[k].RevealCount, want.Timings[k].first) << k;
+                EXPECT_NEAR(line.StartTime + line.Timings[k].Offset, sentAt[want.Timings[k].second] + 2000,
+                            kTolerance)
+                    << k;
+            }
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }
 }
 
 TEST(RecordWindow, EscapeOnTheIntroCancelsAndAMissingMediumKeepsTheTimings)

@@ -200,10 +200,11 @@ TEST_F(tRecorderFixture, TapsWriteWhatTheSameDragWrites)
 TEST_F(tRecorderFixture, BackspaceTakesTapsAndLineStartsBack)
 {
     Clock.Now = 500;
-    Recorder.Tap(0); // starts line 0 and lights "Hello "
+    Recorder.Tap(0); // starts line 0, nothing lit
     EXPECT_EQ(Part.GetLine(0)->StartTime, 500);
+    EXPECT_TRUE(Timings(0).empty());
     Clock.Now = 800;
-    Recorder.Tap(0);
+    Recorder.Tap(0); // "Hello " sung in 300 ms
     Clock.Now = 1200;
     Recorder.NextLine();
     Clock.Now = 1300;
@@ -216,15 +217,17 @@ TEST_F(tRecorderFixture, BackspaceTakesTapsAndLineStartsBack)
     EXPECT_EQ(Recorder.CurrentLine(), 0);
     EXPECT_EQ(Part.GetLine(1)->StartTime, 0);
     EXPECT_TRUE(Recorder.UndoTap());
-    EXPECT_EQ(Timings(0), (std::vector<tTimingMemoryData>{{6, 0}}));
-    EXPECT_EQ(Recorder.LitCount(), 6);
+    EXPECT_TRUE(Timings(0).empty());
+    EXPECT_EQ(Recorder.LitCount(), 0);
+    EXPECT_EQ(Recorder.CurrentLine(), 0) << "the line stays started";
 
     Clock.Now = 900; // tapped again, later
     Recorder.Tap(0);
-    EXPECT_EQ(Timings(0), (std::vector<tTimingMemoryData>{{6, 0}, {11, 400}}));
+    EXPECT_EQ(Timings(0), (std::vector<tTimingMemoryData>{{6, 400}}));
     Recorder.UndoTap();
-    EXPECT_TRUE(Recorder.UndoTap());
+    EXPECT_TRUE(Recorder.UndoTap()) << "the line's start";
     EXPECT_EQ(Recorder.CurrentLine(), -1);
+    EXPECT_EQ(Part.GetLine(0)->StartTime, 0);
     EXPECT_TRUE(Timings(0).empty());
     EXPECT_FALSE(Recorder.UndoTap());
 }
