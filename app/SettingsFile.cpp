@@ -117,7 +117,7 @@ void TransferTable(tValueIO &io, tSettingsClass &s)
         tBackEndSettings &v = s.BackEnds[b.Id];
         const tBackEndSettings def = b.Defaults();
         io.Text(kMisc, b.ExtensionsKey, v.Extensions, def.Extensions);
-        if (b.PlaysCDs())
+        if (b.PlayCDsKey)
             io.Flag(kMisc, b.PlayCDsKey, v.PlayCDs, def.PlayCDs);
         if (b.EnabledDefault == tEnabledDefault::On || io.Saving())
             io.Flag(kMisc, b.EnabledKey, v.Enabled, def.Enabled);

@@ -1721,6 +1721,9 @@ void TSongEdit::SeparatorChanged()
         const std::string ansi = Utf8ToCp1252(text.toStdString());
         song_->ExtraWordSeparatorLow = ansi.empty() ? 0 : static_cast<uint8_t>(ansi[0]);
     }
+    // The separator is in the song from now on, so closing must ask before
+    // it is lost like any other edit.
+    MarkChanged();
 }
 
 // ---- Lyrics Colours ------------------------------------------------------------

@@ -18,6 +18,7 @@ std::vector<tBackEndDescriptor> MakeTable()
         .ExtensionsKey = "UseFileExtensionsMCI",
         .EnabledKey = "Use Media Player",
         .PlayCDsKey = "MCI Play CDs",
+        .OpensCDTracks = true,
         .Module = "mci",
     });
     table.push_back({
@@ -29,6 +30,7 @@ std::vector<tBackEndDescriptor> MakeTable()
         .ExtensionsKey = "UseFileExtensionsWMP",
         .EnabledKey = "Use Windows Media Player",
         .PlayCDsKey = "WMP Play CDs",
+        .OpensCDTracks = true,
         .EnabledDefault = tEnabledDefault::EngineLoads,
         .EngineLibraries = {"libmpv.so.2", "libmpv.so.1"},
         .Module = "mpv",

@@ -31,10 +31,14 @@ struct tBackEndDescriptor {
     const char *Name = "";             // in the program's windows and the media filter ("MCI Player")
     const char *Label = "";            // the song editor's choice of player ("Try MCI Media Player (Old)")
     const char *DefaultExtensions = "";
-    // Its values in section MiscSettings; no PlayCDsKey: it never plays CDs.
+    // Its values in section MiscSettings; no PlayCDsKey: the file holds no
+    // CD flag for it.
     const char *ExtensionsKey = "";
     const char *EnabledKey = "";
     const char *PlayCDsKey = nullptr;
+    // Its module opens audio CD tracks. Winamp's remote control cannot, yet
+    // its CD flag stays in the file so that a user's setting is kept.
+    bool OpensCDTracks = false;
     tEnabledDefault EnabledDefault = tEnabledDefault::On;
     std::vector<const char *> EngineLibraries; // probed for tEnabledDefault::EngineLoads
     // The module under lib/vocora/backends/ that holds it; null: not built.
@@ -42,7 +46,9 @@ struct tBackEndDescriptor {
     // In-process back ends (the tests' null back end) instead of a module.
     tPlayerFactory Factory;
 
-    bool PlaysCDs() const { return PlayCDsKey != nullptr; }
+    // Whether CD tracks are offered to it: it opens them and the user may
+    // switch them off.
+    bool PlaysCDs() const { return OpensCDTracks && PlayCDsKey != nullptr; }
     tBackEndSettings Defaults() const;
 };
 

@@ -4,6 +4,7 @@
 #include "app/PreferencesDialog.h"
 #include "app/SettingsFile.h"
 #include "editor/TimeSpinEdit.h"
+#include "players/BackEndTable.h"
 #include "services/SettingsStore.h"
 #include "services/Translation.h"
 #include "testsupport/BoxAnswerer.h"
@@ -174,8 +175,6 @@ TEST_F(Preferences, EveryControlReachesTheSettingsFile)
          [](const tSettingsClass &s) { return s.BackEnds.at(kPlayerDirectShow).Extensions.empty(); }},
         {"WA", [](TPrefsFm &f) { f.PlayerPages[kPlayerWinamp].Enabled->setChecked(false); },
          [](const tSettingsClass &s) { return !s.BackEnds.at(kPlayerWinamp).Enabled; }},
-        {"WACD", [](TPrefsFm &f) { f.PlayerPages[kPlayerWinamp].PlayCDs->setChecked(false); },
-         [](const tSettingsClass &s) { return !s.BackEnds.at(kPlayerWinamp).PlayCDs; }},
         {"WinampPlayer", [](TPrefsFm &f) { f.PlayerPages[kPlayerWinamp].Extensions->addItem(".opus"); },
          [](const tSettingsClass &s) { return s.BackEnds.at(kPlayerWinamp).Extensions.ends_with("|.opus"); }},
         {"WATweek", [](TPrefsFm &f) { f.WATweek->setChecked(false); },
@@ -364,6 +363,31 @@ TEST_F(Preferences, ABackEndThatIsNotInstalledIsShownOffWithItsNotice)
     EXPECT_TRUE(form->NoExe->isVisible());
     form->SaveClick();
     EXPECT_FALSE(Reloaded().BackEnds.at(kPlayerQuickTime).Enabled);
+}
+
+// A back end offers CD tracks only when it can play them; Winamp's remote
+// control cannot, yet the flag a user's file holds for it survives a save.
+TEST_F(Preferences, OnlyBackEndsThatPlayCDsOfferThem)
+{
+    settings_.BackEnds[kPlayerWinamp].PlayCDs = false;
+    SaveSettings(*store_, settings_);
+    auto form = Open();
+    form->show();
+    const struct {
+        int Page;
+        uint8_t Id;
+        bool Offers;
+    } cases[] = {{8, kPlayerMCI, true},       {9, kPlayerWMP, true},        {10, kPlayerWinamp, false},
+                 {11, kPlayerQuickTime, false}, {15, kPlayerDirectShow, false}};
+    for (const auto &c : cases) {
+        form->SelectPage(c.Page);
+        bool offered = false;
+        for (QCheckBox *box : form->PlayerPages.at(c.Id).Page->findChildren<QCheckBox *>())
+            offered = offered || (box->isVisible() && box->text() == "Play audio CDs with this player");
+        EXPECT_EQ(offered, c.Offers) << PlayerName(c.Id);
+    }
+    form->SaveClick();
+    EXPECT_FALSE(Reloaded().BackEnds.at(kPlayerWinamp).PlayCDs);
 }
 
 TEST_F(Preferences, TypedExtensionsAndNumbersOutOfRange)

@@ -151,6 +151,27 @@ TEST_F(SongEditor, ClosingWithChangesAsksAndCancelKeepsTheEditorOpen)
     EXPECT_EQ(boxes.Seen.size(), 2u);
 }
 
+TEST_F(SongEditor, TypingAnExtraSeparatorIsAChangeClosingAsksAbout)
+{
+    TSongEdit form;
+    form.show();
+    form.ShowPage(kPageSongLyrics);
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.ExtraSeparator->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), form.ExtraSeparator);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Slash);
+    EXPECT_EQ(form.Song().ExtraWordSeparatorLow, '/');
+    EXPECT_TRUE(form.Changed());
+    tBoxAnswerer boxes({"Cancel"});
+    form.close();
+    ASSERT_EQ(boxes.Seen.size(), 1u);
+    EXPECT_EQ(boxes.Seen[0].Caption, "File has changed, save changes?");
+    EXPECT_TRUE(form.isVisible()) << "Cancel keeps the typed separator";
+    tBoxAnswerer no({"No"});
+    form.close();
+}
+
 TEST_F(SongEditor, PartCommandsThroughTheEntryDialog)
 {
     TSongEdit form;
