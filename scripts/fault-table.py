@@ -194,6 +194,17 @@ def file_state(path, old):
     return "new complete" if os.path.getsize(path) > 0 else "EMPTY"
 
 
+def fill_disk(full):
+    """Fills the small tmpfs to its last byte; answers the filler's path."""
+    filler = os.path.join(full, "filler")
+    with open(filler, "wb") as f:
+        try:
+            f.write(b"\0" * (8 << 20))
+        except OSError:
+            pass
+    return filler
+
+
 def disk_full_rows(work, full, mounted, env, tmpdir):
     if not mounted:
         rows.append(("full disk", "all", "-", "skipped (needs root to mount a small tmpfs)", "-", "-", "ok"))
@@ -201,12 +212,7 @@ def disk_full_rows(work, full, mounted, env, tmpdir):
     for name, args, ext in writers(work) + [("codes", None, ".csv")]:
         target = os.path.join(full, "out" + ext)
         old = old_file(target)
-        filler = os.path.join(full, "filler")
-        with open(filler, "wb") as f:
-            try:
-                f.write(b"\0" * (8 << 20))
-            except OSError:
-                pass
+        filler = fill_disk(full)
         if name == "codes":
             songs = os.path.join(work, "codes-full")
             os.makedirs(songs, exist_ok=True)
@@ -225,12 +231,7 @@ def disk_full_rows(work, full, mounted, env, tmpdir):
     # A full temporary folder under a resave of a song with embedded media.
     target = os.path.join(work, "resaved.vrd")
     old = old_file(target)
-    filler = os.path.join(full, "filler")
-    with open(filler, "wb") as f:
-        try:
-            f.write(b"\0" * (8 << 20))
-        except OSError:
-            pass
+    filler = fill_disk(full)
     code, msg = run(["resave", os.path.join(work, "big.vrd"), target], {"TMPDIR": full})
     os.remove(filler)
     new_size = os.path.getsize(os.path.join(work, "big-ref.vrd"))
